@@ -4,6 +4,7 @@
 #include "app/DialogAddItem.hpp"
 #include "app/DialogFind.hpp"
 #include "app/DialogLoadAsset.hpp"
+#include "app/ExportWorker.hpp"
 #include "app/MainViewState.hpp"
 #include "app/PopUpState.hpp"
 #include "app/Project.hpp"
@@ -292,6 +293,14 @@ private:
     sf::Clock* startClock = nullptr;
     sf::Time startupTime;
     sf::Time autosaveRemaining;
+
+    // --- export worker (AppExport.cpp): camera renders and packages ----------------------
+    // Starts `job` on the export worker and queues the progress dialog; false while an
+    // earlier export is still being collected.
+    bool StartExport(ExportWorker::Job job);
+    void ExportProgressDialog();
+    // Last member: destroyed first, so a running export ends before anything it might use.
+    ExportWorker exportWorker;
 };
 
 // Drops the oldest samples so that a series never holds more than 61 after a frame adds one.

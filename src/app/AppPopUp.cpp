@@ -39,6 +39,7 @@ ImVec2 DialogSize(PopUpState state, int levelSelectScreen, float scale) {
     case CopyFiles: size = {530, 150}; break;
     case NewFolder: size = {530, 150}; break;
     case Find: size = {530, 250}; break;
+    case ExportProgress: size = {440, 100}; break;
     case LevelSelect: {
         static const ImVec2 screens[] = {{350, 425}, {455, 364}, {520, 364}};
         size = screens[levelSelectScreen >= 0 && levelSelectScreen < 3 ? levelSelectScreen : 0];
@@ -112,6 +113,7 @@ void App::PopUp() {
     case CopyFiles: CopyFilesDialog(); break;
     case NewFolder: NewFolderDialog(); break;
     case Find: FindDialog(); break;
+    case ExportProgress: ExportProgressDialog(); break;
     default:
         // Dialogs not offered in this build never get queued; drop a stray entry.
         ImGui::CloseCurrentPopup();
