@@ -82,6 +82,7 @@ void App::AfterProjectOpened(const fs::path& folder, const std::string& title) {
     appTitle = title;
     const ProjectPaths paths = ProjectPaths::Of(folder);
     exportLocation = importLocation = paths.folder.string();
+    properties.exportFileName = (paths.folder / "render.png").string();
     DragDrop::get().accepting = true;
     projectToOpen.clear();
     popUpQueue.erase(std::remove(popUpQueue.begin(), popUpQueue.end(), LevelSelect), popUpQueue.end());
