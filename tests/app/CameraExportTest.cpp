@@ -60,8 +60,9 @@ TEST(CameraExport, RenderSizes) {
         sf::Vector2u size;
         const std::string why = rux::CameraRenderSize(c.view, c.multiplier, 16384, size);
         EXPECT_EQ(why.empty(), c.ok) << c.view.x << " x " << c.view.y << ": " << why;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(size, c.size);
+        }
     }
 }
 

@@ -37,15 +37,18 @@ PY
     fail "the $1 server did not start"
 }
 
-settings() { printf '{"checkUpdatesOnStart":"1","targetHTTPServer":"127.0.0.1:%s"}' "$(cat "$1")" > "$INST/sett.json"; }
+# start_against NAME: starts the editor pointed at server NAME and waits until it has asked.
+start_against() {
+    printf '{"checkUpdatesOnStart":"1","targetHTTPServer":"127.0.0.1:%s"}' "$(cat "$INST/$1.port")" > "$INST/sett.json"
+    start_editor
+    wait_window
+    wait_started
+    for _ in $(seq 1 50); do grep -q "GET /" "$INST/$1.log" 2>/dev/null && break; sleep 0.1; done
+    grep -q "GET /rux/latest-version HTTP/1.1" "$INST/$1.log" || fail "the editor did not ask the $1 server"
+}
 
 serve silent "$INST/silent.port" "$INST/silent.log"
-settings "$INST/silent.port"
-start_editor
-wait_window
-wait_started
-for _ in $(seq 1 50); do grep -q "GET /" "$INST/silent.log" 2>/dev/null && break; sleep 0.1; done
-grep -q "GET /rux/latest-version HTTP/1.1" "$INST/silent.log" || fail "the editor did not ask the server"
+start_against silent
 # Still answering while the server keeps silent: Escape on the start screen quits at once,
 # and the pending check (2 s at most) does not keep the process alive.
 start=$(date +%s%N)
@@ -56,15 +59,15 @@ elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
 [ "$elapsed" -lt 8000 ] || fail "quitting took $elapsed ms"
 
 serve newer "$INST/newer.port" "$INST/newer.log"
-settings "$INST/newer.port"
-start_editor
-wait_window
-wait_started
-for _ in $(seq 1 50); do grep -q "GET /" "$INST/newer.log" 2>/dev/null && break; sleep 0.1; done
-grep -q "GET /rux/latest-version HTTP/1.1" "$INST/newer.log" || fail "the editor did not ask the newer server"
+start_against newer
 sleep 1
 screenshot "$INST/newer.png"
 [ -n "${KEEP_SHOT:-}" ] && cp "$INST/newer.png" "$KEEP_SHOT"
+# The dialog's two buttons, "DOWNLOAD" and "LATER", side by side in the middle of the window.
+buttons=$(convert "$INST/newer.png" -format "%[pixel:p{440,436}] %[pixel:p{660,436}]" info:)
+read -r left right <<<"$buttons"
+[ "$left" = "$right" ] && [ "$left" != "$(convert "$INST/newer.png" -format "%[pixel:p{640,200}]" info:)" ] ||
+    fail "no update dialog: $buttons"
 press Escape
 wait_exit 20
 echo "update_check: ok"

@@ -171,10 +171,11 @@ TEST(UpdateCheck, ServerSettingAndResponseParsing) {
     for (const ReplyCase& c : replies) {
         const rux::HttpReply r = rux::ParseHttpResponse(c.raw, 64 * 1024);
         EXPECT_EQ(r.status, c.status) << c.raw.substr(0, 80);
-        if (c.status)
+        if (c.status) {
             EXPECT_EQ(r.body, c.body);
-        else
+        } else {
             EXPECT_FALSE(r.error.empty());
+        }
     }
     EXPECT_TRUE(rux::HttpResponseComplete("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nab"));
     EXPECT_FALSE(rux::HttpResponseComplete("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\na"));
@@ -220,8 +221,9 @@ TEST(UpdateCheck, LocalServers) {
         EXPECT_LT(Clock::now() - start, 1500ms);
         EXPECT_EQ(r.reached, c.reached);
         EXPECT_EQ(r.minor, c.minor);
-        if (c.reached)
+        if (c.reached) {
             EXPECT_EQ(r.notes, "new things\n");
+        }
         EXPECT_NE(server.lastRequest.find("GET " + UpdateAvailable::Decode(UpdateAvailable::c_updatePath) + " HTTP/1.1\r\n"),
                   std::string::npos);
     }
