@@ -155,9 +155,12 @@ void Properties::CameraTab() {
     if (scene.cameraPreview) {
         const sf::Vector2u shown = scene.cameraPreview->getSize();
         ImGui::Text("%s: %u x %u", ll.lookup("Preview").c_str(), shown.x, shown.y);
-        const float w = std::min(ImGui::GetContentRegionAvail().x, static_cast<float>(shown.x));
+        // Small enough that the export controls below stay in view.
+        const float aspect = shown.x > 0 ? static_cast<float>(shown.y) / static_cast<float>(shown.x) : 1.f;
+        const float w = std::min({ImGui::GetContentRegionAvail().x, static_cast<float>(shown.x),
+                                  10.f * ImGui::GetFontSize() / std::max(aspect, 0.01f)});
         if (shown.x > 0 && w > 0.f)
-            platform::Image(*scene.cameraPreview, {w, w * static_cast<float>(shown.y) / static_cast<float>(shown.x)});
+            platform::Image(*scene.cameraPreview, {w, w * aspect});
     }
     ImGui::Text("%s: %.0f x %.0f", ll.lookup("Texture resolution").c_str(), size.x, size.y);
     ImGui::DragFloat(Label("Res multiplier", "resmultiplier").c_str(), &camera.textureMultiplier, 0.01f, 0.01f, 16.f,
