@@ -252,9 +252,9 @@ void App::TesslyGeneratorDialog() {
             const sf::Vector2u size = image.getSize();
             if (size.x > 0 && size.y > 0) {
                 const float w = ImGui::GetContentRegionAvail().x;
-                // The engine's image has its first row at the bottom.
+                // Row 0 of the engine's image is the target's first row, as ImGui samples it.
                 ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(image.getHandle())),
-                             {w, w * static_cast<float>(size.y) / static_cast<float>(size.x)}, {0, 1}, {1, 0});
+                             {w, w * static_cast<float>(size.y) / static_cast<float>(size.x)});
             }
         }
     ImGui::EndChild();
