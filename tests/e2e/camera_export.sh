@@ -6,12 +6,6 @@ source "$(dirname "$0")/common.bash"
 "$BUILD_DIR/e2e_make_level" "$INST/Projects/Sh" || fail "could not make the test project"
 printf '{"checkUpdatesOnStart":"0"}' > "$INST/sett.json"
 
-slow_click() {
-    xdotool mousemove --window "$WID" "$1" "$2"; sleep 0.3
-    xdotool mousedown --window "$WID" 1; sleep 0.3
-    xdotool mouseup --window "$WID" 1; sleep 0.5
-}
-
 start_editor "$INST/Projects/Sh"
 wait_window
 wait_started
@@ -34,15 +28,6 @@ corner=$(convert "$out" -format "%[fx:p{10,10}.r] %[fx:p{900,900}.r]" info:)
 awk -v c="$corner" 'BEGIN { split(c, v, " "); exit !(v[1] > 0.9 && v[2] < 0.2) }' || fail "render.png content: $corner"
 
 # Half the resolution: Ctrl+click turns the multiplier into a text field.
-type_into() {
-    xdotool mousemove --window "$WID" "$1" "$2"; sleep 0.3
-    xdotool keydown --window "$WID" ctrl; sleep 0.3
-    xdotool mousedown --window "$WID" 1; sleep 0.3
-    xdotool mouseup --window "$WID" 1; sleep 0.3
-    xdotool keyup --window "$WID" ctrl; sleep 0.3
-    xdotool type --window "$WID" --delay 60 "$3"; sleep 0.2
-    press Return; sleep 0.6
-}
 rm -f "$out"
 type_into 1070 400 0.5
 slow_click 1078 496

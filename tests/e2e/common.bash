@@ -84,6 +84,22 @@ chord() {
     xdotool keyup --window "$WID" "$mod"; sleep 0.3
 }
 
+# slow_click X Y: a press and a release in different frames.
+slow_click() {
+    xdotool mousemove --window "$WID" "$1" "$2"; sleep 0.3
+    xdotool mousedown --window "$WID" 1; sleep 0.3
+    xdotool mouseup --window "$WID" 1; sleep 0.5
+}
+# type_into X Y TEXT: Ctrl+click turns a drag field into a text field with its text selected.
+type_into() {
+    xdotool mousemove --window "$WID" "$1" "$2"; sleep 0.3
+    xdotool keydown --window "$WID" ctrl; sleep 0.3
+    xdotool mousedown --window "$WID" 1; sleep 0.3
+    xdotool mouseup --window "$WID" 1; sleep 0.3
+    xdotool keyup --window "$WID" ctrl; sleep 0.3
+    xdotool type --window "$WID" --delay 80 "$3"; sleep 0.2
+    press Return; sleep 0.6
+}
 # click X Y [BUTTON]: moves to a window position, waits for a frame, clicks.
 click() { xdotool mousemove --window "$WID" "$1" "$2"; sleep 0.2; xdotool click --window "$WID" "${3:-1}"; sleep 0.4; }
 
