@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <SFML/System/Clock.hpp>
+
 #include <filesystem>
 
 namespace
@@ -51,6 +53,7 @@ namespace
         s.job.generationCount = 3;
         s.job.totalShapes = 150;
         int images = 0;
+        sf::Clock clock;
         for (auto _ : state)
         {
             Tessly::Run run;
@@ -64,8 +67,7 @@ namespace
                 run.Step(sf::milliseconds(50));
             images += run.finishedCount();
         }
-        state.counters["images_per_minute"] =
-            benchmark::Counter(images * 60.0, benchmark::Counter::kIsRate);
+        state.counters["images_per_minute"] = images * 60.0 / clock.getElapsedTime().asSeconds();
     }
 }
 
