@@ -42,11 +42,16 @@ press Return; sleep 0.5
 slow_click 1078 496
 sleep 1
 [ ! -e "$INST/shot.xyz" ] || fail "shot.xyz was written"
-screenshot "$INST/error.png"
-[ -n "${KEEP_SHOT2:-}" ] && cp "$INST/error.png" "$KEEP_SHOT2"
 # The error dialog's "OK" and "Copy message" buttons side by side across the middle.
-buttons=$(convert "$INST/error.png" -format "%[fx:p{360,536}.g-p{360,536}.r] %[pixel:p{360,536}] %[pixel:p{660,536}]" info:)
-read -r green left right <<<"$buttons"
-[ "$left" = "$right" ] && awk -v g="$green" 'BEGIN { exit !(g > 0.15) }' || fail "no error dialog: $buttons"
+found=""
+for _ in $(seq 1 20); do
+    screenshot "$INST/error.png"
+    read -r green left right <<<"$(convert "$INST/error.png" \
+        -format "%[fx:p{360,536}.g-p{360,536}.r] %[pixel:p{360,536}] %[pixel:p{660,536}]" info:)"
+    if [ "$left" = "$right" ] && awk -v g="$green" 'BEGIN { exit !(g > 0.15) }'; then found=1; break; fi
+    sleep 0.5
+done
+[ -n "${KEEP_SHOT2:-}" ] && cp "$INST/error.png" "$KEEP_SHOT2"
+[ -n "$found" ] || fail "no error dialog: $green $left $right"
 press Escape
 echo "camera_export: ok"

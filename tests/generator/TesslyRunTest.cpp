@@ -8,6 +8,7 @@
 #include <SFML/System/FileInputStream.hpp>
 #include <SFML/System/Sleep.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -38,11 +39,19 @@ namespace
         return s;
     }
 
-    // Steps the run as the frame loop does until it ends; false if it does not within `frames`.
-    bool RunToEnd(Tessly::Run& run, int frames = 4000)
+    // Steps the run as the frame loop does until it ends; false if it does not within a
+    // minute. A frame without main-job work returns at once, so the loop waits a little.
+    bool RunToEnd(Tessly::Run& run, int* mostWorkers = nullptr)
     {
-        for (int i = 0; i < frames && run.processing(); ++i)
+        sf::Clock clock;
+        while (run.processing() && clock.getElapsedTime() < sf::seconds(60))
+        {
             run.Step(sf::milliseconds(20));
+            if (mostWorkers)
+                *mostWorkers = std::max(*mostWorkers, run.workersRunning());
+            if (!run.mainJob())
+                sf::sleep(sf::milliseconds(5));
+        }
         return !run.processing();
     }
 
@@ -162,12 +171,7 @@ namespace
         std::string why;
         ASSERT_TRUE(run.Start(settings, Square(), why)) << why;
         int mostWorkers = 0;
-        for (int i = 0; i < 4000 && run.processing(); ++i)
-        {
-            run.Step(sf::milliseconds(20));
-            mostWorkers = std::max(mostWorkers, run.workersRunning());
-        }
-        ASSERT_FALSE(run.processing());
+        ASSERT_TRUE(RunToEnd(run, &mostWorkers));
         EXPECT_GE(mostWorkers, 1);
         EXPECT_LE(mostWorkers, 2);
         EXPECT_EQ(run.finishedCount(), 5);
