@@ -118,13 +118,14 @@ bool App::generatorRunning() const { return tessly->generator.run.busy(); }
 
 void App::UpdateGenerator() {
     Tessly::Run& run = tessly->generator.run;
-    if (!run.busy())
-        return;
-    const bool jobs = run.processing();
-    // The main job gets about 50 ms of each frame, so the window keeps answering.
-    run.Step(sf::milliseconds(50));
-    if (jobs)
-        window.setActive(true);
+    if (run.busy()) {
+        const bool jobs = run.processing();
+        // The main job gets about 50 ms of each frame, so the window keeps answering.
+        run.Step(sf::milliseconds(50));
+        if (jobs)
+            window.setActive(true);
+    }
+    // Also after a run that failed as it started and so never became busy.
     for (const std::string& target : run.TakeFailures())
         scene.errorText += "Tessly could not convert " + target +
                            ": the image does not load, is too large for the graphics driver, or its output could "

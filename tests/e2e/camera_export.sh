@@ -18,7 +18,6 @@ xdotool mousemove --window "$WID" 1140 400; sleep 0.2
 for _ in $(seq 1 12); do xdotool click --window "$WID" 5; sleep 0.1; done
 sleep 0.5
 screenshot "$INST/camera.png"
-[ -n "${KEEP_SHOT:-}" ] && cp "$INST/camera.png" "$KEEP_SHOT"
 out="$INST/Projects/Sh/render.png"
 slow_click 1078 496      # "Render & export"
 for _ in $(seq 1 100); do [ -s "$out" ] && break; sleep 0.1; done
@@ -43,15 +42,6 @@ slow_click 1078 496
 sleep 1
 [ ! -e "$INST/shot.xyz" ] || fail "shot.xyz was written"
 # The error dialog's "OK" and "Copy message" buttons side by side across the middle.
-found=""
-for _ in $(seq 1 20); do
-    screenshot "$INST/error.png"
-    read -r green left right <<<"$(convert "$INST/error.png" \
-        -format "%[fx:p{360,536}.g-p{360,536}.r] %[pixel:p{360,536}] %[pixel:p{660,536}]" info:)"
-    if [ "$left" = "$right" ] && awk -v g="$green" 'BEGIN { exit !(g > 0.15) }'; then found=1; break; fi
-    sleep 0.5
-done
-[ -n "${KEEP_SHOT2:-}" ] && cp "$INST/error.png" "$KEEP_SHOT2"
-[ -n "$found" ] || fail "no error dialog: $green $left $right"
+wait_buttons "$INST/error.png" 360 660 536 || fail "no error dialog"
 press Escape
 echo "camera_export: ok"

@@ -40,7 +40,14 @@ sleep 3
 press Escape
 for _ in $(seq 1 50); do [ -s "$out" ] && break; sleep 0.2; done
 [ -s "$out" ] || fail "Save and stop wrote nothing"
-press Escape             # "Cancel" closes the dialog
+# A picture that does not load is reported, not "finished" with an empty image.
+printf 'not a picture' > "$INST/Projects/Sh/bad.png"
+set_field 545 218 "$INST/Projects/Sh/bad.png"
+click 502 652
+wait_buttons "$INST/bad.png" 360 660 536 || fail "no error dialog for a picture that does not load"
+press Return             # "OK" closes the error dialog
+sleep 0.5
+press Escape             # "Cancel" closes the generator dialog
 sleep 0.5
 press Escape             # the exit prompt
 kill -0 "$EDITOR_PID" || fail "the editor ended"

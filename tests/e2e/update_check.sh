@@ -61,16 +61,7 @@ elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
 serve newer "$INST/newer.port" "$INST/newer.log"
 start_against newer
 # The dialog's two buttons, "DOWNLOAD" and "LATER", side by side in the middle of the window.
-found=""
-for _ in $(seq 1 20); do
-    screenshot "$INST/newer.png"
-    read -r left right background <<<"$(convert "$INST/newer.png" \
-        -format "%[pixel:p{440,436}] %[pixel:p{660,436}] %[pixel:p{640,200}]" info:)"
-    if [ "$left" = "$right" ] && [ "$left" != "$background" ]; then found=1; break; fi
-    sleep 0.5
-done
-[ -n "${KEEP_SHOT:-}" ] && cp "$INST/newer.png" "$KEEP_SHOT"
-[ -n "$found" ] || fail "no update dialog: $left $right $background"
+wait_buttons "$INST/newer.png" 440 660 436 || fail "no update dialog"
 press Escape
 wait_exit 20
 echo "update_check: ok"
