@@ -40,6 +40,7 @@ ImVec2 DialogSize(PopUpState state, int levelSelectScreen, float scale) {
     case NewFolder: size = {530, 150}; break;
     case Find: size = {530, 250}; break;
     case ExportProgress: size = {440, 100}; break;
+    case RecoverChanges: size = {460, 150}; break;
     case LevelSelect: {
         static const ImVec2 screens[] = {{350, 425}, {455, 364}, {520, 364}};
         size = screens[levelSelectScreen >= 0 && levelSelectScreen < 3 ? levelSelectScreen : 0];
@@ -114,6 +115,7 @@ void App::PopUp() {
     case NewFolder: NewFolderDialog(); break;
     case Find: FindDialog(); break;
     case ExportProgress: ExportProgressDialog(); break;
+    case RecoverChanges: RecoverChangesDialog(); break;
     default:
         // Dialogs not offered in this build never get queued; drop a stray entry.
         ImGui::CloseCurrentPopup();
