@@ -221,7 +221,7 @@ void App::Heartbeat() {
         fs::remove(c_focusRequestFile, ec);
         window.requestFocus();
     }
-    TouchFile(c_heartbeatFile);
+    WriteHeartbeat(c_heartbeatFile);
 }
 
 void App::HandleEscape() {
@@ -284,6 +284,7 @@ bool App::app() {
         }
 
         Heartbeat();
+        KeepRecovery();
 
         if (settings.outOfFocus && !InputEvent::Get().windowFocused) {
             sf::sleep(sf::milliseconds(100));

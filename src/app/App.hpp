@@ -9,6 +9,7 @@
 #include "app/PopUpState.hpp"
 #include "app/Project.hpp"
 #include "app/ProjectFiles.hpp"
+#include "app/Recovery.hpp"
 #include "app/TileMapLines.hpp"
 #include "editor/Properties.hpp"
 #include "editor/Scene.hpp"
@@ -324,6 +325,20 @@ private:
     void NoUpdateDialog();
     bool updateCheckFromMenu = false;
     UpdateCheck updateCheck;
+    // --- crash recovery (AppRecovery.cpp) ------------------------------------------------
+    // Every recoveryInterval seconds: writes the recovery image when the level has unsaved
+    // changes that differ from the last image, or removes a stale one.
+    void KeepRecovery();
+    // After a project opened: queues the recover dialog when its image is worth offering.
+    void OfferRecovery();
+    void RecoverChangesDialog();
+    // Loads the recovery image into the scene as unsaved changes.
+    void RecoverFromImage();
+    // The changes were saved or deliberately dropped.
+    void DropRecovery();
+    RecoveryKeeper recovery;
+    RecoveryCheck recoveryFound;
+    sf::Clock recoveryClock;
 
     // Last member: destroyed first, so a running export ends before anything it might use.
     ExportWorker exportWorker;

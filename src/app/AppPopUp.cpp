@@ -42,6 +42,7 @@ ImVec2 DialogSize(PopUpState state, int levelSelectScreen, float scale) {
     case ExportProgress: size = {440, 100}; break;
     case UpdateAvailable: size = {450, 200}; break;
     case NoUpdate: size = {400, 120}; break;
+    case RecoverChanges: size = {460, 150}; break;
     case LevelSelect: {
         static const ImVec2 screens[] = {{350, 425}, {455, 364}, {520, 364}};
         size = screens[levelSelectScreen >= 0 && levelSelectScreen < 3 ? levelSelectScreen : 0];
@@ -121,6 +122,7 @@ void App::PopUp() {
     case ExportProgress: ExportProgressDialog(); break;
     case UpdateAvailable: UpdateAvailableDialog(); break;
     case NoUpdate: NoUpdateDialog(); break;
+    case RecoverChanges: RecoverChangesDialog(); break;
     default:
         // Dialogs not offered in this build never get queued; drop a stray entry.
         ImGui::CloseCurrentPopup();
