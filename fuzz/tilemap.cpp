@@ -19,7 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         map.saveToMemory(saved, withMagic);
         rux::TileMap again;
         if (!again.loadFromMemory(saved, withMagic) || again.tiles != map.tiles) std::abort();
-        map.DrawUpdate();
     }
     return 0;
 }

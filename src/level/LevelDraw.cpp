@@ -82,8 +82,11 @@ void Level::Object::draw(sf::RenderTarget& target, sf::RenderStates states) cons
         shader->setUniform("u_mvp", sf::Glsl::Mat4(mvp.getMatrix()));
     }
     if (sprite) target.draw(*sprite, states);
-    else if (tileMap) target.draw(*tileMap, states);
-    else if (particleSystem) target.draw(*particleSystem, states);
+    else if (tileMap) {
+        // Only a vertex stage can move tiles; without one the map skips what is out of view.
+        const bool movesVertices = shader ? vertexShader != nullptr : states.shader != nullptr;
+        tileMap->drawChunks(target, states, movesVertices);
+    } else if (particleSystem) target.draw(*particleSystem, states);
     else if (text) target.draw(*text, states);
     else if (vertexObject) target.draw(*vertexObject, states);
     else if (pointLight) target.draw(*pointLight, states);

@@ -1,4 +1,5 @@
 #include "Helpers.hpp"
+#include "level/TileChunks.hpp"
 #include <RUX.hpp>
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -10,15 +11,15 @@ using testing_rux::Bytes;
 using testing_rux::Hex;
 
 namespace {
-sf::Texture Atlas(unsigned w, unsigned h) {
-    sf::Image img;
-    img.create(w, h, sf::Color::White);
-    sf::Texture t;
-    t.loadFromImage(img);
-    return t;
-}
-sf::Vector2f FirstTexCoord(const TileMap& m, unsigned x, unsigned y) {
-    return m.vertices[(y + x * m.count.y) * 6].texCoords;
+// The map drawn 1:1 with tiles the size of an atlas cell, so each pixel is one texel.
+sf::Image DrawOneToOne(TileMap& m) {
+    m.tileSize = m.textureTileSize;
+    sf::RenderTexture rt;
+    if (!rt.create(m.count.x * m.tileSize.x, m.count.y * m.tileSize.y)) return {};
+    rt.clear();
+    rt.draw(m);
+    rt.display();
+    return rt.getTexture().copyToImage();
 }
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -27,28 +28,37 @@ std::string ReadFile(const std::string& path) {
 } // namespace
 
 TEST(TileMap, TileIdToTextureCoordinates) {
-    const sf::Texture atlas = Atlas(300, 32);
-    TileMap m(atlas);
-    m.gap = {2, 2};
-    m.tiles[0][0] = 17;
-    m.DrawUpdate();
-    EXPECT_EQ(m.tilesPerRow(), 16);
-    EXPECT_EQ(FirstTexCoord(m, 0, 0), sf::Vector2f(18, 18));
-    EXPECT_EQ(m.vertices[2].texCoords, sf::Vector2f(34, 34));
-
-    // An atlas narrower than a cell has one column: id n is row n.
-    const sf::Texture narrow = Atlas(8, 64);
-    TileMap n(narrow);
-    n.tiles[1][0] = 3;
-    n.DrawUpdate();
-    EXPECT_EQ(n.tilesPerRow(), 1);
-    EXPECT_EQ(FirstTexCoord(n, 1, 0), sf::Vector2f(0, 48));
-
-    // A zero cell-plus-gap width must not divide by zero.
-    n.textureTileSize = {0, 0};
-    n.flags = TileMap::All;
-    n.DrawUpdate();
-    EXPECT_EQ(n.tilesPerRow(), 8);
+    sf::Image img;
+    img.create(300, 64);
+    for (unsigned x = 0; x < 300; ++x)
+        for (unsigned y = 0; y < 64; ++y) img.setPixel(x, y, sf::Color(sf::Uint8(x), sf::Uint8(y), sf::Uint8(x / 256)));
+    sf::Texture atlas;
+    atlas.loadFromImage(img);
+    const struct {
+        const char* name;
+        sf::Vector2u cell, gap;
+        std::uint16_t id;
+        std::uint16_t perRow;
+        sf::Vector2u texel; // where the tile's top left texel comes from
+    } cases[] = {
+        {"gaps of 2: id 17 is column 1, row 1", {16, 16}, {2, 2}, 17, 16, {18, 18}},
+        {"a cell wider than the atlas: one column", {301, 8}, {0, 0}, 3, 1, {0, 24}},
+        {"cells of 0 with no gap count as 1 pixel", {0, 0}, {0, 0}, 0, 300, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TileMap m(atlas);
+        m.count = {1, 1};
+        m.ResizeBuffer();
+        m.textureTileSize = c.cell;
+        m.gap = c.gap;
+        m.tiles[0][0] = c.id;
+        EXPECT_EQ(m.tilesPerRow(), c.perRow);
+        if (c.cell.x == 0) continue; // no texel per pixel to compare
+        const sf::Image out = DrawOneToOne(m);
+        for (const sf::Vector2u p : {sf::Vector2u(0, 0), sf::Vector2u(7, 7), sf::Vector2u(5, 2)})
+            EXPECT_EQ(out.getPixel(p.x, p.y), img.getPixel(c.texel.x + p.x, c.texel.y + p.y)) << p.x << ", " << p.y;
+    }
 }
 
 TEST(TileMap, ResizeKeepsTheOverlapAndCapsTheCount) {
@@ -59,32 +69,20 @@ TEST(TileMap, ResizeKeepsTheOverlapAndCapsTheCount) {
     m.ResizeBuffer();
     ASSERT_EQ(m.tiles.size(), 2u);
     EXPECT_EQ(m.tiles[1], (std::vector<std::uint16_t>{10, 11, 12}));
-    EXPECT_EQ(m.vertices.getVertexCount(), 36u);
     EXPECT_EQ(m.flags, TileMap::All);
 
     m.count = {100000, 1};
     m.ResizeBuffer();
     EXPECT_EQ(m.count.x, c_maxTileCount);
 
+    // No columns: nothing to build or draw.
     m.count = {0, 4};
     m.ResizeBuffer();
-    m.DrawUpdate();
-    EXPECT_EQ(m.vertices.getVertexCount(), 0u);
-}
-
-TEST(TileMap, ChangingOneTileMatchesAFullRebuild) {
-    const sf::Texture atlas = Atlas(64, 64);
-    TileMap a(atlas), b(atlas);
-    a.DrawUpdate();
-    a.setTile(3, 2, 7);
-    a.DrawUpdate();
-    b.tiles[3][2] = 7;
-    b.DrawUpdate();
-    for (std::size_t i = 0; i < a.vertices.getVertexCount(); ++i) {
-        ASSERT_EQ(a.vertices[i].texCoords, b.vertices[i].texCoords) << i;
-        ASSERT_EQ(a.vertices[i].position, b.vertices[i].position) << i;
-    }
-    a.setTile(99, 0, 1); // outside: ignored
+    sf::RenderTexture rt;
+    ASSERT_TRUE(rt.create(8, 8));
+    const std::uint64_t builds = rux::TileChunks::stats().builds;
+    rt.draw(m);
+    EXPECT_EQ(rux::TileChunks::stats().builds, builds);
 }
 
 TEST(TileMap, TileFilesExactBytesAndLegacyVariant) {
