@@ -227,11 +227,16 @@ PropertyBytes TileBytes(const TileMap& map) {
     PropertyBytes out;
     Put(out, map.count.x);
     Put(out, map.count.y);
-    for (std::size_t x = 0; x < map.count.x; ++x)
-        for (std::size_t y = 0; y < map.count.y; ++y) {
-            const bool in = x < map.tiles.size() && y < map.tiles[x].size();
-            Put(out, in ? map.tiles[x][y] : std::uint16_t{0});
-        }
+    // A column at a time: a big map's step is tens of megabytes. Ids missing from short
+    // columns stay 0.
+    const std::size_t rows = map.count.y;
+    const std::size_t head = out.size();
+    out.resize(head + std::size_t(map.count.x) * rows * sizeof(std::uint16_t));
+    for (std::size_t x = 0; x < map.count.x && x < map.tiles.size(); ++x) {
+        const auto& column = map.tiles[x];
+        const std::size_t n = std::min(rows, column.size());
+        if (n != 0) std::memcpy(out.data() + head + x * rows * sizeof(std::uint16_t), column.data(), n * sizeof(std::uint16_t));
+    }
     return out;
 }
 

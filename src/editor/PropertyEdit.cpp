@@ -1,6 +1,7 @@
 #include "editor/PropertyEdit.hpp"
 
 #include "editor/ObjectProperty.hpp"
+#include "editor/TileEdit.hpp"
 
 #include <SFML/System/Err.hpp>
 
@@ -60,16 +61,6 @@ bool BadIndex(int index, std::size_t size, const char* what) {
     if (index >= 0 && static_cast<std::size_t>(index) < size) return false;
     sf::err() << what << " index " << index << " out of range (" << size << ")" << std::endl;
     return true;
-}
-
-// Records the twin's tiles as the old value and copies the object's tiles into the twin.
-void RecordTiles(Scene& scene, const std::string& name, TileMap& now, TileMap& twin) {
-    scene.undo.addModify(UndoStepType::ModifyObject, A::Tiles, name, TileBytes(twin));
-    twin.count = now.count;
-    twin.ResizeBuffer();
-    twin.tiles = now.tiles;
-    twin.flags = TileMap::All;
-    now.flags = TileMap::All;
 }
 
 bool ChangeAsset(Scene& scene, const std::string& name, const Level::AssetObject* asset, bool font) {
@@ -229,6 +220,18 @@ bool CommitHitLine(Scene& scene, const std::string& name, int index, bool end) {
 
 // --- tiles ----------------------------------------------------------------------------------
 
+bool RecordTiles(Scene& scene, const std::string& name) {
+    Pair p = Find(scene, name);
+    if (!p || !p.object->tileMap || !p.twin->tileMap) return false;
+    const TileMap& now = *p.object->tileMap;
+    TileMap& twin = *p.twin->tileMap;
+    scene.undo.addModify(UndoStepType::ModifyObject, A::Tiles, name, TileBytes(twin));
+    twin.count = now.count;
+    twin.ResizeBuffer();
+    twin.tiles = now.tiles;
+    return true;
+}
+
 bool ResizeTiles(Scene& scene, const std::string& name, sf::Vector2u count) {
     Pair p = Find(scene, name);
     if (!p || !p.object->tileMap || !p.twin->tileMap) return false;
@@ -237,36 +240,20 @@ bool ResizeTiles(Scene& scene, const std::string& name, sf::Vector2u count) {
     if (map.count == count) return false;
     map.count = count;
     map.ResizeBuffer();
-    RecordTiles(scene, name, map, *p.twin->tileMap);
-    return true;
+    return RecordTiles(scene, name);
 }
 
 bool FillTiles(Scene& scene, const std::string& name, std::uint16_t id) {
     Pair p = Find(scene, name);
     if (!p || !p.object->tileMap || !p.twin->tileMap) return false;
-    TileMap& map = *p.object->tileMap;
-    for (auto& column : map.tiles) std::fill(column.begin(), column.end(), id);
-    RecordTiles(scene, name, map, *p.twin->tileMap);
-    return true;
+    rux::FillTiles(*p.object->tileMap, id);
+    return RecordTiles(scene, name);
 }
 
 bool ShiftTiles(Scene& scene, const std::string& name, int direction) {
     Pair p = Find(scene, name);
-    if (!p || !p.object->tileMap || !p.twin->tileMap || direction < 1 || direction > 4) return false;
-    auto& tiles = p.object->tileMap->tiles;
-    if (tiles.empty() || tiles.front().empty()) return false;
-    switch (direction) {
-    case 1: std::rotate(tiles.begin(), tiles.begin() + 1, tiles.end()); break;
-    case 2: std::rotate(tiles.rbegin(), tiles.rbegin() + 1, tiles.rend()); break;
-    case 3:
-        for (auto& column : tiles) std::rotate(column.begin(), column.begin() + 1, column.end());
-        break;
-    default:
-        for (auto& column : tiles) std::rotate(column.rbegin(), column.rbegin() + 1, column.rend());
-        break;
-    }
-    RecordTiles(scene, name, *p.object->tileMap, *p.twin->tileMap);
-    return true;
+    if (!p || !p.object->tileMap || !p.twin->tileMap) return false;
+    return rux::ShiftTiles(*p.object->tileMap, direction) && RecordTiles(scene, name);
 }
 
 // --- clamps ---------------------------------------------------------------------------------

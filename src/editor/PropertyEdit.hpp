@@ -39,12 +39,15 @@ bool RemoveHitLine(Scene& scene, const std::string& name, int index);
 // Line `index` was edited on the object: its start (or end) is recorded.
 bool CommitHitLine(Scene& scene, const std::string& name, int index, bool end);
 
-// Tile maps: new map size (ids kept where they fit), whole-map fill and shifts.
+// Tile maps: new map size (ids kept where they fit), whole-map fill and shifts, each one
+// undo step.
 bool ResizeTiles(Scene& scene, const std::string& name, sf::Vector2u count);
 bool FillTiles(Scene& scene, const std::string& name, std::uint16_t id);
-// direction 1 left, 2 right, 3 up, 4 down; the row or column pushed out comes in on the
-// other side.
+// direction 1 left, 2 right, 3 up, 4 down; the cells left behind become 0.
 bool ShiftTiles(Scene& scene, const std::string& name, int direction);
+// The tiles of object `name` were changed on the object: records the twin's tiles as the old
+// value and brings the twin up to date. False when either is not a tile map.
+bool RecordTiles(Scene& scene, const std::string& name);
 
 // Clamps applied where values are typed.
 int ClampZ(int z);

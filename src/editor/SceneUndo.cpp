@@ -1,5 +1,6 @@
 // Reversing undo steps on the scene and its twins, and recording the changes of a commit.
 #include "editor/ObjectProperty.hpp"
+#include "editor/PropertyEdit.hpp"
 #include "editor/Scene.hpp"
 
 #include <SFML/System/Err.hpp>
@@ -139,20 +140,8 @@ void Scene::AddTilemapUndoStep() {
             name = n;
             break;
         }
-    const auto twinIt = referenceLevel.objects.find(name);
-    if (selected.empty() || !selected.front()->tileMap || twinIt == referenceLevel.objects.end() ||
-        !twinIt->second.tileMap) {
+    if (selected.empty() || !selected.front()->tileMap || !PropertyEdit::RecordTiles(*this, name))
         sf::err() << "Object not a tilemap!" << std::endl;
-        return;
-    }
-    const TileMap& now = *selected.front()->tileMap;
-    TileMap& twin = *twinIt->second.tileMap;
-    PropertyBytes before = TileBytes(twin);
-    twin.count = now.count;
-    twin.ResizeBuffer();
-    twin.tiles = now.tiles;
-    twin.flags = TileMap::All;
-    undo.addModify(UndoStepType::ModifyObject, A::Tiles, name, std::move(before));
 }
 
 int Scene::CommitSelectionChanges() {

@@ -1,7 +1,5 @@
 #include "editor/TileEdit.hpp"
 
-#include <algorithm>
-
 namespace rux {
 
 std::optional<sf::Vector2u> TileCellAt(const TileMap& map, sf::Vector2f local) {
@@ -24,56 +22,53 @@ bool PaintTile(TileMap& map, sf::Vector2u cell, std::uint16_t id) {
     return true;
 }
 
-void FillTiles(TileMap& map, std::uint16_t id) {
-    for (auto& column : map.tiles) std::fill(column.begin(), column.end(), id);
-    map.flags |= TileMap::TexCoords;
-}
+namespace {
 
-std::size_t ReplaceTiles(TileMap& map, std::uint16_t from, std::uint16_t to) {
+// Sets every cell to value(x, y), walking columns (and rows) backwards when `backX` (`backY`)
+// so that a value read from a neighbour is read before that neighbour changes. Only cells
+// whose id changes are written through setTile, so only their chunks are refreshed.
+template <class Value> std::size_t Rewrite(TileMap& map, bool backX, bool backY, Value value) {
+    const std::size_t columns = map.tiles.size();
     std::size_t changed = 0;
-    for (auto& column : map.tiles)
-        for (auto& id : column)
-            if (id == from && from != to) {
-                id = to;
-                ++changed;
-            }
-    map.flags |= TileMap::TexCoords;
+    for (std::size_t i = 0; i < columns; ++i) {
+        const std::size_t x = backX ? columns - 1 - i : i;
+        const std::size_t rows = map.tiles[x].size();
+        for (std::size_t j = 0; j < rows; ++j) {
+            const std::size_t y = backY ? rows - 1 - j : j;
+            const std::uint16_t id = value(x, y);
+            if (map.tiles[x][y] == id) continue;
+            map.setTile(static_cast<unsigned>(x), static_cast<unsigned>(y), id);
+            ++changed;
+        }
+    }
     return changed;
 }
 
+} // namespace
+
+std::size_t FillTiles(TileMap& map, std::uint16_t id) {
+    return Rewrite(map, false, false, [id](std::size_t, std::size_t) { return id; });
+}
+
+std::size_t ReplaceTiles(TileMap& map, std::uint16_t from, std::uint16_t to) {
+    const auto& t = map.tiles;
+    return Rewrite(map, false, false, [&](std::size_t x, std::size_t y) { return t[x][y] == from ? to : t[x][y]; });
+}
+
 bool ShiftTiles(TileMap& map, int direction) {
-    auto& t = map.tiles;
+    const auto& t = map.tiles;
+    // A neighbour outside the map (or beyond a short column) gives 0.
+    const auto at = [&t](std::size_t x, std::size_t y) -> std::uint16_t {
+        return x < t.size() && y < t[x].size() ? t[x][y] : 0;
+    };
+    using Cell = std::size_t;
     switch (direction) {
-    case 1: // left: each column takes the next one
-        if (!t.empty()) {
-            std::rotate(t.begin(), t.begin() + 1, t.end());
-            std::fill(t.back().begin(), t.back().end(), 0);
-        }
-        break;
-    case 2: // right
-        if (!t.empty()) {
-            std::rotate(t.rbegin(), t.rbegin() + 1, t.rend());
-            std::fill(t.front().begin(), t.front().end(), 0);
-        }
-        break;
-    case 3: // up: in each column each row takes the next one
-        for (auto& column : t)
-            if (!column.empty()) {
-                std::rotate(column.begin(), column.begin() + 1, column.end());
-                column.back() = 0;
-            }
-        break;
-    case 4: // down
-        for (auto& column : t)
-            if (!column.empty()) {
-                std::rotate(column.rbegin(), column.rbegin() + 1, column.rend());
-                column.front() = 0;
-            }
-        break;
+    case 1: Rewrite(map, false, false, [&](Cell x, Cell y) { return at(x + 1, y); }); return true;
+    case 2: Rewrite(map, true, false, [&](Cell x, Cell y) { return x == 0 ? std::uint16_t(0) : at(x - 1, y); }); return true;
+    case 3: Rewrite(map, false, false, [&](Cell x, Cell y) { return at(x, y + 1); }); return true;
+    case 4: Rewrite(map, false, true, [&](Cell x, Cell y) { return y == 0 ? std::uint16_t(0) : at(x, y - 1); }); return true;
     default: return false;
     }
-    map.flags |= TileMap::TexCoords;
-    return true;
 }
 
 } // namespace rux

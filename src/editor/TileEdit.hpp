@@ -13,10 +13,14 @@ namespace rux {
 // the first column or row. Nothing outside the map or for a tile size of 0.
 std::optional<sf::Vector2u> TileCellAt(const TileMap& map, sf::Vector2f local);
 
-// Stores `id` in the cell; false when it held `id` already. Only that cell is redrawn.
+// Each stores ids cell by cell and marks only the cells it changes, so only the parts of the
+// map holding them are rebuilt, and only when they are next drawn.
+
+// Stores `id` in the cell; false when it held `id` already.
 bool PaintTile(TileMap& map, sf::Vector2u cell, std::uint16_t id);
-void FillTiles(TileMap& map, std::uint16_t id);
-// Returns the number of cells changed.
+// Every cell becomes `id`; returns the number of cells changed.
+std::size_t FillTiles(TileMap& map, std::uint16_t id);
+// Cells holding `from` become `to`; returns the number of cells changed.
 std::size_t ReplaceTiles(TileMap& map, std::uint16_t from, std::uint16_t to);
 
 // Moves the whole content one cell: 1 left, 2 right, 3 up, 4 down; vacated cells become 0.

@@ -55,7 +55,10 @@ const Row rows[] = {
          o.tileMap->gap = {1, 2};
          o.tileMap->tileSize = {20, 30};
          return Commit(s, A::TileTextureSize) && Commit(s, A::TileTextureGap) && Commit(s, A::TileSize) &&
-                PE::FillTiles(s, "X", 3) && PE::ShiftTiles(s, "X", 2) && PE::ResizeTiles(s, "X", {9, 2});
+                PE::FillTiles(s, "X", 3) && PE::ShiftTiles(s, "X", 2) &&
+                // "Move all" right: the column left behind is cleared, nothing wraps around.
+                o.tileMap->tiles.front() == std::vector<std::uint16_t>(o.tileMap->count.y, 0) &&
+                o.tileMap->tiles.back().front() == 3 && PE::ResizeTiles(s, "X", {9, 2});
      }},
     {"shader and uniforms", ObjectType::Sprite,
      [](rux::Scene& s, Level::Object& o) {

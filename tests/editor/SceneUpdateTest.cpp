@@ -5,6 +5,8 @@
 #include "editor/TileEdit.hpp"
 #include "editor/VertexEdit.hpp"
 #include "env/InputEvent.hpp"
+#include "level/TileChunks.hpp"
+#include "support/TileMapImage.hpp"
 
 #include <SFML/Window/Keyboard.hpp>
 #include <SFML/Window/Mouse.hpp>
@@ -132,11 +134,58 @@ TEST(TileEditTest, ShiftMovesContentOneCellAndClearsTheVacatedLine) {
         map.count = {3, 2};
         map.ResizeBuffer();
         map.tiles = start;
-        map.flags = 0;
         EXPECT_EQ(rux::ShiftTiles(map, c.direction), c.direction <= 4);
         EXPECT_EQ(map.tiles, c.expected) << "direction " << c.direction;
-        EXPECT_EQ((map.flags & rux::TileMap::TexCoords) != 0, c.direction <= 4);
     }
+}
+
+TEST(TileEditTest, EditsRefreshOnlyTheChunksTheyChangeAndOnlyWhenDrawn) {
+    using rux::TileChunks;
+    testing_rux::TileTarget target;
+    ASSERT_TRUE(target.ok);
+    const sf::Texture atlas = testing_rux::PatternAtlas();
+    struct Counts {
+        std::int64_t live = TileChunks::stats().live;
+        std::uint64_t builds = TileChunks::stats().builds, refreshed = TileChunks::stats().tileRefreshes;
+    };
+    const auto check = [&](const rux::TileMap& map, const sf::View& view, const Counts& before) {
+        testing_rux::ExpectSamePixels(target.render(view, map), target.renderReference(view, map));
+        EXPECT_EQ(TileChunks::stats().builds, before.builds);
+        EXPECT_EQ(TileChunks::stats().live, before.live);
+        EXPECT_LE(TileChunks::stats().tileRefreshes - before.refreshed, TileChunks::c_side * TileChunks::c_side)
+            << "one chunk's tiles at most";
+    };
+
+    rux::TileMap map = testing_rux::PatternMap(atlas, {128, 100}); // 2 x 2 chunks, all in view
+    map.tileSize = {1, 1};
+    rux::FillTiles(map, 0);
+    map.setTile(3, 3, 5);
+    const sf::View all({0.f, 0.f, 160.f, 120.f});
+    target.render(all, map);
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+    } cases[] = {
+        {"replace", [&] { EXPECT_EQ(rux::ReplaceTiles(map, 5, 6), 1u); }},
+        {"shift right", [&] { EXPECT_TRUE(rux::ShiftTiles(map, 2)); }},
+        {"fill with the id nearly all cells hold", [&] { EXPECT_EQ(rux::FillTiles(map, 0), 1u); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Counts before;
+        c.edit();
+        check(map, all, before);
+    }
+
+    // Filling a map mostly out of view changes every cell, yet only the chunk in view is
+    // refreshed; the others are built when they come into view.
+    rux::TileMap big = testing_rux::PatternMap(atlas, {256, 256});
+    big.tileSize = {1, 1};
+    const sf::View corner({0.f, 0.f, 50.f, 50.f});
+    target.render(corner, big);
+    const Counts before;
+    EXPECT_GT(rux::FillTiles(big, 7), 60000u);
+    check(big, corner, before);
 }
 
 TEST(VertexEditTest, ClicksCycleThroughStackedVerticesAndToggleASingleOne) {
