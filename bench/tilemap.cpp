@@ -1,55 +1,106 @@
-// Tile map costs for a 1024 x 1024 map: a full vertex rebuild, and one changed tile redrawn.
+// Drawing a level that holds one tile map of 32-pixel tiles through a 1280 x 720 view, for maps
+// of 64 x 64 to 4096 x 4096 tiles: a frame's cost should follow the view, not the map. Also a
+// frame in which one tile is painted, and the cost of building every chunk of a 1024 x 1024 map
+// (what a view of the whole map asks for once).
+//
+// Each frame ends with glFinish, so the time is the frame's whole cost on the software renderer.
+#include "level/TileChunks.hpp"
 #include <RUX.hpp>
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/OpenGL.hpp>
+#include <SFML/Window/Context.hpp>
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
-struct Fixture {
+
+// With Mesa, each time the last OpenGL resource goes away the graphics library drops its shared
+// context and leaks an X connection; keep one context for the whole run.
+void KeepAlive() { static sf::Context context; }
+
+struct MapScene {
     sf::Texture atlas;
-    std::unique_ptr<rux::TileMap> map;
-    Fixture() {
+    rux::Level level;
+    rux::TileMap* map = nullptr;
+    sf::RenderTexture target;
+    bool ok = false;
+
+    explicit MapScene(unsigned size) {
+        KeepAlive();
         sf::Image img;
-        img.create(256, 256, sf::Color::White);
+        img.create(256, 256);
+        for (unsigned x = 0; x < 256; ++x)
+            for (unsigned y = 0; y < 256; ++y) img.setPixel(x, y, sf::Color(sf::Uint8(x), sf::Uint8(y), 128));
         atlas.loadFromImage(img);
-        map = std::make_unique<rux::TileMap>(atlas);
-        map->count = {1024, 1024};
+        auto& o = level.objects["Map"];
+        o.tileMap = std::make_unique<rux::TileMap>(atlas);
+        o.transformable = o.tileMap.get();
+        o.type = rux::ObjectType::TileMap;
+        map = o.tileMap.get();
+        map->count = {size, size};
         map->ResizeBuffer();
-        for (unsigned x = 0; x < 1024; ++x)
-            for (unsigned y = 0; y < 1024; ++y) map->tiles[x][y] = static_cast<std::uint16_t>((x + y) % 256);
-        map->DrawUpdate();
+        map->textureTileSize = {32, 32};
+        map->tileSize = {32, 32};
+        for (unsigned x = 0; x < size; ++x)
+            for (unsigned y = 0; y < size; ++y) map->tiles[x][y] = static_cast<std::uint16_t>((x * 7 + y * 3) % 64);
+        ok = target.create(1280, 720);
+    }
+
+    // The view's centre in map units: the corner view starts at the map's top left, the middle
+    // one straddles four chunks.
+    void look(bool middle) {
+        const float half = static_cast<float>(map->count.x) * 16.f;
+        target.setView(sf::View(middle ? sf::Vector2f(half, half) : sf::Vector2f(640.f, 360.f), {1280.f, 720.f}));
+    }
+
+    void frame() {
+        target.clear();
+        target.draw(level);
+        target.display();
+        glFinish();
     }
 };
-} // namespace
 
-static void BM_TileMapFullRebuild(benchmark::State& state) {
-    Fixture f;
-    for (auto _ : state) {
-        f.map->flags = rux::TileMap::All;
-        f.map->DrawUpdate(); // vertices and the GPU upload
-    }
-}
-BENCHMARK(BM_TileMapFullRebuild)->Unit(benchmark::kMillisecond);
-
-static void DrawLoop(benchmark::State& state, bool oneTile) {
-    Fixture f;
-    sf::RenderTexture target;
-    if (!target.create(1280, 720)) {
+void Draw(benchmark::State& state, bool middle, bool paint) {
+    MapScene scene(static_cast<unsigned>(state.range(0)));
+    if (!scene.ok) {
         state.SkipWithError("no render texture (needs a display)");
         return;
     }
+    scene.look(middle);
+    scene.frame(); // the chunks in view are built on the first frame
     std::uint16_t id = 0;
+    const unsigned cell = middle ? scene.map->count.x / 2 : 10;
     for (auto _ : state) {
-        if (oneTile) f.map->setTile(512, 512, ++id);
-        else f.map->flags = rux::TileMap::All;
-        target.clear();
-        target.draw(*f.map);
-        target.display();
-        target.getTexture().copyToImage();
+        if (paint) scene.map->setTile(cell, cell, ++id % 64);
+        scene.frame();
+    }
+    state.counters["chunks"] = static_cast<double>(rux::TileChunks::stats().live);
+}
+
+void BM_TileMapDrawCorner(benchmark::State& state) { Draw(state, false, false); }
+void BM_TileMapDrawMiddle(benchmark::State& state) { Draw(state, true, false); }
+void BM_TileMapPaintOneTileAndDraw(benchmark::State& state) { Draw(state, true, true); }
+
+// Building and uploading every chunk of the map: the whole map in view after any change of
+// its settings.
+void BM_TileMapBuildAllChunks(benchmark::State& state) {
+    MapScene scene(static_cast<unsigned>(state.range(0)));
+    if (!scene.ok) {
+        state.SkipWithError("no render texture (needs a display)");
+        return;
+    }
+    const float side = static_cast<float>(scene.map->count.x) * 32.f;
+    scene.target.setView(sf::View({0.f, 0.f, side, side}));
+    for (auto _ : state) {
+        scene.map->flags = rux::TileMap::All;
+        scene.frame();
     }
 }
-static void BM_TileMapChangeOneTileAndDraw(benchmark::State& state) { DrawLoop(state, true); }
-static void BM_TileMapRebuildAllAndDraw(benchmark::State& state) { DrawLoop(state, false); }
-BENCHMARK(BM_TileMapChangeOneTileAndDraw)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TileMapRebuildAllAndDraw)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK(BM_TileMapDrawCorner)->Arg(64)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TileMapDrawMiddle)->Arg(64)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TileMapPaintOneTileAndDraw)->Arg(64)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TileMapBuildAllChunks)->Arg(1024)->Unit(benchmark::kMillisecond);
