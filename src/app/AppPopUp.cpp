@@ -1,7 +1,7 @@
 // The pop-up queue: the last entry is the dialog on top; a dialog removes its own entry.
 #include "app/App.hpp"
-#include "app/Constants.hpp"
 #include "app/DialogTessly.hpp"
+#include "editor/Constants.hpp"
 
 #include "env/InputEvent.hpp"
 #include "env/LL.hpp"

@@ -5,7 +5,7 @@
 //
 // Widget ids do not depend on the interface language: each label is "text###id" with a fixed
 // id, so scripts and tests can find a field in either language.
-#include "app/PopUpState.hpp"
+#include "editor/PopUpState.hpp"
 #include "editor/PropertyEdit.hpp"
 #include "editor/Scene.hpp"
 

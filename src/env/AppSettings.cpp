@@ -2,9 +2,9 @@
 #include "level/AtomicFile.hpp"
 
 #include "env/Global.hpp"
-#include "env/JSON.hpp"
 #include "env/LL.hpp"
 #include "env/Shortcuts.hpp"
+#include "level/JSON.hpp"
 
 #include <algorithm>
 #include <charconv>
