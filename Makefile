@@ -18,8 +18,9 @@ deps:
 $(REL)/build.ninja: | deps
 	cmake -S . -B $(REL) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+# Every program the README names: the editor, the level tool and the example game.
 build: deps $(REL)/build.ninja
-	cmake --build $(REL) -j $(JOBS) --target rux
+	cmake --build $(REL) -j $(JOBS) --target rux rux-level viewer
 
 # Opens the bundled example project once it exists; until then the level-select screen.
 run: build
