@@ -56,8 +56,16 @@ public:
         bool selected = false;
         std::string source;
 
+        // A texture's filtering as its level file stored it. Headless readers create no texture
+        // and keep the flags here, so that what they save or export still carries them.
+        bool smooth = false;
+        bool repeated = false;
+
         // Whether it holds a texture, font or uniform list already.
         bool hasResource() const { return texture || font || uniforms; }
+        // The texture's own flags when there is a texture, else the stored ones.
+        bool isSmooth() const { return texture ? texture->isSmooth() : smooth; }
+        bool isRepeated() const { return texture ? texture->isRepeated() : repeated; }
     };
 
     class Object : public sf::Drawable {

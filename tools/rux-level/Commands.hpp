@@ -13,6 +13,10 @@ struct RenderOptions {
     unsigned width = 0, height = 0; // 0: the default for the camera
     std::string camera;             // empty: the main camera
 };
+// Draws through a camera into an image; needs an X display for OpenGL.
 int Render(const std::string& in, const std::string& out, const RenderOptions& options);
+
+// Whether an X display can be opened: the window library ends the process without one.
+bool HasDisplay();
 
 } // namespace ruxlevel

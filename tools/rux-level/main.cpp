@@ -23,7 +23,8 @@ const char* const c_help =
     "  --help                        show this text\n"
     "\n"
     "Asset paths resolve against the level's project folder (for L/N.rux that is L/N).\n"
-    "Textures and fonts are loaded, which needs a display (use xvfb-run on a server).\n"
+    "info, json and resave need no display: they check that asset files exist without\n"
+    "decoding them. render draws with OpenGL and needs an X display (xvfb-run on a server).\n"
     "Output files are replaced in one step; on any error nothing is written.\n"
     "Exit status: 0 success, 1 a file could not be read or written, 2 wrong arguments.\n";
 
