@@ -14,14 +14,14 @@ read -r -d '' LAYERS <<'TABLE'
 level:
 ddd:
 generator: ddd
+package: level
 env: level
 platform:
 editor: level env platform
 files: level ddd generator env platform editor
 script: level env platform editor
 code: level env platform editor script
-package: level env platform editor files
-app: level ddd generator env platform editor files script code package
+app: level ddd generator package env platform editor files script code
 TABLE
 
 # Angle-bracket headers beyond the C++ standard library (names without a dot) and the POSIX
@@ -29,7 +29,7 @@ TABLE
 read -r -d '' SYSTEM <<'TABLE'
 level: SFML
 ddd: SFML epoxy X11
-generator: SFML epoxy X11
+generator: SFML epoxy X11 stb
 TABLE
 
 declare -A allowed system
