@@ -1,5 +1,5 @@
 // A thousand random edits through the scene's operations, then as many undos: the scene must
-// serialise to the bytes it started with.
+// serialise to the bytes it started with; redoing them all gives the edited bytes back.
 #include "editor/ObjectProperty.hpp"
 #include "SceneFixture.hpp"
 
@@ -233,7 +233,7 @@ TEST_F(RandomEdits, AThousandEditsUndoToTheSameBytes) {
         }
     }
     EXPECT_GT(undo.getUndoStepCount(), 300);
-    EXPECT_TRUE(exact.UndoAllAndCompare());
+    EXPECT_TRUE(exact.UndoRedoAndCompare());
     EXPECT_TRUE(scene.objects.at("Shaded").shader);
 }
 
