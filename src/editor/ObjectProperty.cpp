@@ -583,6 +583,20 @@ bool InverseStep(const Level::Object& o, A a, const PropertyBytes& v, A& inverse
     auto fits = [](std::int32_t i, std::size_t size) { return i >= 0 && static_cast<std::size_t>(i) < size; };
     out.clear();
     inverse = a;
+    // Vertices and hit lines alike: taking an element out (the last one, or the one at a stored
+    // index) comes back as a removal that keeps it; a removal comes back as an insertion.
+    const auto takeOut = [&](bool present, std::size_t size, bool last, auto bytesAt) {
+        if (last) index = static_cast<std::int32_t>(size) - 1;
+        else if (!c.all(index)) return false;
+        if (!present || !fits(index, size)) return false;
+        out = bytesAt(static_cast<std::size_t>(index));
+        return true;
+    };
+    const auto putBack = [&](bool present, std::size_t size) {
+        if (!present || !c.get(index) || index < 0 || static_cast<std::size_t>(index) > size) return false;
+        Put(out, index);
+        return true;
+    };
     switch (a) {
     case A::Tiles:
         if (!o.tileMap) return false;
@@ -594,30 +608,20 @@ bool InverseStep(const Level::Object& o, A a, const PropertyBytes& v, A& inverse
         return true;
     case A::VertexAppended:
     case A::VertexInserted:
-        if (a == A::VertexAppended) index = static_cast<std::int32_t>(vertices) - 1;
-        else if (!c.all(index)) return false;
-        if (!o.vertexObject || !fits(index, vertices)) return false;
         inverse = A::VertexRemoved;
-        out = VertexBytes(index, o.vertexObject->vertices[static_cast<std::size_t>(index)]);
-        return true;
+        return takeOut(o.vertexObject != nullptr, vertices, a == A::VertexAppended,
+                       [&](std::size_t i) { return VertexBytes(index, o.vertexObject->vertices[i]); });
     case A::VertexRemoved:
-        if (!o.vertexObject || !c.get(index) || index < 0 || static_cast<std::size_t>(index) > vertices) return false;
         inverse = A::VertexInserted;
-        Put(out, index);
-        return true;
+        return putBack(o.vertexObject != nullptr, vertices);
     case A::HitLineAdded:
     case A::HitLineInserted:
-        if (a == A::HitLineAdded) index = static_cast<std::int32_t>(lines) - 1;
-        else if (!c.all(index)) return false;
-        if (!o.hitbox || !fits(index, lines)) return false;
         inverse = A::HitLineRemoved;
-        out = HitLineBytes(index, o.hitbox->lines[static_cast<std::size_t>(index)]);
-        return true;
+        return takeOut(o.hitbox != nullptr, lines, a == A::HitLineAdded,
+                       [&](std::size_t i) { return HitLineBytes(index, o.hitbox->lines[i]); });
     case A::HitLineRemoved:
-        if (!o.hitbox || !c.get(index) || index < 0 || static_cast<std::size_t>(index) > lines) return false;
         inverse = A::HitLineInserted;
-        Put(out, index);
-        return true;
+        return putBack(o.hitbox != nullptr, lines);
     case A::HitLineStart:
     case A::HitLineEnd: {
         if (!o.hitbox || !c.get(index) || !fits(index, lines)) return false;

@@ -133,14 +133,21 @@ void Properties::TabBar() {
     bool first = true;
     for (int i = 1; i < PropertyTabesCount; ++i) {
         if (!(tabMask & (1u << i))) continue;
-        if (!first) ImGui::SameLine();
-        first = false;
         const std::string label = LL::ind("PropertiesTabs[]", i) + "###tab" + std::to_string(i);
+        const bool icon = tabIcons && tabIcons->getSize().x >= 32u * (i + 1);
+        const float side = ImGui::GetTextLineHeight();
+        const ImGuiStyle& style = ImGui::GetStyle();
+        // A tab that does not fit beside the previous one starts a new row.
+        const float width = (icon ? side + style.ItemInnerSpacing.x : 0.f) +
+                            ImGui::CalcTextSize(label.c_str(), nullptr, true).x;
+        if (!first && ImGui::GetItemRectMax().x + style.ItemSpacing.x + width <=
+                          ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x)
+            ImGui::SameLine();
+        first = false;
         const bool open = openTabs & (1u << i);
-        if (tabIcons && tabIcons->getSize().x >= 32u * (i + 1)) {
-            const float side = ImGui::GetTextLineHeight();
+        if (icon) {
             platform::Image(*tabIcons, {side, side}, sf::FloatRect(32.f * static_cast<float>(i), 0.f, 32.f, 32.f));
-            ImGui::SameLine(0.f, ImGui::GetStyle().ItemInnerSpacing.x);
+            ImGui::SameLine(0.f, style.ItemInnerSpacing.x);
         }
         const ImVec2 size(ImGui::CalcTextSize(label.c_str(), nullptr, true).x, 0.f);
         if (ImGui::Selectable(label.c_str(), open, 0, size)) {
