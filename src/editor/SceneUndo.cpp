@@ -168,11 +168,12 @@ Scene::ProcessModifyObjectProperty(const UndoSystem::ModifyAssetObjectProperty& 
     }
     default: break;
     }
-    if (!InverseStep(o, step.action, step.data, back->action, back->data)) return nullptr;
+    // A step that does not fit the object is refused by the writers below, with a line saying why.
+    const bool invertible = InverseStep(o, step.action, step.data, back->action, back->data);
     const bool structural = IsStructural(step.action);
     const bool ok = structural ? ReverseStructural(o, step.action, step.data) : WriteProperty(o, step.action, step.data);
     if (ok && twin) structural ? ReverseStructural(*twin, step.action, step.data) : WriteProperty(*twin, step.action, step.data);
-    return ok ? back : nullptr;
+    return ok && invertible ? back : nullptr;
 }
 
 void Scene::AddTilemapUndoStep() {

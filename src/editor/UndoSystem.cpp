@@ -132,6 +132,7 @@ int UndoSystem::findAllFromDiff(const std::string& name) {
 int UndoSystem::Replay(std::vector<Entry>& from, std::vector<Entry>& to, Scene& target, const UIToggleFn& uiToggle) {
     int done = 0;
     bool first = true;
+    bool mergeDeletes = false; // the last entry put on `to` took back creations of this group
     while (!from.empty()) {
         const Entry e = std::move(from.back());
         from.pop_back();
@@ -148,6 +149,17 @@ int UndoSystem::Replay(std::vector<Entry>& from, std::vector<Entry>& to, Scene& 
         } else {
             inverse = target.ProcessUndoRedoStep(e.first, e.second);
         }
+        // Creations undone one after the other come back as one deletion, as a deletion of
+        // several objects was recorded, so that the history keeps its length both ways.
+        const bool tookBackCreation = e.first == UndoStepType::CreateObject && inverse.size() == 1;
+        if (tookBackCreation && mergeDeletes) {
+            auto& into = static_cast<DeleteObject&>(*to.back().second);
+            auto& more = static_cast<DeleteObject&>(*inverse.front().second);
+            into.objects.merge(more.objects);
+            into.links.insert(into.links.end(), more.links.begin(), more.links.end());
+            inverse.clear();
+        }
+        if (!inverse.empty()) mergeDeletes = tookBackCreation;
         // The group comes back whole: popped from the end of `to`, its first entry here is
         // processed last.
         for (Entry& i : inverse) {

@@ -1,4 +1,5 @@
 #include "editor/ObjectProperty.hpp"
+#include "editor/PropertyEdit.hpp"
 #include "SceneFixture.hpp"
 
 #include <functional>
@@ -300,9 +301,7 @@ TEST_F(SceneTest, EveryStepKindRedoesExactly) {
              scene.SelectObjectAuto({"P1", "P2", "Shaded"});
              scene.DeleteSelectedObjects();
          }},
-        {"asset switch", [&] { undo.addMAP(UndoAction::TextureSmooth, "tex.png", texture().texture->isSmooth());
-                               scene.assets.at("tex.png").texture->setSmooth(true);
-                               reference.assets.at("tex.png").texture->setSmooth(true); }},
+        {"asset switch", [&] { ASSERT_TRUE(rux::PropertyEdit::SetTextureSmooth(scene, "tex.png", true)); }},
         {"rename", [&] { ASSERT_TRUE(scene.RenameObject("P1", "Renamed")); }},
         {"grouped move", [&] {
              scene.SelectObjectAuto({"P1", "Shaded"});
