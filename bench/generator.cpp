@@ -3,6 +3,7 @@
 // in bench/images: a rocket at dusk, a cup of coffee and a cat (all public domain or CC0).
 //   bench_generator --benchmark_filter=Shapes     wall time, process CPU time and RMSE at 100 and 300 shapes
 //   bench_generator --benchmark_filter='ByPixels|Disc'   the square scored by pixels, and a textured disc
+//   bench_generator --benchmark_filter=Reach      shapes and time until the rocket's RMSE reaches 10.2
 //   bench_generator --benchmark_filter=Split      time per generation by step
 // Run under Xvfb; on Mesa's llvmpipe the numbers are those of a software rasteriser, whose
 // threads are counted in the process CPU time.
@@ -90,6 +91,47 @@ namespace
         state.counters["rmse"] = rmse;
         state.counters["cpu_s"] = cpu;
     }
+
+    // Shapes, time and process CPU time until the rocket's RMSE first reaches 10.2 (what the
+    // peer tool reaches with 100 shapes). The error checks after each shape are not timed.
+    void Reach(benchmark::State& state)
+    {
+        const std::string target = ImagePath("rocket");
+        sf::Image reference;
+        reference.loadFromFile(target);
+        double rmse = 0, cpu = 0;
+        int shapes = 0;
+        for (auto _ : state)
+        {
+            double checking = 0;
+            const double cpuStart = ProcessSeconds();
+            Tesslify::RUXtyu job(false, false, 500, 3, {0, 360}, false, false, 1);
+            job.Start(target, "bench_reach", Square(), 2000, 3, 512, 0);
+            int checked = 0;
+            while (!job.Update(false))
+            {
+                if (job.shapesPlaced() == checked)
+                    continue;
+                checked = job.shapesPlaced();
+                state.PauseTiming();
+                const double checkStart = ProcessSeconds();
+                sf::Image current;
+                job.currentImage().copyToImage(current);
+                current.flipVertically();
+                rmse = Rmse(current, reference);
+                checking += ProcessSeconds() - checkStart;
+                state.ResumeTiming();
+                if (rmse <= 10.2)
+                    break;
+            }
+            shapes = job.shapesPlaced();
+            cpu = ProcessSeconds() - cpuStart - checking;
+        }
+        state.counters["shapes"] = shapes;
+        state.counters["rmse"] = rmse;
+        state.counters["cpu_s"] = cpu;
+    }
+    BENCHMARK(Reach)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
     // Where a generation's time goes, over the first 50 shapes of the rocket.
     void Split(benchmark::State& state)

@@ -19,7 +19,10 @@ namespace
     constexpr int c_maxSummedSize = 2896;
     // Every this many fresh candidates one is placed anywhere rather than where the error is.
     constexpr int c_uniformEvery = 4;
-    // The hill climb on each winner: nudges per batch, batches at most, failed batches that end it.
+    // The hill climb after the last generation: the best candidates it starts from (a runner-up
+    // often climbs higher than the winner), nudges per batch, batches at most, failed batches
+    // that end it.
+    constexpr int c_climbStarts = 4;
     constexpr int c_nudgesPerRound = 40;
     constexpr int c_refineRounds = 10;
     constexpr int c_refineFailures = 2;
@@ -431,9 +434,9 @@ void Tesslify::RUXtyu::Nudge(_Object& candidate, int kind, float r)
     }
 }
 
-void Tesslify::RUXtyu::Refine(_Object& winner)
+void Tesslify::RUXtyu::Refine(_Object& shape)
 {
-    // A short hill climb: batches of single-property nudges of the best shape so far, the best
+    // A short hill climb: batches of single-property nudges of the shape, the best
     // nudge kept only when it scores higher, until a few batches in a row bring nothing.
     sf::Clock clock;
     std::vector<int> kinds = {0, 1};
@@ -447,7 +450,7 @@ void Tesslify::RUXtyu::Refine(_Object& winner)
     {
         for (int i = 0; i < count; ++i)
         {
-            m_nudges[i] = winner;
+            m_nudges[i] = shape;
             Nudge(m_nudges[i], kinds[std::size_t(i) % kinds.size()], Random());
         }
         BuildVertices(m_nudges.data(), count);
@@ -455,9 +458,9 @@ void Tesslify::RUXtyu::Refine(_Object& winner)
         ++m_timings.refineRounds;
         const auto best = std::max_element(m_nudges.begin(), m_nudges.end(),
                                            [](const _Object& a, const _Object& b) { return a.score < b.score; });
-        if (best->score > winner.score)
+        if (best->score > shape.score)
         {
-            winner = *best;
+            shape = *best;
             failures = 0;
         }
         else
@@ -470,7 +473,7 @@ void Tesslify::RUXtyu::GenerationLoop()
 {
     const int n = m_evolutionCount;
     const int k = m_survivors;
-    _Object winner;
+    std::vector<_Object> best;
     for (int g = 0; g < m_generationCount; ++g)
     {
         std::vector<_Object>& current = m_candidates[m_current];
@@ -490,7 +493,9 @@ void Tesslify::RUXtyu::GenerationLoop()
 
         if (g == m_generationCount - 1)
         {
-            winner = current[order[0]];
+            for (int j = 0; j < std::min(n, c_climbStarts); ++j)
+                if (j == 0 || current[order[j]].score > 0)
+                    best.push_back(current[order[j]]);
             current.assign(n, _Object());
             m_current = 1 - m_current;
             break;
@@ -510,12 +515,18 @@ void Tesslify::RUXtyu::GenerationLoop()
 
     // Attempts without a gain count towards the stall stop, negative ones included, so a job
     // that cannot improve its image still ends.
-    if (winner.score <= 0)
+    if (best.empty() || best.front().score <= 0)
     {
         ++m_zeroStreak;
         return;
     }
-    Refine(winner);
+    _Object winner = best.front();
+    for (_Object& start : best)
+    {
+        Refine(start);
+        if (start.score > winner.score)
+            winner = start;
+    }
     m_zeroStreak = 0;
     Place(winner);
 }

@@ -135,7 +135,7 @@ private:
     void ScoreRows(int count);
     void Vary(_Object& candidate);
     void Nudge(_Object& candidate, int kind, float r);
-    void Refine(_Object& winner);
+    void Refine(_Object& shape);
     void Place(_Object winner);
     void RefreshCurrentImage(const _Object& placed);
     void WriteOutput();
