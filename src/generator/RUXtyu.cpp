@@ -19,8 +19,9 @@ namespace
     constexpr int c_maxSummedSize = 2896;
     // Every this many fresh candidates one is placed anywhere rather than where the error is.
     constexpr int c_uniformEvery = 4;
-    // The hill climb after the last generation: the best candidates it starts from (a runner-up
-    // often climbs higher than the winner), nudges per batch, batches at most, failed batches
+    // The hill climb after the last generation: the best candidates it starts from when shapes
+    // are scored by rows (a runner-up often climbs higher than the winner; scored by pixels the
+    // extra climbs cost more than they bring), nudges per batch, batches at most, failed batches
     // that end it.
     constexpr int c_climbStarts = 4;
     constexpr int c_nudgesPerRound = 40;
@@ -493,7 +494,7 @@ void Tesslify::RUXtyu::GenerationLoop()
 
         if (g == m_generationCount - 1)
         {
-            for (int j = 0; j < std::min(n, c_climbStarts); ++j)
+            for (int j = 0; j < std::min(n, m_rowScoring ? c_climbStarts : 1); ++j)
                 if (j == 0 || current[order[j]].score > 0)
                     best.push_back(current[order[j]]);
             current.assign(n, _Object());
