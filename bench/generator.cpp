@@ -92,8 +92,8 @@ namespace
         state.counters["cpu_s"] = cpu;
     }
 
-    // Shapes, time and process CPU time until the rocket's RMSE first reaches 10.2 (what the
-    // peer tool reaches with 100 shapes). The error checks after each shape are not timed.
+    // Shapes, time and process CPU time until the rocket's RMSE first reaches 10.2, the reference
+    // figure for 100 shapes. The error checks after each shape are not timed.
     void Reach(benchmark::State& state)
     {
         const std::string target = ImagePath("rocket");
