@@ -1,4 +1,6 @@
-# rux-level: the level tool for build pipelines, built beside rux and linking the level library only.
-add_executable(rux-level tools/rux-level/main.cpp tools/rux-level/Commands.cpp)
-target_link_libraries(rux-level PRIVATE ruxlevel)
+# rux-level: the level tool for build pipelines, built beside rux. Its script command runs the
+# editor's script host on the editor's scene, so it links the editor library; the other
+# commands use the level library alone.
+add_executable(rux-level tools/rux-level/main.cpp tools/rux-level/Commands.cpp tools/rux-level/ScriptCommand.cpp)
+target_link_libraries(rux-level PRIVATE ruxeditor)
 set_target_properties(rux-level PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -13,6 +13,7 @@
 #include "env/Shortcuts.hpp"
 #include "env/Themes.hpp"
 #include "platform/Platform.hpp"
+#include "script/LuaScript.hpp"
 
 #include <imgui.h>
 
@@ -31,6 +32,7 @@ App::App() : tessly(std::make_unique<TesslyDialogs>()) {
 }
 
 App::~App() {
+    LuaScript::ClearScene(&scene);
     std::error_code ec;
     fs::remove(c_heartbeatFile, ec);
     if (ImGui::GetCurrentContext()) {
@@ -45,6 +47,8 @@ bool App::Start(const fs::path& project, bool fromCommandLine, sf::Clock& clock,
     openedFromCommandLine = fromCommandLine;
     startClock = &clock;
     ErrorLogs::Install();
+    // Scripts reach this run's scene; a restart builds a new one and publishes it again.
+    LuaScript::GetScene(&scene);
 
     settings.SetWindowFlagDefaults();
     settings.Load();
@@ -312,8 +316,10 @@ bool App::app() {
 
         if (Shortcuts::get()[ActionShortcut::Fullscreen] && !Global::Get().textInputActive)
             ToggleFullscreen();
+        ScriptWindows();
         ErrorDialogUpkeep();
         PopUp();
+        scripts.Frame();
 
         if (!window.isOpen())
             return restartRequested;

@@ -146,6 +146,8 @@ void App::MainViewTools() {
 }
 
 void App::ProcessUndoRedoStep() {
+    // A repeating script stops first; its changes become the group this undo takes back.
+    scripts.Disarm();
     undo.Undo(scene, [this](std::uint16_t id, bool previous) {
         bool* flags[] = {&grid.visible, &scene.animateShaders, &scene.updateParticles};
         if (id < 3)

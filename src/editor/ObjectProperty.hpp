@@ -34,5 +34,7 @@ void SetObjectFont(Level::Object& object, const Level::AssetObject* asset);
 
 // Tile ids of a tile map in the layout of UndoAction::Tiles.
 PropertyBytes TileBytes(const TileMap& map);
+// The whole vertex array in the layout of UndoAction::VertexArray.
+PropertyBytes VertexArrayBytes(const VertexObject& vo);
 
 } // namespace rux

@@ -12,6 +12,7 @@ using A = UndoAction;
 bool IsStructural(A a) {
     switch (a) {
     case A::Tiles:
+    case A::VertexArray:
     case A::Vertex:
     case A::VertexAppended:
     case A::VertexRemoved:
@@ -104,14 +105,16 @@ bool Scene::ProcessModifyObjectProperty(const UndoSystem::ModifyAssetObjectPrope
         if (kind == ObjectType::Font) return getMissingFont();
         return nullptr;
     };
+    // A step whose one value byte is 1 restores "no asset" rather than the placeholder.
+    const bool none = step.data.size() == 1 && step.data[0] == 1;
     switch (step.action) {
     case A::TextureAsset:
         for (Object* x : {&o, twin})
-            if (x) SetObjectTexture(*x, asset(ObjectType::Texture));
+            if (x) SetObjectTexture(*x, none ? nullptr : asset(ObjectType::Texture));
         return true;
     case A::FontAsset:
         for (Object* x : {&o, twin})
-            if (x) SetObjectFont(*x, asset(ObjectType::Font));
+            if (x) SetObjectFont(*x, none ? nullptr : asset(ObjectType::Font));
         return true;
     case A::VertexShaderAsset:
     case A::FragmentShaderAsset: {
@@ -171,6 +174,48 @@ int Scene::CommitSelectionChanges(const std::vector<UndoAction>& actions) {
         for (const auto& [name, kind] : selection)
             if (!IsAssetKind(static_cast<int>(kind))) recorded += undo.findFromDiff(action, name);
     undo.endGroupStep();
+    return recorded;
+}
+
+namespace {
+
+// Path an asset step keeps for a reference: empty for the placeholder and for none.
+std::string ReferencePath(const Level::AssetObject* a) {
+    if (!a || a == Level::getMissingTexture() || a == Level::getMissingFont()) return {};
+    return a->path.string();
+}
+
+} // namespace
+
+int Scene::CommitObjectChanges(const std::string& name) {
+    static const A c_actions[] = {A::Position,      A::Rotation,      A::Scale,          A::Origin,
+                                  A::Color,         A::Visible,       A::ZOrder,         A::BlendMode,
+                                  A::TextureRect,   A::TileSize,      A::TileTextureGap, A::TileTextureSize,
+                                  A::Tiles,         A::TextString,    A::CharacterSize,  A::TextStyle,
+                                  A::LineSpacing,   A::LetterSpacing, A::PrimitiveType,  A::VertexBuffer,
+                                  A::VertexArray};
+    const auto s = objects.find(name);
+    const auto r = referenceLevel.objects.find(name);
+    if (s == objects.end() || r == referenceLevel.objects.end()) return 0;
+    Object& now = s->second;
+    Object& twin = r->second;
+    int recorded = 0;
+    for (const bool font : {false, true}) {
+        const AssetObject* a = font ? now.font : now.texture;
+        const AssetObject* b = font ? twin.font : twin.texture;
+        if (a == b) continue;
+        undo.addModify(UndoStepType::ModifyObject, font ? A::FontAsset : A::TextureAsset, name,
+                       b ? PropertyBytes{} : PropertyBytes{1}, ReferencePath(b));
+        font ? SetObjectFont(twin, a) : SetObjectTexture(twin, a);
+        ++recorded;
+    }
+    PropertyBytes after, before;
+    for (const A action : c_actions) {
+        if (!ReadProperty(now, action, after) || !ReadProperty(twin, action, before) || after == before) continue;
+        undo.addModify(UndoStepType::ModifyObject, action, name, before);
+        IsStructural(action) ? ReverseStructural(twin, action, after) : WriteProperty(twin, action, after);
+        ++recorded;
+    }
     return recorded;
 }
 

@@ -55,6 +55,9 @@ public:
         ObjectType type = ObjectType::None;
         bool selected = false;
         std::string source;
+        // A texture asset's switches as read, saved again while no texture is loaded (headless).
+        bool smooth = false;
+        bool repeated = false;
 
         // Whether it holds a texture, font or uniform list already.
         bool hasResource() const { return texture || font || uniforms; }

@@ -411,6 +411,8 @@ bool Level::readLevel(sf::InputStream& stream, const std::filesystem::path& fold
         bool failed = false;
         if (kind == ObjectType::Texture) {
             failed = !IsFile(file) || (asset.texture && !asset.texture->loadFromFile(file.string()));
+            asset.smooth = smooth;
+            asset.repeated = repeated;
             if (asset.texture) {
                 asset.texture->setSmooth(smooth);
                 asset.texture->setRepeated(repeated);

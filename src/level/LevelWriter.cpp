@@ -141,9 +141,9 @@ void Level::saveToMemory(std::string& out) const {
         index[&a] = i;
         PutI32(out, static_cast<std::int32_t>(a.type));
         PutStr(out, a.path.string());
-        const bool tex = a.type == ObjectType::Texture && a.texture;
-        PutU8(out, tex && a.texture->isSmooth());
-        PutU8(out, tex && a.texture->isRepeated());
+        const bool isTexture = a.type == ObjectType::Texture;
+        PutU8(out, isTexture && (a.texture ? a.texture->isSmooth() : a.smooth));
+        PutU8(out, isTexture && (a.texture ? a.texture->isRepeated() : a.repeated));
     }
     auto indexOf = [&](const AssetObject* a, ObjectType kind) -> std::int32_t {
         if (!a) return -1;

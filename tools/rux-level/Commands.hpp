@@ -14,5 +14,8 @@ struct RenderOptions {
     std::string camera;             // empty: the main camera
 };
 int Render(const std::string& in, const std::string& out, const RenderOptions& options);
+// Runs the script's main once against the level (assets from its project folder) and writes
+// the result; any error or message of the script fails and writes nothing. Needs no display.
+int Script(const std::string& in, const std::string& script, const std::string& out, double seconds);
 
 } // namespace ruxlevel
