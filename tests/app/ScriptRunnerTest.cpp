@@ -1,6 +1,6 @@
 // Scripts in the editor: the log, one undo group per run (to the byte), and repetition.
 #include "app/ScriptRunner.hpp"
-#include "editor/SceneFixture.hpp"
+#include "script/ScriptFixture.hpp"
 
 #include <regex>
 
@@ -8,22 +8,14 @@ using namespace rux_test;
 
 namespace {
 
-class Runner : public SceneTest {
+class Runner : public ScriptTest {
 protected:
     void SetUp() override {
-        SceneTest::SetUp();
-        ASSERT_TRUE(scene.AddAsset("other.png", rux::ObjectType::Texture));
-        ASSERT_TRUE(scene.AddAsset("font.ttf", rux::ObjectType::Font));
-        AddSprite("s", {3, 4}, 2);
-        ASSERT_TRUE(scene.AddObject("t", texture(), rux::ObjectType::TileMap));
-        ASSERT_TRUE(scene.AddObject("x", scene.assets.at("font.ttf"), rux::ObjectType::Text));
-        ASSERT_TRUE(scene.AddObjectNoTextures("v", rux::ObjectType::VertexObject));
-        ASSERT_TRUE(scene.AddObjectNoTextures("p", rux::ObjectType::ParticleSystem));
-        scene.objects.at("s").color = {0.3f, 0.6f, 0.9f, 1.f}; // not a whole byte: undo must keep the float
-        scene.MirrorAllToReference();
-        rux::LuaScript::GetScene(&scene);
+        ScriptTest::SetUp();
+        // Not a whole byte: undo must give back the float itself.
+        scene.objects.at("s").color = {0.3f, 0.6f, 0.9f, 1.f};
+        scene.MirrorToReference("s");
     }
-    void TearDown() override { rux::LuaScript::ClearScene(&scene); }
 
     rux::ScriptRunner runner{scene};
 };

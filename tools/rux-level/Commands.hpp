@@ -4,7 +4,28 @@
 #include <string>
 #include <vector>
 
+#include <sstream>
+#include <streambuf>
+
 namespace ruxlevel {
+
+// One line on stderr naming the file and the fault; returns 1, the failure status.
+int Fail(const std::string& file, const std::string& what);
+
+// Collects what the graphics library writes to its error stream while alive, out of the
+// tool's own output.
+class ErrCapture {
+public:
+    ErrCapture();
+    ~ErrCapture();
+    ErrCapture(const ErrCapture&) = delete;
+    ErrCapture& operator=(const ErrCapture&) = delete;
+    std::string text() const { return m_text.str(); }
+
+private:
+    std::stringstream m_text;
+    std::streambuf* m_old;
+};
 
 int Info(const std::string& level);
 int Json(const std::string& level, const std::string& out);

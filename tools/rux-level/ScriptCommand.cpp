@@ -11,29 +11,8 @@
 #include <SFML/System/Err.hpp>
 
 #include <iostream>
-#include <sstream>
 
 namespace ruxlevel {
-namespace {
-
-int Fail(const std::string& file, const std::string& what) {
-    std::cerr << "rux-level: " << file << ": " << what << "\n";
-    return 1;
-}
-
-// Collects sf::err() while alive.
-class ErrText {
-public:
-    ErrText() : m_old(sf::err().rdbuf(m_text.rdbuf())) {}
-    ~ErrText() { sf::err().rdbuf(m_old); }
-    std::string text() const { return m_text.str(); }
-
-private:
-    std::stringstream m_text;
-    std::streambuf* m_old;
-};
-
-} // namespace
 
 int Script(const std::string& in, const std::string& scriptFile, const std::string& out, double seconds) {
     rux::Graphics::setHeadless(true);
@@ -44,7 +23,7 @@ int Script(const std::string& in, const std::string& scriptFile, const std::stri
     rux::Level reference;
     rux::Scene scene(undo, reference);
     {
-        ErrText quiet;
+        ErrCapture quiet;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(in, ec)) return Fail(in, "no such file");
         if (!scene.loadFromFile(in))
@@ -59,7 +38,7 @@ int Script(const std::string& in, const std::string& scriptFile, const std::stri
     rux::LuaScript::Result result;
     std::string messages;
     {
-        ErrText capture;
+        ErrCapture capture;
         rux::LuaScript::Limits limits;
         limits.seconds = seconds;
         rux::LuaScript lua(limits);
