@@ -192,8 +192,7 @@ LuaScript::Result LuaScript::script(std::string_view text, std::string_view chun
             }
         }
     }
-    // Finalizers run here, still under the limits.
-    lua_close(L);
+    lua_close(L); // scripts cannot set finalizers, so closing runs none of their code
     L = nullptr;
     result.limitHit = abort != nullptr;
     // The log shows load errors only; a limit hit anywhere else is said here.

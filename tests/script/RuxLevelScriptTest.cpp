@@ -70,6 +70,17 @@ TEST_F(LevelScript, EmptyRunKeepsEveryByte) {
     EXPECT_EQ(Slurp(dir / "P/out.rux"), original);
 }
 
+TEST_F(LevelScript, EmptyRunAddsNoCamera) {
+    rux::Level level;
+    ASSERT_TRUE(rux::Scene::AddObjectNoTexturesToLevel(level, "v", rux::ObjectType::VertexObject));
+    std::string bytes;
+    level.saveToMemory(bytes);
+    std::ofstream(dir / "P/bare.rux", std::ios::binary) << bytes;
+    const ToolRun run = Tool("script P/bare.rux s.lua P/out.rux", "function main() end");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Slurp(dir / "P/out.rux"), bytes);
+}
+
 TEST_F(LevelScript, ChangesAreWritten) {
     const ToolRun run = Tool("script P/lvl.rux s.lua P/out.rux",
                              "function main()\n"

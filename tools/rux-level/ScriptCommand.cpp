@@ -22,6 +22,9 @@ int Script(const std::string& in, const std::string& scriptFile, const std::stri
     rux::UndoSystem undo;
     rux::Level reference;
     rux::Scene scene(undo, reference);
+    // The level as it is in the file: a scene starts with a main camera the file may not hold.
+    scene.objects.erase(rux::c_mainCameraName);
+    reference.objects.clear();
     {
         ErrCapture quiet;
         std::error_code ec;
