@@ -53,7 +53,13 @@ std::int64_t Truncate(lua_Number v) {
 
 std::int64_t CheckInt(lua_State* L, int arg) { return Truncate(luaL_checknumber(L, arg)); }
 
-float CheckFloat(lua_State* L, int arg) { return static_cast<float>(luaL_checknumber(L, arg)); }
+float CheckFloat(lua_State* L, int arg) {
+    const lua_Number v = luaL_checknumber(L, arg);
+    // Beyond the float range the conversion is not defined; such numbers become infinities.
+    if (v > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+    if (v < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(v);
+}
 
 Scene& TheScene(lua_State* L) {
     Scene* scene = LuaScript::GetScene();

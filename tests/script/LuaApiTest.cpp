@@ -5,6 +5,7 @@
 #include "editor/ParticleLinks.hpp"
 
 #include <functional>
+#include <limits>
 
 using namespace rux_test;
 
@@ -50,6 +51,11 @@ const Case c_general[] = {
      [](rux::Scene& s) { EXPECT_EQ(T(s, "x").getScale(), sf::Vector2f(2, -3)); }},
     {"SetOrg", "rux_set_org('v', 4, 5)\nlocal a, b = rux_get_org('v')\nassert(a == 4 and b == 5)", "", nullptr,
      [](rux::Scene& s) { EXPECT_EQ(T(s, "v").getOrigin(), sf::Vector2f(4, 5)); }},
+    {"HugeNumbers", "rux_set_pos('p', 1e300, -1e300)\nrux_set_zor('s', 1e300)\nrux_set_rot('x', 0/0)", "", nullptr,
+     [](rux::Scene& s) {
+         EXPECT_EQ(T(s, "p").getPosition().x, std::numeric_limits<float>::infinity());
+         EXPECT_EQ(T(s, "p").getPosition().y, -std::numeric_limits<float>::infinity());
+     }},
     {"NumericStringsAccepted", "rux_set_pos('p', '7', '8.5')", "", nullptr,
      [](rux::Scene& s) { EXPECT_EQ(T(s, "p").getPosition(), sf::Vector2f(7, 8.5f)); }},
     {"MissingObject", "rux_set_pos('nope', 1, 2)\nerror('not reached')", "Cannot find nope!\n", ""},
