@@ -36,7 +36,7 @@ const char* const c_everything = R"(function main()
     rux_add('w', '', RUX_VertexObject) rux_vxo_push('w') rux_del('w')
 end)";
 
-TEST_F(Runner, OneUndoTakesBackAWholeRunToTheByte) {
+TEST_F(Runner, OneUndoTakesBackAWholeRunToTheByteAndRedoBringsItBack) {
     const std::string before = SceneImage(scene);
     const std::int32_t steps = scene.undo.getUndoStepCount();
     runner.Run(c_everything, "all");
@@ -46,8 +46,16 @@ TEST_F(Runner, OneUndoTakesBackAWholeRunToTheByte) {
     EXPECT_TRUE(ReferenceInStep(scene));
     EXPECT_FALSE(scene.objects.count("p"));
 
+    const std::string after = SceneImage(scene);
+
     scene.undo.Undo(scene);
     EXPECT_EQ(scene.undo.getUndoStepCount(), steps);
+    EXPECT_TRUE(SameBytes(before, SceneImage(scene)));
+    EXPECT_TRUE(ReferenceInStep(scene));
+    // Redo brings the whole run back, and undo takes it away again.
+    scene.undo.Redo(scene);
+    EXPECT_TRUE(SameBytes(after, SceneImage(scene)));
+    scene.undo.Undo(scene);
     EXPECT_TRUE(SameBytes(before, SceneImage(scene)));
     EXPECT_TRUE(ReferenceInStep(scene));
 }
