@@ -13,6 +13,7 @@
 #include "env/Shortcuts.hpp"
 #include "env/Themes.hpp"
 #include "platform/Platform.hpp"
+#include "script/LuaScript.hpp"
 
 #include <imgui.h>
 
@@ -33,6 +34,7 @@ App::App() : tessly(std::make_unique<TesslyDialogs>()) {
 }
 
 App::~App() {
+    LuaScript::ClearScene(&scene);
     std::error_code ec;
     fs::remove(c_heartbeatFile, ec);
     if (ImGui::GetCurrentContext()) {
@@ -47,6 +49,8 @@ bool App::Start(const fs::path& project, bool fromCommandLine, sf::Clock& clock,
     openedFromCommandLine = fromCommandLine;
     startClock = &clock;
     ErrorLogs::Install();
+    // Scripts reach this run's scene; a restart builds a new one and publishes it again.
+    LuaScript::GetScene(&scene);
 
     settings.SetWindowFlagDefaults();
     settings.Load();
@@ -337,10 +341,12 @@ bool App::app() {
             ToggleFullscreen();
         PollUpdateCheck();
         UpdateGenerator();
+        ScriptWindows();
         ErrorDialogUpkeep();
         if (properties.exportRequested)
             StartCameraExport();
         PopUp();
+        scripts.Frame();
 
         if (!window.isOpen())
             return restartRequested;

@@ -9,6 +9,7 @@
 #include "app/Project.hpp"
 #include "app/ProjectFiles.hpp"
 #include "app/Recovery.hpp"
+#include "app/ScriptRunner.hpp"
 #include "app/TileMapLines.hpp"
 #include "editor/PopUpState.hpp"
 #include "editor/Properties.hpp"
@@ -107,12 +108,21 @@ public:
     }
     // Whether the scene differs from the level file on disk.
     bool HasUnsavedChanges();
+
+    // --- scripts (AppScripts.cpp) ---------------------------------------------------------------
+    // Runs a Lua script (UTF-8 `source`; `chunkName` names it in messages) against the open
+    // level as the user's run: the error output goes to the script log, the run is one undo
+    // step, and with the repeat setting on it repeats every frame until disarmed, taking its
+    // text from `current` each frame when given (false from it disarms, e.g. the window is gone).
+    void RunScript(std::string_view source, std::string_view chunkName, ScriptRunner::TextSource current = {});
     const ProjectPaths& project() const { return projectPaths; }
 
     // Work that must keep frames coming while the window is idle: an update check waiting
     // for its reply, a generator run (main job or workers) still going.
     bool updateCheckRunning() const { return updateCheck.running(); }
     bool generatorRunning() const;
+    // A script repeated every frame (Scripts menu) until it is stopped.
+    bool scriptRepeating() const { return scripts.repeating(); }
 
 private:
     bool app();
@@ -220,6 +230,15 @@ private:
 
     // --- properties panel (editor/Properties*.cpp): drawn by Panels() in its window --------
     Properties properties{scene};
+
+    // --- scripts (AppScripts.cpp): the Scripts menu, the run window and the documentation ---
+    void ScriptsMenu();
+    void ScriptWindows();
+    void RunScriptFile();
+    ScriptRunner scripts{scene};
+    bool runScriptOpen = false;
+    bool luaDocuOpen = false;
+    std::string runScriptPath;
 
     // --- main view (MainView.cpp, MainViewMenu.cpp, MainViewScene.cpp) ---------------------
     void MainView();

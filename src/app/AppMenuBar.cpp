@@ -1,5 +1,5 @@
-// The main menu bar: title item, File, Edit, Settings, View, the add-item menus, Tessly and
-// Help, then the status area; also the menu shortcuts and the autosave countdown.
+// The main menu bar: title item, File, Edit, Settings, View, the add-item menus, Tessly,
+// Scripts and Help, then the status area; also the menu shortcuts and the autosave countdown.
 #include "app/App.hpp"
 #include "app/ViewControl.hpp"
 
@@ -45,6 +45,7 @@ void App::TitleBar() {
             ViewMenu();
             AddItemMenus();
             TesslyMenu();
+            ScriptsMenu();
             HelpMenu();
             StatusLine();
             ImGui::EndMenuBar();

@@ -26,6 +26,7 @@ std::tm LocalNow() {
 } // namespace
 
 void App::LoadProject(const fs::path& folder) {
+    scripts.Disarm();
     const LoadOutcome outcome = LoadProjectInto(scene, folder, LL::get().lookup("version mismatch"));
     projectPaths = ProjectPaths::Of(folder);
     levelUnread = outcome.levelExists && !outcome.loaded;
@@ -158,6 +159,7 @@ void App::CreateProject() {
         scene.errorText += errorMessage + "\n";
         return;
     }
+    scripts.Disarm();
     scene.ResetAll();
     projectPaths = ProjectPaths::Of(folder);
     scene.projectFolder = projectPaths.folder;
@@ -183,6 +185,7 @@ void App::TravelToBackup() {
     const fs::path file = fs::path("Backups") / projectPaths.name / backupList[static_cast<std::size_t>(backupIndex)];
     std::string error;
     gizmo.target = nullptr;
+    scripts.Disarm();
     if (!RestoreBackupInto(scene, projectPaths, file, error))
         scene.errorText += LL::get().lookup("travelFailed") + " " + error + "\n";
 }

@@ -147,6 +147,8 @@ void App::MainViewTools() {
 }
 
 int App::ProcessUndoRedoStep(bool redo) {
+    // A repeating script stops first; its changes become the group this takes back.
+    scripts.Disarm();
     const auto toggle = [this](std::uint16_t id, bool value) {
         bool* flags[] = {&grid.visible, &scene.animateShaders, &scene.updateParticles};
         if (id >= 3)

@@ -159,6 +159,11 @@ public:
     int CommitSelectionChanges();
     // The same for a list of properties (move, rotate, scale commits).
     int CommitSelectionChanges(const std::vector<UndoAction>& actions);
+    // Records every difference between object `name` and its twin in what a script can
+    // change (transform, colour, z, visibility, blend mode, texture and font, sprite
+    // rectangle, tile map, text, vertex array), one step each, and brings the twin up to
+    // date. Cameras and lights are left out: the view moves them without recording.
+    int CommitObjectChanges(const std::string& name);
 
     // --- transforms (SceneTransform.cpp) ---------------------------------------------------
     // Move, rotate (degrees) or scale (multiplicative) every selected object that has a

@@ -11,24 +11,16 @@
 #include <unistd.h>
 
 namespace ruxlevel {
-namespace {
 
 int Fail(const std::string& file, const std::string& what) {
     std::cerr << "rux-level: " << file << ": " << what << "\n";
     return 1;
 }
 
-// The graphics library reports texture and font trouble on its error stream; keep that out of
-// the tool's own output while a level loads.
-class QuietErr {
-public:
-    QuietErr() : m_old(sf::err().rdbuf(m_sink.rdbuf())) {}
-    ~QuietErr() { sf::err().rdbuf(m_old); }
+ErrCapture::ErrCapture() : m_old(sf::err().rdbuf(m_text.rdbuf())) {}
+ErrCapture::~ErrCapture() { sf::err().rdbuf(m_old); }
 
-private:
-    std::stringstream m_sink;
-    std::streambuf* m_old;
-};
+namespace {
 
 // Loads `file` with assets from its project folder; on failure prints the line and returns
 // false. Headless, the level is parsed without a graphics context: asset files are checked for
@@ -40,7 +32,7 @@ bool LoadLevel(const std::string& file, rux::Level& level, bool headless) {
         return false;
     }
     rux::Graphics::setHeadless(headless);
-    QuietErr quiet;
+    ErrCapture quiet; // texture and font trouble is not the tool's output
     if (!level.loadFromFile(file)) {
         Fail(file, level.getLoadError().empty() ? "cannot read" : level.getLoadError());
         return false;

@@ -4,7 +4,28 @@
 #include <string>
 #include <vector>
 
+#include <sstream>
+#include <streambuf>
+
 namespace ruxlevel {
+
+// One line on stderr naming the file and the fault; returns 1, the failure status.
+int Fail(const std::string& file, const std::string& what);
+
+// Collects what the graphics library writes to its error stream while alive, out of the
+// tool's own output.
+class ErrCapture {
+public:
+    ErrCapture();
+    ~ErrCapture();
+    ErrCapture(const ErrCapture&) = delete;
+    ErrCapture& operator=(const ErrCapture&) = delete;
+    std::string text() const { return m_text.str(); }
+
+private:
+    std::stringstream m_text;
+    std::streambuf* m_old;
+};
 
 int Info(const std::string& level);
 int Json(const std::string& level, const std::string& out);
@@ -15,6 +36,9 @@ struct RenderOptions {
 };
 // Draws through a camera into an image; needs an X display for OpenGL.
 int Render(const std::string& in, const std::string& out, const RenderOptions& options);
+// Runs the script's main once against the level (assets from its project folder) and writes
+// the result; any error or message of the script fails and writes nothing. Needs no display.
+int Script(const std::string& in, const std::string& script, const std::string& out, double seconds);
 
 // Whether an X display can be opened: the window library ends the process without one.
 bool HasDisplay();

@@ -1,6 +1,7 @@
 // rux-level: level files for build pipelines and version control, from the command line.
 #include "Commands.hpp"
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,13 +21,19 @@ const char* const c_help =
     "                                draw the level into a PNG through the main camera, 1:1 and\n"
     "                                1280x720 by default, or through the named camera with its\n"
     "                                size, rotation and resolution multiplier\n"
+    "  script IN.rux SCRIPT.lua OUT.rux [--time-limit SECONDS]\n"
+    "                                run the Lua script's main once against the level, with the\n"
+    "                                editor's rux_ functions and sandbox, and write the result;\n"
+    "                                any error or message of the script writes nothing (exit 1).\n"
+    "                                The run stops after SECONDS (default 5); no display needed\n"
     "  --help                        show this text\n"
     "\n"
     "Asset paths resolve against the level's project folder (for L/N.rux that is L/N).\n"
-    "info, json and resave need no display: they check that asset files exist without\n"
+    "info, json, resave and script need no display: they check that asset files exist without\n"
     "decoding them. render draws with OpenGL and needs an X display (xvfb-run on a server).\n"
     "Output files are replaced in one step; on any error nothing is written.\n"
-    "Exit status: 0 success, 1 a file could not be read or written, 2 wrong arguments.\n";
+    "Exit status: 0 success, 1 a file could not be read or written or the script failed,\n"
+    "2 wrong arguments.\n";
 
 int Usage(const char* what) {
     std::fprintf(stderr, "rux-level: %s (see rux-level --help)\n", what);
@@ -90,6 +97,23 @@ int main(int argc, char** argv) {
         }
         if (files.size() != 2) return Usage("render takes an input level and an output PNG");
         return ruxlevel::Render(files[0], files[1], options);
+    }
+    if (command == "script") {
+        double seconds = 5.0;
+        std::vector<std::string> files;
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            if (args[i] == "--time-limit" && i + 1 < args.size()) {
+                char* end = nullptr;
+                seconds = std::strtod(args[++i].c_str(), &end);
+                if (*end || !(seconds > 0 && seconds <= 86400)) return Usage("--time-limit wants seconds");
+            } else if (args[i].rfind("--", 0) == 0) {
+                return Usage(("unknown option " + args[i]).c_str());
+            } else {
+                files.push_back(args[i]);
+            }
+        }
+        if (files.size() != 3) return Usage("script takes an input level, a script and an output level");
+        return ruxlevel::Script(files[0], files[1], files[2], seconds);
     }
     return Usage(("unknown command " + command).c_str());
 }
