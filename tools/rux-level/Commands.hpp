@@ -14,5 +14,9 @@ struct RenderOptions {
     std::string camera;             // empty: the main camera
 };
 int Render(const std::string& in, const std::string& out, const RenderOptions& options);
+// The package of project folder L/N with every file, as the editor's save dialog writes it.
+int Pack(const std::string& project, const std::string& out);
+// Every record of the package into project folder L/N (created when missing).
+int Unpack(const std::string& package, const std::string& project);
 
 } // namespace ruxlevel

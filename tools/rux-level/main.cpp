@@ -20,12 +20,17 @@ const char* const c_help =
     "                                draw the level into a PNG through the main camera, 1:1 and\n"
     "                                1280x720 by default, or through the named camera with its\n"
     "                                size, rotation and resolution multiplier\n"
+    "  pack L/N OUT.rpk              write the package of project N in folder L with every file:\n"
+    "                                the folder L/N and the level and side files L/N.rux, L/N.led\n"
+    "  unpack PACKAGE.rpk L/N        write every file of the package into project N of folder L,\n"
+    "                                creating L/N when missing; a damaged package writes nothing\n"
     "  --help                        show this text\n"
     "\n"
     "Asset paths resolve against the level's project folder (for L/N.rux that is L/N).\n"
     "Textures and fonts are loaded, which needs a display (use xvfb-run on a server).\n"
     "Output files are replaced in one step; on any error nothing is written.\n"
-    "Exit status: 0 success, 1 a file could not be read or written, 2 wrong arguments.\n";
+    "Exit status: 0 success, 1 a file could not be read or written (pack and unpack name each\n"
+    "file they left out), 2 wrong arguments.\n";
 
 int Usage(const char* what) {
     std::fprintf(stderr, "rux-level: %s (see rux-level --help)\n", what);
@@ -89,6 +94,14 @@ int main(int argc, char** argv) {
         }
         if (files.size() != 2) return Usage("render takes an input level and an output PNG");
         return ruxlevel::Render(files[0], files[1], options);
+    }
+    if (command == "pack") {
+        if (args.size() != 3) return Usage("pack takes a project folder and an output package");
+        return ruxlevel::Pack(args[1], args[2]);
+    }
+    if (command == "unpack") {
+        if (args.size() != 3) return Usage("unpack takes a package and a project folder");
+        return ruxlevel::Unpack(args[1], args[2]);
     }
     return Usage(("unknown command " + command).c_str());
 }
