@@ -109,6 +109,7 @@ bool App::Start(const fs::path& project, bool fromCommandLine, sf::Clock& clock,
 
     const std::string icons = InternalResource::getResource(103);
     textures["files"].loadFromMemory(icons.data(), icons.size());
+    files.SetIcons(&textures["files"]);
 
     MainCamera().setCenter(0, 0);
     grid.Start();
@@ -126,6 +127,7 @@ bool App::Start(const fs::path& project, bool fromCommandLine, sf::Clock& clock,
         fs::create_directories(dir, ec);
 
     const bool restart = app();
+    files.StopThread();
 
     DragDrop::get().accepting = false;
     if (settings.autoOpenLast)

@@ -17,6 +17,7 @@ void App::DrawProperties() {
 }
 
 void App::Panels() {
+    files.Collect();
     auto& open = settings.windowFlags[static_cast<std::size_t>(layoutInUse)];
     for (int i = 0; i < c_panelCount; ++i) {
         bool& isOpen = open[static_cast<std::size_t>(i)];
@@ -33,6 +34,8 @@ void App::Panels() {
         panelRects[static_cast<std::size_t>(i)] = {{pos.x, pos.y}, {size.x, size.y}};
         if (i == 0 && shown)
             MainView();
+        else if (i == 2 && shown)
+            FilesPanel();
         else if (i == 3 && shown)
             DrawProperties();
         else if (i == 4)

@@ -40,6 +40,9 @@ ImVec2 DialogSize(PopUpState state, int levelSelectScreen, float scale) {
     case NewFolder: size = {530, 150}; break;
     case Find: size = {530, 250}; break;
     case ExportProgress: size = {440, 100}; break;
+    case PopUpState::SavePackage:
+    case ImportPackage: size = {650, 500}; break;
+    case DeleteFile: size = {380, 120}; break;
     case LevelSelect: {
         static const ImVec2 screens[] = {{350, 425}, {455, 364}, {520, 364}};
         size = screens[levelSelectScreen >= 0 && levelSelectScreen < 3 ? levelSelectScreen : 0];
@@ -114,6 +117,9 @@ void App::PopUp() {
     case NewFolder: NewFolderDialog(); break;
     case Find: FindDialog(); break;
     case ExportProgress: ExportProgressDialog(); break;
+    case PopUpState::SavePackage: SavePackageDialog(); break;
+    case ImportPackage: ImportPackageDialog(); break;
+    case DeleteFile: DeleteFileDialog(); break;
     default:
         // Dialogs not offered in this build never get queued; drop a stray entry.
         ImGui::CloseCurrentPopup();
