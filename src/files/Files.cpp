@@ -11,7 +11,6 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -40,8 +39,6 @@ Files::~Files() { StopThread(); }
 
 void Files::Start(const fs::path& parent, const std::string& name, bool images) {
     project = (parent.empty() ? fs::path("Projects") : parent) / name;
-    std::error_code ec;
-    fs::create_directories(project, ec);
     showImages = images;
     EnterFolder(project);
 }
@@ -54,12 +51,19 @@ void Files::EnterFolder(const fs::path& folder) {
 
 void Files::StopThread() {
     if (loader)
-        loader->Stop();
-    loader.reset();
+        retiring.push_back(std::move(loader));
+    for (auto& old : retiring)
+        old->RequestStop();  // all at once, so the waits overlap
+    for (auto& old : retiring)
+        old->Stop();
+    retiring.clear();
 }
 
 void Files::CreateAllSprites() {
-    StopThread();
+    if (loader) {
+        loader->RequestStop();
+        retiring.push_back(std::move(loader));
+    }
     if (current.empty())
         return;
     if (maxTextureSize == 0)
@@ -68,12 +72,19 @@ void Files::CreateAllSprites() {
 }
 
 void Files::Collect() {
+    // Joined here, on the main thread, once they have ended; what they made is dropped.
+    retiring.erase(std::remove_if(retiring.begin(), retiring.end(),
+                                  [](const std::unique_ptr<FolderLoader>& old) { return old->finished(); }),
+                   retiring.end());
     if (!loader)
         return;
     if (auto listed = loader->TakeEntries()) {
         list.clear();
-        for (FolderEntry& entry : *listed)
-            list.push_back({entry.kind, std::move(entry.name), nullptr});
+        for (FolderEntry& entry : *listed) {
+            list.emplace_back();
+            list.back().kind = entry.kind;
+            list.back().name = std::move(entry.name);
+        }
     }
     for (ThumbnailResult& result : loader->TakeThumbnails()) {
         if (result.entry >= list.size())
@@ -82,7 +93,6 @@ void Files::Collect() {
         if (texture->loadFromImage(result.image))
             list[result.entry].thumbnail = std::move(texture);
     }
-    // Joined here, on the main thread, once everything it made has been taken.
     if (loader->drained()) {
         loader->Stop();
         loader.reset();
@@ -115,12 +125,10 @@ FilesEvent Files::ContextMenu() {
     return event;
 }
 
-FilesEvent Files::DrawEntry(std::size_t index, float side) {
+FilesEvent Files::DrawEntry(std::size_t index, float side, ImVec2 cell) {
     FilesEvent event;
-    const Entry& entry = list[index];
+    Entry& entry = list[index];
     const ImGuiStyle& style = ImGui::GetStyle();
-    const float width = side + 2 * style.FramePadding.x;
-    const ImVec2 cell(width, side + ImGui::GetTextLineHeightWithSpacing() + style.FramePadding.y);
     const ImVec2 start = ImGui::GetCursorScreenPos();
     const bool isChosen = entry.kind.type != FileType::Folder && chosen.folder == current && chosen.name == entry.name;
     ImGui::PushID(static_cast<int>(index));
@@ -151,24 +159,24 @@ FilesEvent Files::DrawEntry(std::size_t index, float side) {
         chosen = picked;
         event.kind = FilesEvent::Kind::Delete;
     }
-    if (hovered)
-        ImGui::SetTooltip("%s", entry.name.c_str());
 
-    // The picture and the name over the selectable.
-    ImGui::SetCursorScreenPos({start.x + style.FramePadding.x, start.y});
+    // The picture and the name over the selectable; the name cut to the cell's width once.
+    if (entry.shortWidth != cell.x) {
+        entry.shortName = FitName(entry.name, cell.x);
+        entry.shortWidth = cell.x;
+    }
+    if (hovered && entry.shortName != entry.name)
+        ImGui::SetTooltip("%s", entry.name.c_str());
+    ImGui::SetCursorScreenPos({start.x + (cell.x - side) / 2, start.y});
     const sf::Color tint = hovered ? platform::ToColor(HoverTint(ImGui::IsMouseDown(ImGuiMouseButton_Left)))
                                    : sf::Color::White;
-    const bool thumbnail = showImages && entry.thumbnail;
-    if (thumbnail)
-        platform::Image(*entry.thumbnail, {side, side}, hovered ? tint : sf::Color::White);
+    if (showImages && entry.thumbnail)
+        platform::Image(*entry.thumbnail, {side, side}, tint);
     else if (icons)
         platform::Image(*icons, {side, side}, sf::FloatRect(IconRect(entry.kind.icon)), tint);
-    else
-        ImGui::Dummy({side, side});
-    const std::string shown = FitName(entry.name, width);
-    ImGui::SetCursorScreenPos(
-        {start.x + (width - ImGui::CalcTextSize(shown.c_str()).x) / 2, start.y + side + style.FramePadding.y});
-    ImGui::TextUnformatted(shown.c_str());
+    ImGui::SetCursorScreenPos({start.x + (cell.x - ImGui::CalcTextSize(entry.shortName.c_str()).x) / 2,
+                               start.y + side + style.FramePadding.y});
+    ImGui::TextUnformatted(entry.shortName.c_str());
     ImGui::SetCursorScreenPos(start);
     ImGui::Dummy(cell);
     ImGui::PopID();
@@ -189,19 +197,25 @@ FilesEvent Files::Update(float menuScale) {
     ImGui::TextUnformatted(shown.generic_string().c_str());
 
     ImGui::BeginChild("Scrolling");
-    const float side = c_entrySide * menuScale;
     const ImGuiStyle& style = ImGui::GetStyle();
-    const float cellWidth = side + 2 * style.FramePadding.x + style.ItemSpacing.x;
-    const int perRow = std::max(1, static_cast<int>((ImGui::GetContentRegionAvail().x + style.ItemSpacing.x) / cellWidth));
-    // Entering a folder replaces the list: stop drawing the old one.
-    const fs::path drawing = current;
-    for (std::size_t i = 0; i < list.size() && current == drawing; ++i) {
-        if (i % static_cast<std::size_t>(perRow) != 0)
-            ImGui::SameLine();
-        const FilesEvent entryEvent = DrawEntry(i, side);
-        if (entryEvent.kind != FilesEvent::Kind::None)
-            event = entryEvent;
-    }
+    const float side = c_entrySide * menuScale;
+    const ImVec2 cell(side + 2 * style.FramePadding.x, side + ImGui::GetTextLineHeightWithSpacing() + style.FramePadding.y);
+    const std::size_t perRow = static_cast<std::size_t>(
+        std::max(1.f, (ImGui::GetContentRegionAvail().x + style.ItemSpacing.x) / (cell.x + style.ItemSpacing.x)));
+    // Only the rows in sight are drawn: a folder may hold thousands of files.
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>((list.size() + perRow - 1) / perRow), cell.y + style.ItemSpacing.y);
+    while (clipper.Step())
+        for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row)
+            // Entering a folder empties the list: the rest of the old one is not drawn.
+            for (std::size_t i = static_cast<std::size_t>(row) * perRow;
+                 i < list.size() && i < static_cast<std::size_t>(row + 1) * perRow; ++i) {
+                if (i % perRow != 0)
+                    ImGui::SameLine();
+                const FilesEvent entryEvent = DrawEntry(i, side, cell);
+                if (entryEvent.kind != FilesEvent::Kind::None)
+                    event = entryEvent;
+            }
     const FilesEvent menuEvent = ContextMenu();
     if (menuEvent.kind != FilesEvent::Kind::None)
         event = menuEvent;

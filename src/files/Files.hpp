@@ -7,6 +7,7 @@
 #include "files/FolderLoader.hpp"
 
 #include <SFML/Graphics/Texture.hpp>
+#include <imgui.h>
 
 #include <filesystem>
 #include <memory>
@@ -38,16 +39,17 @@ public:
 
     // The icon sheet "Res/FileIcons.png"; entries keep their place empty without it.
     void SetIcons(const sf::Texture* sheet) { icons = sheet; }
-    // Shows project folder L/N (parent L, name N) from its top; images as thumbnails while
-    // `showImages` is on.
+    // Shows project folder L/N (parent L, or "Projects" when empty; name N) from its top;
+    // images as thumbnails while `showImages` is on.
     void Start(const std::filesystem::path& parent, const std::string& name, bool showImages);
-    // (Re)starts the loader for the current folder; the loader before it is stopped first.
+    // (Re)starts the loader for the current folder. The loader before it is asked to stop and
+    // is joined once it has ended, so leaving a folder never waits for a large image.
     void CreateAllSprites();
     void Refresh() { CreateAllSprites(); }
-    // Asks the loader to stop and waits until it has ended.
+    // Asks every loader to stop and waits until they have ended.
     void StopThread();
     // A loader is running or its results wait to be collected: frames must keep coming.
-    bool loading() const { return loader != nullptr; }
+    bool loading() const { return loader != nullptr || !retiring.empty(); }
     // Takes over what the loader finished (the entry list, thumbnails); once per frame.
     void Collect();
     // Draws the panel into the current window.
@@ -63,6 +65,8 @@ public:
         EntryKind kind;
         std::string name;
         std::unique_ptr<sf::Texture> thumbnail;
+        std::string shortName;    // the name as it fits under the picture
+        float shortWidth = -1.f;  // the width it was fitted to
     };
     const std::vector<Entry>& entries() const { return list; }
 
@@ -76,13 +80,15 @@ public:
 
 private:
     FilesEvent ContextMenu();
-    FilesEvent DrawEntry(std::size_t index, float side);
+    FilesEvent DrawEntry(std::size_t index, float side, ImVec2 cell);
 
     const sf::Texture* icons = nullptr;
     std::filesystem::path project;
     std::filesystem::path current;
     std::vector<Entry> list;
     std::unique_ptr<FolderLoader> loader;
+    // Loaders of folders left behind, asked to stop, joined by Collect once they have ended.
+    std::vector<std::unique_ptr<FolderLoader>> retiring;
 };
 
 } // namespace rux

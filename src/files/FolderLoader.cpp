@@ -15,7 +15,7 @@ FolderLoader::FolderLoader(Job job) : m_job(std::move(job)), m_thread([this] { R
 FolderLoader::~FolderLoader() { Stop(); }
 
 void FolderLoader::Stop() {
-    m_stop.store(true);
+    RequestStop();
     if (m_thread.joinable())
         m_thread.join();
 }

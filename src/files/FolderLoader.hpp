@@ -49,6 +49,8 @@ public:
 
     // Asks the thread to stop after the entry it works on, and waits until it has ended.
     void Stop();
+    // Asks the thread to stop and returns at once; Stop() or destruction joins it later.
+    void RequestStop() { m_stop.store(true); }
     // The thread has done its last act; what it made may still wait to be taken.
     bool finished() const { return m_finished.load(std::memory_order_acquire); }
     // The folder's entries, folders first, each group by name: once, as soon as they are listed.

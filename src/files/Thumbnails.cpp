@@ -85,8 +85,10 @@ bool WriteJpeg(const sf::Image& image, const fs::path& file) {
         return false;
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
-    // Whole or not at all: another editor may read the cache at the same time.
-    return WriteFileAtomically(file, jpeg);
+    // Whole or not at all, since another editor may read the cache at the same time; not
+    // synced, since a thumbnail lost in a crash is simply made again.
+    AtomicFileWriter out(file);
+    return out.Write(jpeg.data(), jpeg.size()) && out.Commit(false);
 }
 
 std::optional<sf::Image> ReadCached(const fs::path& file) {

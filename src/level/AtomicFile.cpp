@@ -111,14 +111,14 @@ bool AtomicFileWriter::WriteAt(std::uint64_t offset, const void* data, std::size
     return true;
 }
 
-bool AtomicFileWriter::Commit() {
+bool AtomicFileWriter::Commit(bool sync) {
     if (!Flush())
         return false;
     // mkstemp creates 0600; give the file the usual permissions.
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(m_fd, 0666 & ~mask);
-    const bool synced = ::fsync(m_fd) == 0;
+    const bool synced = !sync || ::fsync(m_fd) == 0;
     const bool closed = ::close(m_fd) == 0;
     m_fd = -1;
     if (!synced || !closed) {

@@ -35,8 +35,10 @@ public:
     bool Truncate(std::uint64_t size);
     // Overwrites bytes written earlier, from `offset` on; does not extend the file.
     bool WriteAt(std::uint64_t offset, const void* data, std::size_t size);
-    // Syncs the temporary file and renames it over the target.
-    bool Commit();
+    // Syncs the temporary file and renames it over the target. Without `sync` the rename still
+    // replaces the file whole for every reader, but a crash of the system may leave it empty:
+    // for caches that can be made again.
+    bool Commit(bool sync = true);
 
 private:
     bool Flush();

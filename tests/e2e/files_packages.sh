@@ -43,7 +43,8 @@ sleep 1
 press Escape   # nothing unsaved: quits at once
 wait_exit 20
 
-# A new empty project with the package in it; the panel shows it first.
+# A new empty project with the package in it; the panel shows it first. An unsaved sprite
+# makes the import ask before it replaces the level.
 mkdir -p "$P/Copy"
 cp "$P/Ex.rpk" "$P/Copy/"
 rm -f "$INST/stderr.log"
@@ -51,6 +52,7 @@ start_editor "$P/Copy"
 wait_window
 wait_started
 sleep 1.5
+add_quick 500 300 0
 # A click picks the entry (and focuses the panel), a double-click opens it.
 click 45 465
 xdotool click --repeat 2 --delay 150 --window "$WID" 1
@@ -60,16 +62,19 @@ sleep 1.5
 click 343 182
 click 343 406
 click 343 434
+press Return
+sleep 1
 screenshot "$INST/import.png"
 cp "$INST/import.png" "$BUILD_DIR/e2e_files_packages.png"
-press Return
+[ -f "$P/Copy.rux" ] && fail "imported over unsaved changes without asking"
+click 502 382   # "Import" in the question
 for _ in $(seq 1 20); do [ -f "$P/Copy.rux" ] && break; sleep 0.5; done
 [ -f "$P/Copy.rux" ] || fail "the import wrote no level: $(tail -n 5 "$INST/stderr.log")"
 cmp -s "$P/Copy.rux" "$P/Ex.rux" || fail "imported level differs from the packed one"
 cmp -s "$P/Copy/spark.png" "$P/Ex/spark.png" || fail "imported picture differs"
 sleep 1
 kill -0 "$EDITOR_PID" 2>/dev/null || fail "the editor ended during the import"
-press Escape   # the reloaded level equals its file: quits at once
+press Escape   # the reloaded level (without the unsaved sprite) equals its file: quits at once
 wait_exit 20
 [ "$EXIT_CODE" -eq 0 ] || fail "exit code $EXIT_CODE"
 

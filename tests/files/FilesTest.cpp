@@ -225,7 +225,7 @@ TEST_F(FilesFixture, LoaderStopsOnFolderChangeAndOnExit) {
     files.maxTextureSize = 4096;
     files.Start(root, "Project", true);
     EXPECT_TRUE(files.loading());
-    files.EnterFolder(project / "other");  // stops the first loader before the next starts
+    files.EnterFolder(project / "other");  // the first loader is asked to stop, joined once ended
     CollectAll(files);
     ASSERT_EQ(files.entries().size(), 1u);
     EXPECT_EQ(files.entries()[0].name, "x.txt");
