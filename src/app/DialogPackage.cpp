@@ -91,9 +91,11 @@ void App::ImportChosenPackage() {
     importListing.reset();
     ClosePopUp();
     LoadPackage(package, false);
-    // The level is read again: nothing may keep pointing into the old one.
+    // The level is read again: nothing may keep pointing into the old one, and the unsaved
+    // changes the user chose to replace are not offered back after a crash.
     gizmo.target = nullptr;
     LoadProject(projectPaths.folder);
+    DropRecovery();
 }
 
 } // namespace rux

@@ -1,5 +1,6 @@
 #include "level/AtomicFile.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -138,8 +139,19 @@ bool AtomicFileWriter::Commit(bool sync) {
 }
 
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error) {
+    return WriteFileAtomically(file, bytes, bytes.size(), {}, error);
+}
+
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::size_t chunk,
+                         const std::function<void(std::size_t, std::size_t)>& beforeChunk, std::string* error) {
+    chunk = std::max<std::size_t>(chunk, 1);
     AtomicFileWriter writer(file);
-    if (writer.Write(bytes.data(), bytes.size()) && writer.Commit())
+    for (std::size_t done = 0; done < bytes.size() && writer.ok(); done += chunk) {
+        if (beforeChunk)
+            beforeChunk(done, bytes.size());
+        writer.Write(bytes.data() + done, std::min(chunk, bytes.size() - done));
+    }
+    if (writer.Commit())
         return true;
     if (error)
         *error = writer.error();
