@@ -32,7 +32,7 @@ sleep 1
 click 83 12
 sleep 0.5
 click 109 80
-sleep 1
+wait_buttons "$INST/save_dialog.png" 360 700 592 || fail "no save-package dialog"
 click 343 182
 sleep 0.5
 screenshot "$INST/save_package.png"
@@ -53,10 +53,15 @@ wait_window
 wait_started
 sleep 1.5
 add_quick 500 300 0
-# A click picks the entry (and focuses the panel), a double-click opens it.
+# A click picks the entry (and focuses the panel), a double-click opens it. Under load two
+# clicks can fall too far apart in frame time to count as one double-click: try again.
 click 45 465
-xdotool click --repeat 2 --delay 150 --window "$WID" 1
-sleep 1.5
+opened=
+for _ in 1 2 3; do
+    xdotool click --repeat 2 --delay 120 --window "$WID" 1
+    wait_buttons "$INST/import_dialog.png" 360 700 592 && { opened=1; break; }
+done
+[ -n "$opened" ] || fail "no import dialog"
 # The import dialog lists the package's files as targets in Copy: tick the folder and the
 # level and side files beside it, then Import (Enter).
 click 343 182
