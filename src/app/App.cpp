@@ -116,6 +116,7 @@ bool App::Start(const fs::path& project, bool fromCommandLine, sf::Clock& clock,
 
     const std::string icons = InternalResource::getResource(103);
     textures["files"].loadFromMemory(icons.data(), icons.size());
+    files.SetIcons(&textures["files"]);
     const std::string tabIcons = InternalResource::getResource(109);
     if (textures["propIcons"].loadFromMemory(tabIcons.data(), tabIcons.size())) {
         textures["propIcons"].setSmooth(true);
@@ -142,6 +143,7 @@ bool App::Start(const fs::path& project, bool fromCommandLine, sf::Clock& clock,
         fs::create_directories(dir, ec);
 
     const bool restart = app();
+    files.StopThread();
 
     DragDrop::get().accepting = false;
     if (settings.autoOpenLast)

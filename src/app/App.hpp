@@ -19,6 +19,9 @@
 #include "editor/UndoSystem.hpp"
 #include "env/AppSettings.hpp"
 #include "env/UpdateCheck.hpp"
+#include "files/Files.hpp"
+#include "package/PackageReader.hpp"
+#include "package/PackageSelection.hpp"
 
 #include <SFML/Graphics.hpp>
 
@@ -26,6 +29,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -159,6 +163,8 @@ private:
     void OpenProjectFromCommandLine();
     void OpenListedProject(const std::filesystem::path& folder);
     void AfterProjectOpened(const std::filesystem::path& folder, const std::string& title);
+    // Points the files panel at the open project.
+    void ShowProjectFiles();
     void LevelSelectFirstFrame();
     void CreateProject();
     void RefillBackupList();
@@ -287,6 +293,10 @@ private:
     void CloseFind();
     // The folder the files panel shows; the project folder while there is no files panel.
     std::filesystem::path FilesCurrentFolder() const;
+    // Queues the dialog that acts on `chosenFile` by its type (a double-click in the files
+    // panel, a drop on the main view); objects it creates go to `dropPosition`.
+    void OpenChosenFile(sf::Vector2f dropPosition);
+    void DeleteFileDialog();
     std::string newObjectName;
     std::uint8_t addItemType = 0;    // "AssetType[]" entry 0..7
     std::uint8_t addExtItemType = 0; // "ExtAssetType[]" entry 0..3
@@ -350,6 +360,28 @@ private:
     sf::Clock* startClock = nullptr;
     sf::Time startupTime;
     sf::Time autosaveRemaining;
+
+    // --- files panel and packages (AppFiles.cpp, DialogPackage.cpp, FilePicker.cpp) --------
+    void FilesPanel();
+    // Fills the package selection with the project's files and queues the save dialog.
+    void PrepareSavePackage();
+    // Writes the selected files to `path` on the export worker; false while it is busy.
+    bool SavePackage(const std::filesystem::path& path);
+    // Unpacks into the open project: every file with `all`, else the selected targets. Damaged
+    // packages and skipped files are reported in the error dialog.
+    UnpackReport LoadPackage(sf::InputStream& stream, bool all);
+    UnpackReport LoadPackage(const std::filesystem::path& path, bool all);
+    void SavePackageDialog();
+    void ImportPackageDialog();
+    void ImportChosenPackage();
+    // The check-box tree of the package selection; with `countSizes` the estimate follows.
+    void FilePicker(bool countSizes);
+    Files files;
+    PackageStorage packageStorage;
+    // The listing of the package the import dialog shows; empty until its first frame.
+    std::optional<PackageListing> importListing;
+    // The level-select dialog's "Start from example": 0 none, 150 the built-in example.
+    int startExample = 0;
 
     // --- export worker (AppExport.cpp): camera renders and packages ----------------------
     // Starts `job` on the export worker and queues the progress dialog; false while an

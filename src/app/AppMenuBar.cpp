@@ -81,6 +81,8 @@ void App::FileMenu() {
             }
         ImGui::EndMenu();
     }
+    if (ImGui::MenuItem(LL::ind("fileMenu[]", 4).c_str(), nullptr, false, open))
+        PrepareSavePackage();
     if (ImGui::MenuItem(LL::ind("fileMenu[]", 5).c_str(), ShortcutName(ActionShortcut::Save).c_str(), false, open))
         SaveFromMenu();
     if (ImGui::MenuItem(LL::ind("fileMenu[]", 6).c_str(), "Escape"))

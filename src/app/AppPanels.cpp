@@ -18,6 +18,7 @@ void App::DrawProperties() {
 
 void App::Panels() {
     TilePanels();
+    files.Collect();
     auto& open = settings.windowFlags[static_cast<std::size_t>(layoutInUse)];
     for (int i = 0; i < c_panelCount; ++i) {
         bool& isOpen = open[static_cast<std::size_t>(i)];
@@ -34,6 +35,8 @@ void App::Panels() {
         panelRects[static_cast<std::size_t>(i)] = {{pos.x, pos.y}, {size.x, size.y}};
         if (i == 0 && shown)
             MainView();
+        else if (i == 2 && shown)
+            FilesPanel();
         else if (i == 3 && shown)
             DrawProperties();
         else if (i == 4)

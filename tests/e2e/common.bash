@@ -84,6 +84,18 @@ chord() {
     xdotool keyup --window "$WID" "$mod"; sleep 0.3
 }
 
+# new_project NAME [example]: on the start screen, creates project NAME through the first tile
+# (the name field takes the keys at once), from the built-in example when asked.
+new_project() {
+    click 555 260
+    sleep 0.5
+    xdotool type --window "$WID" --delay 60 "$1"
+    sleep 0.3
+    [ "${2:-}" = example ] && click 497 322
+    press Return
+    sleep 1
+}
+
 # slow_click X Y: a press and a release in different frames.
 slow_click() {
     xdotool mousemove --window "$WID" "$1" "$2"; sleep 0.3

@@ -42,5 +42,9 @@ int Script(const std::string& in, const std::string& script, const std::string& 
 
 // Whether an X display can be opened: the window library ends the process without one.
 bool HasDisplay();
+// The package of project folder L/N with every file, as the editor's save dialog writes it.
+int Pack(const std::string& project, const std::string& out);
+// Every record of the package into project folder L/N (created when missing).
+int Unpack(const std::string& package, const std::string& project);
 
 } // namespace ruxlevel
