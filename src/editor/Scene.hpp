@@ -297,11 +297,6 @@ private:
     bool seenEditMode = false;
     bool leftWasHeld = false;
     bool pressInImage = false;     // the left press began over the view's image
-    // Objects in drawing order (z, then name), re-sorted only when the objects or their z
-    // orders changed since the last frame.
-    const std::vector<const Object*>& DrawOrder() const;
-    mutable std::vector<std::pair<const Object*, std::int8_t>> drawKey;
-    mutable std::vector<const Object*> drawOrder;
 
 private:
     // Names of the tree rows by kind, rebuilt when the level changed, so that each frame draws
