@@ -17,7 +17,6 @@
 #include <imgui.h>
 
 #include <SFML/System/Err.hpp>
-#include <SFML/System/Sleep.hpp>
 
 #include <cmath>
 #include <system_error>
@@ -262,7 +261,9 @@ bool App::app() {
         if (!window.isOpen())
             return restartRequested;
         InputEvent::Get().ClearEdges();
+        const std::uint64_t eventsBefore = platform::EventCount();
         ProcessEvents();
+        NoteFrameActivity(platform::EventCount() != eventsBefore);
 
         while (!DragDrop::get().entries.empty()) {
             DragDrop::Entry entry = std::move(DragDrop::get().entries.front());
@@ -281,7 +282,7 @@ bool App::app() {
         Heartbeat();
 
         if (settings.outOfFocus && !InputEvent::Get().windowFocused) {
-            sf::sleep(sf::milliseconds(100));
+            platform::WaitForEvent(window, sf::milliseconds(100));
             TimeControl::get().Update();
             continue;
         }
@@ -314,6 +315,7 @@ bool App::app() {
             ToggleFullscreen();
         ErrorDialogUpkeep();
         PopUp();
+        NoteFrameActivity(false);
 
         if (!window.isOpen())
             return restartRequested;
@@ -329,6 +331,7 @@ bool App::app() {
             startupTime = startClock ? startClock->getElapsedTime() : sf::Time::Zero;
             sf::err() << "RUX started in " << startupTime.asMilliseconds() << " ms" << std::endl;
         }
+        RestUntilFrameDue();
         TimeControl::get().Update();
     }
 }

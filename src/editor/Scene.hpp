@@ -185,6 +185,9 @@ public:
     static void FitUniformData(Object& object, const AssetObject& asset, const Uniforms* before = nullptr);
     // Sets the float "time" of every shader that declares it (the "Animate shaders" switch).
     void SetShaderTime(float seconds);
+    // Whether the level changes by itself from frame to frame: a visible object's shader reads
+    // "time" while shader animation is on, or a visible particle system is being updated.
+    bool Animating() const;
     // Once per frame: looks at the due share of shader and texture files (each about once a
     // second) and reloads the changed ones. `now` in seconds; returns the assets reloaded.
     int CheckExternalChanges();
