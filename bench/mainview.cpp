@@ -120,5 +120,14 @@ void BM_EditorFramePanning(benchmark::State& state) {
     ImGui::DestroyContext();
 }
 BENCHMARK(BM_EditorFramePanning)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The same with the CPU time of all threads, the renderer's included: what a frame costs the
+// machine, less sensitive to other load than the wall time.
+BENCHMARK(BM_EditorFramePanning)
+    ->Name("BM_EditorFramePanningAllThreads")
+    ->Arg(0)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 } // namespace
