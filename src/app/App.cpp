@@ -27,6 +27,7 @@ namespace rux {
 
 App::App() : tessly(std::make_unique<TesslyDialogs>()) {
     LL::get().load(InternalResource::getResource(105));
+    settings.targetHTTPServer = UpdateAvailable::Decode(UpdateAvailable::c_serverHost);
 }
 
 App::~App() {
@@ -119,6 +120,10 @@ bool App::Start(const fs::path& project, bool fromCommandLine, sf::Clock& clock,
         if (!target)
             gizmo.tool = ToolSelect;
     };
+
+    // The reply comes while the frame loop runs; start-up never waits for the server.
+    if (settings.checkUpdatesOnStart)
+        CheckForUpdatesNow(false);
 
     std::error_code ec;
     for (const char* dir : {"Projects", "Backups", "Cache", "Cache/Thumbnails"})
@@ -215,7 +220,7 @@ void App::Heartbeat() {
         fs::remove(c_focusRequestFile, ec);
         window.requestFocus();
     }
-    TouchFile(c_heartbeatFile);
+    WriteHeartbeat(c_heartbeatFile);
 }
 
 void App::HandleEscape() {
@@ -280,6 +285,7 @@ bool App::app() {
         }
 
         Heartbeat();
+        KeepRecovery();
 
         if (settings.outOfFocus && !InputEvent::Get().windowFocused) {
             platform::WaitForEvent(window, sf::milliseconds(100));
@@ -313,7 +319,11 @@ bool App::app() {
 
         if (Shortcuts::get()[ActionShortcut::Fullscreen] && !Global::Get().textInputActive)
             ToggleFullscreen();
+        PollUpdateCheck();
+        UpdateGenerator();
         ErrorDialogUpkeep();
+        if (properties.exportRequested)
+            StartCameraExport();
         PopUp();
         NoteFrameActivity(false);
 

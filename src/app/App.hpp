@@ -9,6 +9,7 @@
 #include "app/PopUpState.hpp"
 #include "app/Project.hpp"
 #include "app/ProjectFiles.hpp"
+#include "app/Recovery.hpp"
 #include "app/TileMapLines.hpp"
 #include "editor/Properties.hpp"
 #include "editor/Scene.hpp"
@@ -16,6 +17,7 @@
 #include "editor/TransformType.hpp"
 #include "editor/UndoSystem.hpp"
 #include "env/AppSettings.hpp"
+#include "env/UpdateCheck.hpp"
 
 #include <SFML/Graphics.hpp>
 
@@ -92,6 +94,11 @@ public:
     bool HasUnsavedChanges();
     const ProjectPaths& project() const { return projectPaths; }
 
+    // Work that must keep frames coming while the window is idle: an update check waiting
+    // for its reply, a generator run (main job or workers) still going.
+    bool updateCheckRunning() const { return updateCheck.running(); }
+    bool generatorRunning() const;
+
 private:
     bool app();
     void RecreateAppWindow();
@@ -102,8 +109,9 @@ private:
     void ProcessEvents();
     // --- resting between frames (AppRest.cpp) ---------------------------------------------
     // Whether the next frame must follow at once: input in the last few frames, a request
-    // through FrameRequests (env/Global.hpp), an export, the zoom glide or the grid's fade,
-    // an animating level (Scene::Animating), a mouse button held down.
+    // through FrameRequests (env/Global.hpp), an export, a generator run or an update check
+    // under way, the zoom glide or the grid's fade, an animating level (Scene::Animating), a
+    // mouse button held down.
     bool NeedsFrames();
     // End of a frame: returns at once when NeedsFrames, otherwise waits for input, at most
     // c_restLimit and no longer than a WakeIn request or the text caret's next blink.
@@ -184,9 +192,16 @@ private:
     void TesslyMenu();
     void TesslyViewerDialog();
     void TesslyVideoDialog();
+    // The open project's folder, where the Tessly dialogs start.
     std::string TesslyFolder() const;
-    // The shape textures on offer, by name.
+    // The shape textures on offer, by name: the project's texture assets and those loaded
+    // in the Tessly dialogs.
     std::vector<std::pair<std::string, const sf::Texture*>> ShapeTextureChoices();
+    // The generator dialog (DialogTesslyGenerator.cpp); its run advances every frame,
+    // whichever dialog is on top.
+    void TesslyGeneratorDialog();
+    void StartGenerator();
+    void UpdateGenerator();
     std::unique_ptr<TesslyDialogs> tessly;
 
     AppSettings settings;
@@ -310,7 +325,34 @@ private:
     // Starts `job` on the export worker and queues the progress dialog; false while an
     // earlier export is still being collected.
     bool StartExport(ExportWorker::Job job);
+    // Renders the first selected camera at its multiplier and starts writing it to the
+    // properties panel's file name; a failure goes to the error dialog.
+    void StartCameraExport();
     void ExportProgressDialog();
+    // --- update check (DialogUpdate.cpp) ----------------------------------------------------
+    // Starts a check unless one is running; from the menu, the answer is shown either way.
+    void CheckForUpdatesNow(bool fromMenu);
+    // Takes an arrived reply and queues its dialog.
+    void PollUpdateCheck();
+    void UpdateAvailableDialog();
+    void NoUpdateDialog();
+    bool updateCheckFromMenu = false;
+    UpdateCheck updateCheck;
+    // --- crash recovery (AppRecovery.cpp) ------------------------------------------------
+    // Every recoveryInterval seconds: writes the recovery image when the level has unsaved
+    // changes that differ from the last image, or removes a stale one.
+    void KeepRecovery();
+    // After a project opened: queues the recover dialog when its image is worth offering.
+    void OfferRecovery();
+    void RecoverChangesDialog();
+    // Loads the recovery image into the scene as unsaved changes.
+    void RecoverFromImage();
+    // The changes were saved or deliberately dropped.
+    void DropRecovery();
+    RecoveryKeeper recovery;
+    RecoveryCheck recoveryFound;
+    sf::Clock recoveryClock;
+
     // Last member: destroyed first, so a running export ends before anything it might use.
     ExportWorker exportWorker;
 };

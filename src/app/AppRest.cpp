@@ -20,7 +20,10 @@ const sf::Time c_restLimit = sf::milliseconds(250);
 } // namespace
 
 bool App::NeedsFrames() {
-    if (settleFrames > 0 || FrameRequests::get().FrameDue(FrameRequests::Now()) || exportWorker.busy())
+    if (settleFrames > 0 || FrameRequests::get().FrameDue(FrameRequests::Now()))
+        return true;
+    // Work whose results the loop polls: the generator's main job also advances only in frames.
+    if (exportWorker.busy() || generatorRunning() || updateCheckRunning())
         return true;
     if (mainViewState.zoomAnimation.isRunning() || scene.Animating())
         return true;

@@ -116,6 +116,7 @@ void App::ExitPromptDialog() {
     if (exitCheckPending) {
         exitCheckPending = false;
         if (!HasUnsavedChanges()) {
+            DropRecovery();
             window.close();
             return;
         }
@@ -127,11 +128,27 @@ void App::ExitPromptDialog() {
         if (SaveScene())
             window.close();
     } else if (BottomButton("Don't save", 3, scale, false)) {
+        DropRecovery();
         window.close();
     } else if (BottomButton("Cancel", 3, scale, false)) {
         ClosePopUp();
         restartRequested = false;
         exitCheckPending = true;
+    }
+}
+
+void App::RecoverChangesDialog() {
+    const float scale = settings.menuScale;
+    ImGui::TextWrapped("%s", LL::get().lookup("recoverText").c_str());
+    ImGui::PushStyleColor(ImGuiCol_Text, AccentColour());
+    ImGui::TextWrapped("%s %s", LL::get().lookup("recoverTime").c_str(), ListDate(recoveryFound.written).c_str());
+    ImGui::PopStyleColor();
+    if (BottomButton("Recover", 2, scale, true) || EnterNoText()) {
+        ClosePopUp();
+        RecoverFromImage();
+    } else if (BottomButton("Discard", 2, scale, false)) {
+        ClosePopUp();
+        DropRecovery();
     }
 }
 
