@@ -18,7 +18,6 @@
 #include <imgui.h>
 
 #include <SFML/System/Err.hpp>
-#include <SFML/System/Sleep.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -290,7 +289,9 @@ bool App::app() {
         if (!window.isOpen())
             return restartRequested;
         InputEvent::Get().ClearEdges();
+        const std::uint64_t eventsBefore = platform::EventCount();
         ProcessEvents();
+        NoteFrameActivity(platform::EventCount() != eventsBefore);
 
         while (!DragDrop::get().entries.empty()) {
             DragDrop::Entry entry = std::move(DragDrop::get().entries.front());
@@ -310,7 +311,7 @@ bool App::app() {
         KeepRecovery();
 
         if (settings.outOfFocus && !InputEvent::Get().windowFocused) {
-            sf::sleep(sf::milliseconds(100));
+            platform::WaitForEvent(window, sf::milliseconds(100));
             TimeControl::get().Update();
             continue;
         }
@@ -349,6 +350,7 @@ bool App::app() {
             StartCameraExport();
         PopUp();
         scripts.Frame();
+        NoteFrameActivity(false);
 
         if (!window.isOpen())
             return restartRequested;
@@ -364,6 +366,7 @@ bool App::app() {
             startupTime = startClock ? startClock->getElapsedTime() : sf::Time::Zero;
             sf::err() << "RUX started in " << startupTime.asMilliseconds() << " ms" << std::endl;
         }
+        RestUntilFrameDue();
         TimeControl::get().Update();
     }
 }

@@ -136,6 +136,19 @@ private:
     void PlacePanel(int index, const PanelRect& rect);
     void GenerateTextures();
     void ProcessEvents();
+    // --- resting between frames (AppRest.cpp) ---------------------------------------------
+    // Whether the next frame must follow at once: input in the last few frames, a request
+    // through FrameRequests (env/Global.hpp), an export, a generator run or an update check
+    // under way, the zoom glide or the grid's fade, an animating level (Scene::Animating), a
+    // mouse button held down.
+    bool NeedsFrames();
+    // End of a frame: returns at once when NeedsFrames, otherwise waits for input, at most
+    // c_restLimit and no longer than a WakeIn request or the text caret's next blink.
+    void RestUntilFrameDue();
+    // After polling: input arrived, or the pop-up queue changed, keeps frames coming a while.
+    void NoteFrameActivity(bool input);
+    int settleFrames = 3;
+    std::vector<PopUpState> queueSeen;
     void Heartbeat();
     void SwitchLayoutIfAsked();
     void HandleEscape();

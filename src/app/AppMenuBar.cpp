@@ -206,6 +206,7 @@ void App::StatusLine() {
     if (savedNoticeTime < sf::seconds(1)) {
         ImGui::Text(" %s", ll.lookup("Saved").c_str());
         ImGui::SameLine();
+        FrameRequests::get().WakeIn(sf::seconds(1) - savedNoticeTime); // to take it away
     }
     const float fpsX = ImGui::GetCursorPosX();
     const float dt = TimeControl::get().deltaTime.asSeconds();

@@ -195,6 +195,9 @@ public:
     static void FitUniformData(Object& object, const AssetObject& asset, const Uniforms* before = nullptr);
     // Sets the float "time" of every shader that declares it (the "Animate shaders" switch).
     void SetShaderTime(float seconds);
+    // Whether the level changes by itself from frame to frame: a visible object's shader reads
+    // "time" while shader animation is on, or a visible particle system is being updated.
+    bool Animating() const;
     // Once per frame: looks at the due share of shader and texture files (each about once a
     // second) and reloads the changed ones. `now` in seconds; returns the assets reloaded.
     int CheckExternalChanges();
@@ -315,11 +318,6 @@ private:
     bool seenEditMode = false;
     bool leftWasHeld = false;
     bool pressInImage = false;     // the left press began over the view's image
-    // Objects in drawing order (z, then name), re-sorted only when the objects or their z
-    // orders changed since the last frame.
-    const std::vector<const Object*>& DrawOrder() const;
-    mutable std::vector<std::pair<const Object*, std::int8_t>> drawKey;
-    mutable std::vector<const Object*> drawOrder;
 
 private:
     // Names of the tree rows by kind, rebuilt when the level changed, so that each frame draws
