@@ -1,24 +1,25 @@
 #include "app/App.hpp"
 
-#include "app/Constants.hpp"
 #include "app/DialogTessly.hpp"
 #include "app/DragDrop.hpp"
 #include "app/ErrorLogs.hpp"
-#include "app/InternalResource.hpp"
 #include "app/Layout.hpp"
 #include "app/Startup.hpp"
+#include "editor/Constants.hpp"
+#include "editor/InternalResource.hpp"
 #include "env/Global.hpp"
 #include "env/InputEvent.hpp"
 #include "env/LL.hpp"
 #include "env/Shortcuts.hpp"
 #include "env/Themes.hpp"
 #include "platform/Platform.hpp"
+#include "script/LuaScript.hpp"
 
 #include <imgui.h>
 
 #include <SFML/System/Err.hpp>
-#include <SFML/System/Sleep.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <system_error>
 
@@ -32,6 +33,7 @@ App::App() : tessly(std::make_unique<TesslyDialogs>()) {
 }
 
 App::~App() {
+    LuaScript::ClearScene(&scene);
     std::error_code ec;
     fs::remove(c_heartbeatFile, ec);
     if (ImGui::GetCurrentContext()) {
@@ -46,6 +48,8 @@ bool App::Start(const fs::path& project, bool fromCommandLine, sf::Clock& clock,
     openedFromCommandLine = fromCommandLine;
     startClock = &clock;
     ErrorLogs::Install();
+    // Scripts reach this run's scene; a restart builds a new one and publishes it again.
+    LuaScript::GetScene(&scene);
 
     settings.SetWindowFlagDefaults();
     settings.Load();
@@ -107,9 +111,16 @@ bool App::Start(const fs::path& project, bool fromCommandLine, sf::Clock& clock,
 
     ApplyTheme(Global::Get().theme);
     ApplyStyleOverrides();
+    scene.ApplyThemeColors();
 
     const std::string icons = InternalResource::getResource(103);
     textures["files"].loadFromMemory(icons.data(), icons.size());
+    files.SetIcons(&textures["files"]);
+    const std::string tabIcons = InternalResource::getResource(109);
+    if (textures["propIcons"].loadFromMemory(tabIcons.data(), tabIcons.size())) {
+        textures["propIcons"].setSmooth(true);
+        properties.tabIcons = &textures["propIcons"];
+    }
 
     MainCamera().setCenter(0, 0);
     grid.Start();
@@ -131,6 +142,7 @@ bool App::Start(const fs::path& project, bool fromCommandLine, sf::Clock& clock,
         fs::create_directories(dir, ec);
 
     const bool restart = app();
+    files.StopThread();
 
     DragDrop::get().accepting = false;
     if (settings.autoOpenLast)
@@ -142,10 +154,20 @@ bool App::Start(const fs::path& project, bool fromCommandLine, sf::Clock& clock,
     return restart;
 }
 
+PanelRect PlaceWindow(sf::Vector2u size, sf::Vector2u desktop) {
+    const sf::Vector2f fit(static_cast<float>(std::min(size.x, desktop.x)), static_cast<float>(std::min(size.y, desktop.y)));
+    return {{std::floor((static_cast<float>(desktop.x) - fit.x) / 2.f), std::floor((static_cast<float>(desktop.y) - fit.y) / 2.f)},
+            fit};
+}
+
 void App::RecreateAppWindow() {
     sf::ContextSettings request(0, 0, settings.antialiasing, 4, 2);
-    const sf::VideoMode mode(settings.resX, settings.resY, 32);
+    const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+    const PanelRect place = PlaceWindow({settings.resX, settings.resY}, {desktop.width, desktop.height});
+    const sf::VideoMode mode(static_cast<unsigned>(place.size.x), static_cast<unsigned>(place.size.y), 32);
     window.create(mode, c_AppName, settings.fullscreen ? sf::Style::Fullscreen : sf::Style::Default, request);
+    if (!settings.fullscreen)
+        window.setPosition({static_cast<int>(place.position.x), static_cast<int>(place.position.y)});
     contextSettings = window.getSettings();
     if (iconImage.getSize().x)
         window.setIcon(iconImage.getSize().x, iconImage.getSize().y, iconImage.getPixelsPtr());
@@ -226,7 +248,7 @@ void App::Heartbeat() {
 
 void App::HandleEscape() {
     const InputEvent& input = InputEvent::Get();
-    if (!input.keyPressed[sf::Keyboard::Escape] || Global::Get().textInputActive || !InputEvent::noSpecialPressed())
+    if (!input.pressedWith(sf::Keyboard::Escape, 0) || Global::Get().textInputActive)
         return;
     // Without a project there is nothing to lose; the create and open screens and the
     // dialogs above the start screen take Escape for themselves.
@@ -267,7 +289,9 @@ bool App::app() {
         if (!window.isOpen())
             return restartRequested;
         InputEvent::Get().ClearEdges();
+        const std::uint64_t eventsBefore = platform::EventCount();
         ProcessEvents();
+        NoteFrameActivity(platform::EventCount() != eventsBefore);
 
         while (!DragDrop::get().entries.empty()) {
             DragDrop::Entry entry = std::move(DragDrop::get().entries.front());
@@ -287,7 +311,7 @@ bool App::app() {
         KeepRecovery();
 
         if (settings.outOfFocus && !InputEvent::Get().windowFocused) {
-            sf::sleep(sf::milliseconds(100));
+            platform::WaitForEvent(window, sf::milliseconds(100));
             TimeControl::get().Update();
             continue;
         }
@@ -320,10 +344,13 @@ bool App::app() {
             ToggleFullscreen();
         PollUpdateCheck();
         UpdateGenerator();
+        ScriptWindows();
         ErrorDialogUpkeep();
         if (properties.exportRequested)
             StartCameraExport();
         PopUp();
+        scripts.Frame();
+        NoteFrameActivity(false);
 
         if (!window.isOpen())
             return restartRequested;
@@ -339,6 +366,7 @@ bool App::app() {
             startupTime = startClock ? startClock->getElapsedTime() : sf::Time::Zero;
             sf::err() << "RUX started in " << startupTime.asMilliseconds() << " ms" << std::endl;
         }
+        RestUntilFrameDue();
         TimeControl::get().Update();
     }
 }

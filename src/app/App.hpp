@@ -6,11 +6,12 @@
 #include "app/DialogLoadAsset.hpp"
 #include "app/ExportWorker.hpp"
 #include "app/MainViewState.hpp"
-#include "app/PopUpState.hpp"
 #include "app/Project.hpp"
 #include "app/ProjectFiles.hpp"
 #include "app/Recovery.hpp"
+#include "app/ScriptRunner.hpp"
 #include "app/TileMapLines.hpp"
+#include "editor/PopUpState.hpp"
 #include "editor/Properties.hpp"
 #include "editor/Scene.hpp"
 #include "editor/SceneGizmo.hpp"
@@ -18,6 +19,9 @@
 #include "editor/UndoSystem.hpp"
 #include "env/AppSettings.hpp"
 #include "env/UpdateCheck.hpp"
+#include "files/Files.hpp"
+#include "package/PackageReader.hpp"
+#include "package/PackageSelection.hpp"
 
 #include <SFML/Graphics.hpp>
 
@@ -25,6 +29,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -40,9 +45,24 @@ struct PanelRect {
     sf::Vector2f size;
 };
 
-// Keeps panels proportional when the window goes from oldSize to newSize: widths scale
-// with the window, heights with the area below the menu bar (h0 pixels high).
-PanelRect RescalePanel(const PanelRect& panel, sf::Vector2u oldSize, sf::Vector2u newSize, float menuScale);
+// The five main panels' places (main view, scene, files, properties, history).
+using PanelRects = std::array<PanelRect, 5>;
+
+// Height of the menu bar at the top of the window, in whole pixels.
+float MenuBarHeight(float displayHeight);
+
+// A layout's panel rects, saved over any window size, laid over `area` (the window below the
+// menu bar): every edge is scaled from the rects' bounding box onto `area` and rounded, so
+// panels that touched still touch and the outer ones reach the border. Rects of size 0 (not in
+// the layout) stay so.
+PanelRects ScalePanels(const PanelRects& rects, const sf::FloatRect& area);
+// The place of each closed panel goes to an open one that shares a whole side with it (again,
+// until none is left), so that the open panels still cover what the layout covers.
+PanelRects GiveClosedPlaces(PanelRects rects, const std::array<bool, 5>& open);
+
+// A window of `size` on a desktop of `desktop`: the size clamped to the desktop and the
+// position that centres it (there may be no window manager to place it).
+PanelRect PlaceWindow(sf::Vector2u size, sf::Vector2u desktop);
 
 // The image of circle64: a white diamond with a black rim on transparent.
 sf::Image MakeCircleImage();
@@ -92,12 +112,21 @@ public:
     }
     // Whether the scene differs from the level file on disk.
     bool HasUnsavedChanges();
+
+    // --- scripts (AppScripts.cpp) ---------------------------------------------------------------
+    // Runs a Lua script (UTF-8 `source`; `chunkName` names it in messages) against the open
+    // level as the user's run: the error output goes to the script log, the run is one undo
+    // step, and with the repeat setting on it repeats every frame until disarmed, taking its
+    // text from `current` each frame when given (false from it disarms, e.g. the window is gone).
+    void RunScript(std::string_view source, std::string_view chunkName, ScriptRunner::TextSource current = {});
     const ProjectPaths& project() const { return projectPaths; }
 
     // Work that must keep frames coming while the window is idle: an update check waiting
     // for its reply, a generator run (main job or workers) still going.
     bool updateCheckRunning() const { return updateCheck.running(); }
     bool generatorRunning() const;
+    // A script repeated every frame (Scripts menu) until it is stopped.
+    bool scriptRepeating() const { return scripts.repeating(); }
 
 private:
     bool app();
@@ -107,6 +136,19 @@ private:
     void PlacePanel(int index, const PanelRect& rect);
     void GenerateTextures();
     void ProcessEvents();
+    // --- resting between frames (AppRest.cpp) ---------------------------------------------
+    // Whether the next frame must follow at once: input in the last few frames, a request
+    // through FrameRequests (env/Global.hpp), an export, a generator run or an update check
+    // under way, the zoom glide or the grid's fade, an animating level (Scene::Animating), a
+    // mouse button held down.
+    bool NeedsFrames();
+    // End of a frame: returns at once when NeedsFrames, otherwise waits for input, at most
+    // c_restLimit and no longer than a WakeIn request or the text caret's next blink.
+    void RestUntilFrameDue();
+    // After polling: input arrived, or the pop-up queue changed, keeps frames coming a while.
+    void NoteFrameActivity(bool input);
+    int settleFrames = 3;
+    std::vector<PopUpState> queueSeen;
     void Heartbeat();
     void SwitchLayoutIfAsked();
     void HandleEscape();
@@ -134,6 +176,8 @@ private:
     void OpenProjectFromCommandLine();
     void OpenListedProject(const std::filesystem::path& folder);
     void AfterProjectOpened(const std::filesystem::path& folder, const std::string& title);
+    // Points the files panel at the open project.
+    void ShowProjectFiles();
     void LevelSelectFirstFrame();
     void CreateProject();
     void RefillBackupList();
@@ -206,6 +250,15 @@ private:
     // --- properties panel (editor/Properties*.cpp): drawn by Panels() in its window --------
     Properties properties{scene};
 
+    // --- scripts (AppScripts.cpp): the Scripts menu, the run window and the documentation ---
+    void ScriptsMenu();
+    void ScriptWindows();
+    void RunScriptFile();
+    ScriptRunner scripts{scene};
+    bool runScriptOpen = false;
+    bool luaDocuOpen = false;
+    std::string runScriptPath;
+
     // --- main view (MainView.cpp, MainViewMenu.cpp, MainViewScene.cpp) ---------------------
     void MainView();
     void ZoomIn(bool towardPointer);
@@ -224,7 +277,8 @@ private:
     bool SelectedObjectAt(sf::Vector2f world);
     void AddQuick(ObjectType kind);
     void ToggleView(int index);
-    void ProcessUndoRedoStep();
+    // Undoes (or redoes) one group of steps, the view switches included; returns the steps done.
+    int ProcessUndoRedoStep(bool redo = false);
     // The main view's state for the scene's per-frame update.
     SceneInput SceneInputOfFrame();
     // Hands the panel's choices to the scene and runs its per-frame update.
@@ -252,6 +306,10 @@ private:
     void CloseFind();
     // The folder the files panel shows; the project folder while there is no files panel.
     std::filesystem::path FilesCurrentFolder() const;
+    // Queues the dialog that acts on `chosenFile` by its type (a double-click in the files
+    // panel, a drop on the main view); objects it creates go to `dropPosition`.
+    void OpenChosenFile(sf::Vector2f dropPosition);
+    void DeleteFileDialog();
     std::string newObjectName;
     std::uint8_t addItemType = 0;    // "AssetType[]" entry 0..7
     std::uint8_t addExtItemType = 0; // "ExtAssetType[]" entry 0..3
@@ -297,8 +355,16 @@ private:
     std::string appTitle = "RUX";
     std::vector<std::string> droppedFiles;
 
-    // Panel places of the last frame, read by RescaleWindow.
+    // Panel places of the last frame.
     std::array<PanelRect, c_panelCount> panelRects{};
+    // The layout's own rects (as in its file) and whether the panels must be laid over the
+    // window again: after a layout load, a window resize or a panel opened or closed.
+    PanelRects layoutRects{};
+    int tileFrames = 0; // frames left in which to place them (windows appear a frame late)
+    std::array<bool, c_panelCount> tiledOpen{};
+    // Lays the panels of the layout in use over the window below the menu bar.
+    void TilePanels();
+    sf::FloatRect DockArea() const;
 
     // Frame times in milliseconds: scene update, ImGui update, scene render, ImGui render.
     std::array<std::vector<float>, 4> frameSeries;
@@ -307,6 +373,28 @@ private:
     sf::Clock* startClock = nullptr;
     sf::Time startupTime;
     sf::Time autosaveRemaining;
+
+    // --- files panel and packages (AppFiles.cpp, DialogPackage.cpp, FilePicker.cpp) --------
+    void FilesPanel();
+    // Fills the package selection with the project's files and queues the save dialog.
+    void PrepareSavePackage();
+    // Writes the selected files to `path` on the export worker; false while it is busy.
+    bool SavePackage(const std::filesystem::path& path);
+    // Unpacks into the open project: every file with `all`, else the selected targets. Damaged
+    // packages and skipped files are reported in the error dialog.
+    UnpackReport LoadPackage(sf::InputStream& stream, bool all);
+    UnpackReport LoadPackage(const std::filesystem::path& path, bool all);
+    void SavePackageDialog();
+    void ImportPackageDialog();
+    void ImportChosenPackage();
+    // The check-box tree of the package selection; with `countSizes` the estimate follows.
+    void FilePicker(bool countSizes);
+    Files files;
+    PackageStorage packageStorage;
+    // The listing of the package the import dialog shows; empty until its first frame.
+    std::optional<PackageListing> importListing;
+    // The level-select dialog's "Start from example": 0 none, 150 the built-in example.
+    int startExample = 0;
 
     // --- export worker (AppExport.cpp): camera renders and packages ----------------------
     // Starts `job` on the export worker and queues the progress dialog; false while an

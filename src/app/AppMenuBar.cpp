@@ -1,5 +1,5 @@
-// The main menu bar: title item, File, Edit, Settings, View, the add-item menus, Tessly and
-// Help, then the status area; also the menu shortcuts and the autosave countdown.
+// The main menu bar: title item, File, Edit, Settings, View, the add-item menus, Tessly,
+// Scripts and Help, then the status area; also the menu shortcuts and the autosave countdown.
 #include "app/App.hpp"
 #include "app/ViewControl.hpp"
 
@@ -32,7 +32,7 @@ std::string ShortcutName(ActionShortcut action) { return Shortcuts::get().getNam
 void App::TitleBar() {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({display.x, display.y / 18.f});
+    ImGui::SetNextWindowSize({display.x, MenuBarHeight(display.y)});
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.f);
     if (ImGui::Begin("##MenuBar", nullptr, c_barFlags)) {
         if (ImGui::BeginMenuBar()) {
@@ -45,6 +45,7 @@ void App::TitleBar() {
             ViewMenu();
             AddItemMenus();
             TesslyMenu();
+            ScriptsMenu();
             HelpMenu();
             StatusLine();
             ImGui::EndMenuBar();
@@ -80,6 +81,8 @@ void App::FileMenu() {
             }
         ImGui::EndMenu();
     }
+    if (ImGui::MenuItem(LL::ind("fileMenu[]", 4).c_str(), nullptr, false, open))
+        PrepareSavePackage();
     if (ImGui::MenuItem(LL::ind("fileMenu[]", 5).c_str(), ShortcutName(ActionShortcut::Save).c_str(), false, open))
         SaveFromMenu();
     if (ImGui::MenuItem(LL::ind("fileMenu[]", 6).c_str(), "Escape"))
@@ -94,6 +97,9 @@ void App::EditMenu() {
     if (ImGui::MenuItem(LL::ind("editMenu[]", 0).c_str(), ShortcutName(ActionShortcut::Undo).c_str(), false,
                         undo.getUndoStepCount() > 0))
         ProcessUndoRedoStep();
+    if (ImGui::MenuItem(LL::ind("editMenu[]", 6).c_str(), ShortcutName(ActionShortcut::Redo).c_str(), false,
+                        undo.getRedoStepCount() > 0))
+        ProcessUndoRedoStep(true);
     if (ImGui::MenuItem(LL::ind("editMenu[]", 1).c_str(), ShortcutName(ActionShortcut::Copy).c_str(), false, selected))
         scene.CopySelectedObjectsToClipboard();
     if (ImGui::MenuItem(LL::ind("editMenu[]", 2).c_str(), ShortcutName(ActionShortcut::Paste).c_str(), false,
@@ -200,6 +206,7 @@ void App::StatusLine() {
     if (savedNoticeTime < sf::seconds(1)) {
         ImGui::Text(" %s", ll.lookup("Saved").c_str());
         ImGui::SameLine();
+        FrameRequests::get().WakeIn(sf::seconds(1) - savedNoticeTime); // to take it away
     }
     const float fpsX = ImGui::GetCursorPosX();
     const float dt = TimeControl::get().deltaTime.asSeconds();

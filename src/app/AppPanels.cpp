@@ -17,6 +17,8 @@ void App::DrawProperties() {
 }
 
 void App::Panels() {
+    TilePanels();
+    files.Collect();
     auto& open = settings.windowFlags[static_cast<std::size_t>(layoutInUse)];
     for (int i = 0; i < c_panelCount; ++i) {
         bool& isOpen = open[static_cast<std::size_t>(i)];
@@ -33,10 +35,15 @@ void App::Panels() {
         panelRects[static_cast<std::size_t>(i)] = {{pos.x, pos.y}, {size.x, size.y}};
         if (i == 0 && shown)
             MainView();
+        else if (i == 2 && shown)
+            FilesPanel();
         else if (i == 3 && shown)
             DrawProperties();
         else if (i == 4)
-            undo.DrawHistory();
+            // A click on a redo entry redoes everything up to it.
+            if (const std::int32_t redo = undo.DrawHistory(); redo > 0)
+                for (const std::int32_t until = undo.getRedoStepCount() - redo; undo.getRedoStepCount() > until;)
+                    if (ProcessUndoRedoStep(true) == 0) break;
         ImGui::End();
     }
 }

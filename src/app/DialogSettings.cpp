@@ -98,8 +98,10 @@ void App::SettingsDialog() {
     ToolTip(LL::get().lookup("ruxTooltip14").c_str());
 
     Heading("Visual");
-    if (ThemeCombo())
+    if (ThemeCombo()) {
         ApplyStyleOverrides();
+        scene.ApplyThemeColors();
+    }
     ImGui::SliderInt(LL::get().lookup("Font size").c_str(), &fontSizeEdit, 12, 24, "%d", ImGuiSliderFlags_AlwaysClamp);
     ImGui::SameLine();
     if (ImGui::Button(LL::get().lookup("Apply").c_str())) {
@@ -153,6 +155,9 @@ void App::SettingsDialog() {
         settings.autoOpenLevel.clear();
     ImGui::EndDisabled();
     Check("Auto open last level", settings.autoOpenLast);
+    ImGui::DragInt(LL::get().lookup("Script time limit").c_str(), &settings.scriptTimeLimit, 0.2f, 1, 600, "%d s",
+                   ImGuiSliderFlags_AlwaysClamp);
+    ToolTip(LL::get().lookup("scriptTimeTooltip").c_str());
     Check("Enable touchpad support", settings.touchPadSupport);
     float colour[3] = {settings.bgColor.r / 255.f, settings.bgColor.g / 255.f, settings.bgColor.b / 255.f};
     if (ImGui::ColorEdit3(LL::get().lookup("Background color").c_str(), colour))

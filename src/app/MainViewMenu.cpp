@@ -1,6 +1,6 @@
 // The main view's tool row, right-click menu, key commands and drop target.
 #include "app/App.hpp"
-#include "app/DropPayload.hpp"
+#include "files/DropPayload.hpp"
 
 #include "env/Global.hpp"
 #include "env/InputEvent.hpp"
@@ -67,6 +67,7 @@ void App::AddQuick(ObjectType kind) {
         scene.MirrorToReference(name);
     }
     scene.SelectObject(name);
+    properties.OpenTab(Properties::NewObjectTab(kind));
     // The click on the menu item must not reach the picking below the menu.
     InputEvent::Get().mouseReleased[sf::Mouse::Left] = false;
 }
@@ -145,12 +146,18 @@ void App::MainViewTools() {
     }
 }
 
-void App::ProcessUndoRedoStep() {
-    undo.Undo(scene, [this](std::uint16_t id, bool previous) {
+int App::ProcessUndoRedoStep(bool redo) {
+    // A repeating script stops first; its changes become the group this takes back.
+    scripts.Disarm();
+    const auto toggle = [this](std::uint16_t id, bool value) {
         bool* flags[] = {&grid.visible, &scene.animateShaders, &scene.updateParticles};
-        if (id < 3)
-            *flags[id] = previous;
-    });
+        if (id >= 3)
+            return value;
+        const bool before = *flags[id];
+        *flags[id] = value;
+        return before;
+    };
+    return redo ? undo.Redo(scene, toggle) : undo.Undo(scene, toggle);
 }
 
 void App::MainViewKeys() {
@@ -167,12 +174,14 @@ void App::MainViewKeys() {
     }
     if (st.viewFocused && Shortcuts::get()[ActionShortcut::Undo])
         ProcessUndoRedoStep();
+    if (st.viewFocused && Shortcuts::get()[ActionShortcut::Redo])
+        ProcessUndoRedoStep(true);
     if (!IsQueued(LevelSelect) && !IsQueued(UpdateAvailable) && !IsQueued(Find) &&
         Shortcuts::get()[ActionShortcut::Find])
         popUpQueue.push_back(Find);
 
     // Q: bring back the last selection, or let go of the current one.
-    if (st.viewFocused && in.keyPressed[sf::Keyboard::Q] && InputEvent::noSpecialPressed()) {
+    if (st.viewFocused && in.pressedWith(sf::Keyboard::Q, 0)) {
         if (scene.selection.empty()) {
             std::vector<std::string> names;
             for (const auto& [name, kind] : scene.previousSelection)
@@ -192,39 +201,14 @@ void App::MainViewDrop(sf::Vector2i pointer) {
     const auto drop = payload ? DecodeCreateObj(payload->Data, static_cast<std::size_t>(payload->DataSize))
                               : std::nullopt;
     if (drop) {
-        MainViewState& st = mainViewState;
         chosenFile = ChosenFileFromDrop(scene.projectFolder, *drop);
-        st.dropPosition = getSFMLViewMousePos(st.viewRect, MainCamera(), pointer);
-        const bool ctrlOnly = InputEvent::onlyCtrlPressed();
-        switch (drop->type) {
-        case FileType::Image:
-        case FileType::Font:
-            if (ctrlOnly) {
-                scene.AddAsset(drop->path, drop->type == FileType::Image ? ObjectType::Texture : ObjectType::Font);
-                break;
-            }
-            [[fallthrough]];
-        case FileType::Shader:
-        case FileType::ParticleSystem:
-        case FileType::TileMap: {
-            ObjectType kind = ObjectType::None;
-            if (drop->type == FileType::ParticleSystem)
-                kind = ObjectType::ParticleSystem;
-            else if (drop->type == FileType::TileMap)
-                kind = ObjectType::TileMap;
-            else if (drop->type == FileType::Image)
-                kind = LoadTypeKind(st.loadAssetType);
-            newObjectName = scene.getFreeNextObjectName(kind);
-            popUpQueue.push_back(LoadAsset);
-            break;
-        }
-        case FileType::Text: popUpQueue.push_back(CannotOpen); break;
-        case FileType::Package: popUpQueue.push_back(ImportPackage); break;
-        case FileType::GeneratorFrame: popUpQueue.push_back(TesslyViewer); break;
-        case FileType::GeneratorVideo: popUpQueue.push_back(TesslyVideo); break;
-        case FileType::LuaScript: // opens in a code editor once the code editor windows exist
-        case FileType::Folder: break;
-        }
+        const sf::Vector2f at = getSFMLViewMousePos(mainViewState.viewRect, MainCamera(), pointer);
+        const bool asset = drop->type == FileType::Image || drop->type == FileType::Font;
+        // Ctrl adds an image or font as an asset alone, without asking.
+        if (asset && InputEvent::onlyCtrlPressed())
+            scene.AddAsset(drop->path, drop->type == FileType::Image ? ObjectType::Texture : ObjectType::Font);
+        else
+            OpenChosenFile(at);
     }
     ImGui::EndDragDropTarget();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the main view keeps between frames and publishes to the scene update, the gizmo, the
 // menu bar's status line and the load-asset dialog.
-#include "app/DropPayload.hpp"
+#include "files/DropPayload.hpp"
 #include "app/ViewControl.hpp"
 
 #include <SFML/Graphics/Rect.hpp>
@@ -25,6 +25,8 @@ struct MainViewState {
     // Pixel view of the image, for the screen-space gizmo buttons.
     sf::View uiView;
     sf::Vector2u imageSize;
+    unsigned imageAntialiasing = 0; // the level the image was made with
+
 
     ZoomAnimation zoomAnimation;
 

@@ -124,6 +124,8 @@ public:
     // Refuses (false, message naming the objects) while scene objects use the asset; copies in
     // the clipboard and in undo steps are pointed at the missing asset instead.
     bool DeleteAsset(const std::filesystem::path& path);
+    // The objects that use the asset, as "A, B"; empty when none does.
+    std::string AssetUsers(const std::filesystem::path& path) const;
     // Empties the level except "[Main Camera]", and with it the twins, the selection, the
     // clipboard and the undo history.
     void ResetAll();
@@ -147,13 +149,21 @@ public:
     void DeleteSelectedObjects();
 
     // --- undo -----------------------------------------------------------------------------
-    void ProcessUndoRedoStep(UndoStepType type, const std::shared_ptr<UndoSystem::UndoStep>& step, bool redo);
+    // Applies one undo or redo step to the scene and its twins (a redo step is the inverse of
+    // an undone one, so both apply alike) and returns the steps that take it back.
+    std::vector<UndoSystem::Entry> ProcessUndoRedoStep(UndoStepType type,
+                                                       const std::shared_ptr<UndoSystem::UndoStep>& step);
     void AddTilemapUndoStep();
     // Records, in one group, every diffed property that changed on the selected objects.
     // Costs in proportion to the selection, not to the level.
     int CommitSelectionChanges();
     // The same for a list of properties (move, rotate, scale commits).
     int CommitSelectionChanges(const std::vector<UndoAction>& actions);
+    // Records every difference between object `name` and its twin in what a script can
+    // change (transform, colour, z, visibility, blend mode, texture and font, sprite
+    // rectangle, tile map, text, vertex array), one step each, and brings the twin up to
+    // date. Cameras and lights are left out: the view moves them without recording.
+    int CommitObjectChanges(const std::string& name);
 
     // --- transforms (SceneTransform.cpp) ---------------------------------------------------
     // Move, rotate (degrees) or scale (multiplicative) every selected object that has a
@@ -185,6 +195,9 @@ public:
     static void FitUniformData(Object& object, const AssetObject& asset, const Uniforms* before = nullptr);
     // Sets the float "time" of every shader that declares it (the "Animate shaders" switch).
     void SetShaderTime(float seconds);
+    // Whether the level changes by itself from frame to frame: a visible object's shader reads
+    // "time" while shader animation is on, or a visible particle system is being updated.
+    bool Animating() const;
     // Once per frame: looks at the due share of shader and texture files (each about once a
     // second) and reloads the changed ones. `now` in seconds; returns the assets reloaded.
     int CheckExternalChanges();
@@ -221,6 +234,9 @@ public:
     bool draggingSelection = false;
     sf::Vector2f boxStart;
     sf::RectangleShape selectionBox;
+    // Takes the colours that follow the theme (the selection box's fill); call after a theme
+    // was applied.
+    void ApplyThemeColors();
     bool boxSelecting = false;
     std::uint32_t openSectionCount = 0;
     // The project folder: the base of every asset path.
@@ -249,6 +265,11 @@ public:
     // The object edit mode works on (the first selected object); null when there is none.
     Object* EditedObject();
     const Object* EditedObject() const;
+    // Edit mode on a tile map: the wheel belongs to the tile picker, not to zooming.
+    bool EditingTiles() const {
+        const Object* o = editModeFlag ? EditedObject() : nullptr;
+        return o && o->tileMap;
+    }
     // Selects vertex `index` of the edited vertex object (−1: none) and its handle.
     void SelectVertex(std::int32_t index);
 
@@ -297,11 +318,6 @@ private:
     bool seenEditMode = false;
     bool leftWasHeld = false;
     bool pressInImage = false;     // the left press began over the view's image
-    // Objects in drawing order (z, then name), re-sorted only when the objects or their z
-    // orders changed since the last frame.
-    const std::vector<const Object*>& DrawOrder() const;
-    mutable std::vector<std::pair<const Object*, std::int8_t>> drawKey;
-    mutable std::vector<const Object*> drawOrder;
 
 private:
     // Names of the tree rows by kind, rebuilt when the level changed, so that each frame draws
@@ -318,9 +334,13 @@ private:
     bool DeleteObjects(const std::vector<std::string>& names);
     std::set<std::string> NamesTaken() const;
     void ReloadShadersOf(Object& object);
-    void RestoreObjects(const ObjectMap& objects, const std::vector<ParticleLink>& links);
-    bool ProcessModifyObjectProperty(const UndoSystem::ModifyAssetObjectProperty& step);
-    bool ProcessModifyAssetProperty(const UndoSystem::ModifyAssetObjectProperty& step);
+    // Returns the names restored.
+    std::vector<std::string> RestoreObjects(const ObjectMap& objects, const std::vector<ParticleLink>& links);
+    // Apply the step; return its inverse, or null when it did not apply.
+    std::shared_ptr<UndoSystem::ModifyAssetObjectProperty>
+    ProcessModifyObjectProperty(const UndoSystem::ModifyAssetObjectProperty& step);
+    std::shared_ptr<UndoSystem::ModifyAssetObjectProperty>
+    ProcessModifyAssetProperty(const UndoSystem::ModifyAssetObjectProperty& step);
     void PasteOrDuplicate(const ObjectMap& copies, const std::vector<std::string>& names,
                           const std::vector<ParticleLink>& links, std::vector<std::string>& newNames);
 };

@@ -1,16 +1,28 @@
 // Drawing a level: z layers from -128 to 127, name order inside a layer, each object with its
 // blend mode and shader, and the editor's selection outlines.
 #include "level/Level.hpp"
+#include "level/LevelDrawer.hpp"
 #include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Window/Context.hpp>
 #include <array>
 
 namespace rux {
+
+namespace {
+// Whether the shader's program has the uniform. Setting one it lacks makes the graphics library
+// complain on its error stream, and a shader need not use u_mvp.
+bool HasUniform(const sf::Shader& shader, const char* name) {
+    using GetUniformLocation = int (*)(unsigned int, const char*);
+    static const auto locate = reinterpret_cast<GetUniformLocation>(sf::Context::getFunction("glGetUniformLocation"));
+    return locate && shader.getNativeHandle() != 0 && locate(shader.getNativeHandle(), name) >= 0;
+}
+} // namespace
 
 // The order is cached as (object, z) in map order plus the sorted result. Each frame one walk
 // over the map compares against the cached sequence; any insertion, removal, rename (a map
 // position change) or z change differs from it and triggers an O(n) counting sort. So the
 // order follows every edit without the editor having to report one.
-void Level::updateDrawOrder() const {
+const std::vector<const Level::Object*>& Level::drawOrder() const {
     bool same = m_drawKey.size() == objects.size();
     if (same) {
         std::size_t i = 0;
@@ -22,7 +34,7 @@ void Level::updateDrawOrder() const {
             }
         }
     }
-    if (same) return;
+    if (same) return m_drawOrder;
 
     m_drawKey.clear();
     m_drawKey.reserve(objects.size());
@@ -34,13 +46,13 @@ void Level::updateDrawOrder() const {
     for (std::size_t z = 1; z < start.size(); ++z) start[z] += start[z - 1];
     m_drawOrder.resize(m_drawKey.size());
     for (const auto& [object, z] : m_drawKey) m_drawOrder[start[static_cast<std::size_t>(z + 128)]++] = object;
+    return m_drawOrder;
 }
 
 void Level::draw(sf::RenderTarget& target, sf::RenderStates states) const {
     states.transform *= getTransform();
-    updateDrawOrder();
-    for (const Object* object : m_drawOrder)
-        if (object->visible) target.draw(*object, states);
+    LevelDrawer drawer(target, states, m_batch);
+    for (const Object* object : drawOrder()) drawer.draw(*object);
 }
 
 bool Level::Object::getOutlineRect(sf::FloatRect& r) const {
@@ -79,7 +91,7 @@ void Level::Object::draw(sf::RenderTarget& target, sf::RenderStates states) cons
         states.shader = shader.get();
         sf::Transform mvp = target.getView().getTransform();
         if (!sprite && transformable) mvp *= transformable->getTransform();
-        shader->setUniform("u_mvp", sf::Glsl::Mat4(mvp.getMatrix()));
+        if (HasUniform(*shader, "u_mvp")) shader->setUniform("u_mvp", sf::Glsl::Mat4(mvp.getMatrix()));
     }
     if (sprite) target.draw(*sprite, states);
     else if (tileMap) {
