@@ -483,15 +483,23 @@ bool ReverseStructural(Level::Object& o, UndoAction a, const PropertyBytes& v) {
         if (!o.tileMap || !c.get(count)) return false;
         if (static_cast<std::uint64_t>(count.x) * count.y * 2 != c.left()) return false;
         TileMap& map = *o.tileMap;
-        map.count = count;
-        map.ResizeBuffer();
+        // At the same size only the cells that differ are written through setTile, so undoing
+        // a stroke refreshes the chunks it touched rather than rebuilding the whole map.
+        const bool sameSize = map.count == count && map.tiles.size() == count.x &&
+                              std::all_of(map.tiles.begin(), map.tiles.end(),
+                                          [&](const auto& column) { return column.size() == count.y; });
+        if (!sameSize) {
+            map.count = count;
+            map.ResizeBuffer(); // requests a full rebuild
+        }
         for (std::size_t x = 0; x < count.x; ++x)
             for (std::size_t y = 0; y < count.y; ++y) {
                 std::uint16_t id = 0;
                 c.get(id);
-                if (x < map.tiles.size() && y < map.tiles[x].size()) map.tiles[x][y] = id;
+                if (x >= map.tiles.size() || y >= map.tiles[x].size()) continue;
+                if (!sameSize) map.tiles[x][y] = id;
+                else if (map.tiles[x][y] != id) map.setTile(static_cast<unsigned>(x), static_cast<unsigned>(y), id);
             }
-        map.flags = TileMap::All;
         return true;
     }
     case A::Vertex:

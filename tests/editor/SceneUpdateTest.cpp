@@ -2,6 +2,7 @@
 // the selected vertex's life, Ctrl-drag and box selection, edit-mode camera and particle events.
 #include "SceneFixture.hpp"
 
+#include "editor/ObjectProperty.hpp"
 #include "editor/TileEdit.hpp"
 #include "editor/VertexEdit.hpp"
 #include "env/InputEvent.hpp"
@@ -179,13 +180,23 @@ TEST(TileEditTest, EditsRefreshOnlyTheChunksTheyChangeAndOnlyWhenDrawn) {
 
     // Filling a map mostly out of view changes every cell, yet only the chunk in view is
     // refreshed; the others are built when they come into view.
-    rux::TileMap big = testing_rux::PatternMap(atlas, {256, 256});
+    rux::Level::Object o;
+    o.tileMap = std::make_unique<rux::TileMap>(testing_rux::PatternMap(atlas, {256, 256}));
+    rux::TileMap& big = *o.tileMap;
     big.tileSize = {1, 1};
     const sf::View corner({0.f, 0.f, 50.f, 50.f});
     target.render(corner, big);
+    const rux::PropertyBytes beforeFill = rux::TileBytes(big);
+    {
+        const Counts before;
+        EXPECT_GT(rux::FillTiles(big, 7), 60000u);
+        check(big, corner, before);
+    }
+    // Undoing it writes back only the cells that differ, again refreshing the chunk in view.
     const Counts before;
-    EXPECT_GT(rux::FillTiles(big, 7), 60000u);
+    ASSERT_TRUE(rux::ReverseStructural(o, UndoAction::Tiles, beforeFill));
     check(big, corner, before);
+    EXPECT_EQ(rux::TileBytes(big), beforeFill);
 }
 
 TEST(VertexEditTest, ClicksCycleThroughStackedVerticesAndToggleASingleOne) {
