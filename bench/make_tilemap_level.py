@@ -5,6 +5,7 @@
 
 FOLDER/map.rux holds a SIZE x SIZE map of 32-pixel tiles and the main camera centred on
 (CENTER_X, CENTER_Y), by default (640, 360): a 1280 x 720 view of the map's top left corner.
+The camera "Whole" shows the whole map in a 1280 x 720 image (`rux-level render --camera Whole`).
 Its atlas, FOLDER/map/atlas.png (the level's project folder), has 8 x 8 cells of 32 pixels.
 """
 import os
@@ -42,7 +43,10 @@ def main():
              struct.pack('<8I', 0, 0, 32, 32, size, size, 32, 32) + ids)
     camera = (s('[Main Camera]') + bytes((255, 255, 255, 255)) + struct.pack('<iiiiiii', 10, -1, -1, -1, 1, 0, 2) +
               b'\0' + struct.pack('<3f', center[0], center[1], 1))
-    level += struct.pack('<i', 2) + tiles + camera
+    side = 32.0 * size
+    whole = (s('Whole') + bytes((255, 255, 255, 255)) + struct.pack('<iiiiiii', 10, -1, -1, -1, 1, 0, 2) +
+             b'\0' + struct.pack('<6f', side / 2, side / 2, side * 16 / 9, side, 0, 1280 / (side * 16 / 9)))
+    level += struct.pack('<i', 3) + tiles + camera + whole
     with open(os.path.join(folder, 'map.rux'), 'wb') as f:
         f.write(level)
 

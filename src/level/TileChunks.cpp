@@ -67,6 +67,11 @@ TileChunks::Stats& TileChunks::stats() {
     return s;
 }
 
+std::uint32_t& TileChunks::maxKept() {
+    static std::uint32_t budget = c_maxKept;
+    return budget;
+}
+
 TileChunks::~TileChunks() { clear(); }
 
 void TileChunks::markAll() {
@@ -129,6 +134,16 @@ void TileChunks::build(const TileMap& map, std::size_t index) {
     c.stale = false;
     c.dirtyBegin = c.dirtyEnd = 0;
     ++stats().builds;
+}
+
+void TileChunks::drawUnkept(const TileMap& map, std::size_t index, sf::RenderTarget& target,
+                            const sf::RenderStates& states) {
+    const unsigned cx = static_cast<unsigned>(index / m_grid.y), cy = static_cast<unsigned>(index % m_grid.y);
+    const sf::Vector2u tiles = tilesOf(cx, cy);
+    m_scratch.resize(std::size_t(tiles.x) * tiles.y * 6);
+    WriteTiles(map, cx * c_side, cy * c_side, tiles.y, 0, m_scratch.size() / 6, m_scratch.data());
+    target.draw(m_scratch.data(), m_scratch.size(), sf::Triangles, states);
+    ++stats().unkept;
 }
 
 void TileChunks::refresh(const TileMap& map, std::size_t index) {
@@ -212,8 +227,14 @@ void TileChunks::draw(const TileMap& map, sf::RenderTarget& target, const sf::Re
             for (unsigned cy = range.y0; cy < range.y1; ++cy) {
                 const std::size_t index = std::size_t(cx) * m_grid.y + cy;
                 Chunk& c = m_chunks[index];
-                if (c.built) refresh(map, index);
-                else build(map, index);
+                if (c.built) {
+                    refresh(map, index);
+                } else if (m_built.size() < maxKept()) {
+                    build(map, index);
+                } else {
+                    drawUnkept(map, index, target, states);
+                    continue;
+                }
                 c.lastDrawn = m_draws;
                 const sf::Vector2u tiles = tilesOf(cx, cy);
                 const std::size_t n = std::size_t(tiles.x) * tiles.y * 6;

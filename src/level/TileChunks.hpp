@@ -27,6 +27,10 @@ class TileChunks {
 public:
     static constexpr unsigned c_side = 64;
     static constexpr std::uint32_t c_keepDraws = 60;
+    // Most chunks one map keeps built at once (256 chunks are about 120 MB of vertices). Chunks
+    // in view beyond it are built into a scratch array for each draw and not kept, so a huge
+    // map zoomed out to its whole size is slow to draw but does not take gigabytes.
+    static constexpr std::uint32_t c_maxKept = 256;
 
     // Process-wide counts, for tests and benchmarks: chunks holding geometry now, full chunk
     // builds, and tiles refreshed without rebuilding their chunk.
@@ -34,8 +38,11 @@ public:
         std::atomic<std::int64_t> live{0};
         std::atomic<std::uint64_t> builds{0};
         std::atomic<std::uint64_t> tileRefreshes{0};
+        std::atomic<std::uint64_t> unkept{0}; // chunks drawn from scratch, over the budget
     };
     static Stats& stats();
+    // The budget of built chunks per map, c_maxKept unless a test lowers it.
+    static std::uint32_t& maxKept();
 
     TileChunks() = default;
     TileChunks(const TileChunks&) = delete;
@@ -75,6 +82,7 @@ private:
                       Range& range) const;
     sf::Vector2u tilesOf(unsigned cx, unsigned cy) const;
     void build(const TileMap& map, std::size_t index);
+    void drawUnkept(const TileMap& map, std::size_t index, sf::RenderTarget& target, const sf::RenderStates& states);
     void refresh(const TileMap& map, std::size_t index);
     void drop(std::size_t index);
     void dropUnseen();

@@ -22,9 +22,11 @@ struct Delta {
     std::int64_t live = TileChunks::stats().live;
     std::uint64_t builds = TileChunks::stats().builds;
     std::uint64_t refreshes = TileChunks::stats().tileRefreshes;
+    std::uint64_t unkept = TileChunks::stats().unkept;
     std::int64_t liveNow() const { return TileChunks::stats().live - live; }
     std::uint64_t buildsNow() const { return TileChunks::stats().builds - builds; }
     std::uint64_t refreshesNow() const { return TileChunks::stats().tileRefreshes - refreshes; }
+    std::uint64_t unkeptNow() const { return TileChunks::stats().unkept - unkept; }
 };
 
 sf::View ViewOf(sf::FloatRect area, float rotation = 0.f) {
@@ -105,6 +107,18 @@ TEST(TileChunks, OnlyChunksInViewAreBuiltAndUnseenOnesAreDropped) {
     for (std::uint32_t i = 0; i <= TileChunks::c_keepDraws; ++i) target.render(ViewOf({200.f, 200.f, 50.f, 50.f}), map);
     EXPECT_EQ(d.buildsNow(), 5u);
     EXPECT_EQ(d.liveNow(), 1) << "the first view's chunks are dropped, the one in view kept";
+
+    // Zoomed out over more chunks than a map keeps: the budget is filled, the rest is drawn
+    // from scratch each time, with the same pixels.
+    const std::uint32_t budget = TileChunks::maxKept();
+    TileChunks::maxKept() = 3;
+    const Delta over;
+    const sf::View whole = ViewOf({0.f, 0.f, 256.f, 256.f});
+    ExpectSamePixels(target.render(whole, map), target.renderReference(whole, map));
+    TileChunks::maxKept() = budget;
+    EXPECT_EQ(over.buildsNow(), 2u) << "two more beside the one kept from before";
+    EXPECT_EQ(over.liveNow(), 2);
+    EXPECT_EQ(over.unkeptNow(), 13u);
 
     // Flattened to a line: no pixel, nothing built.
     map.setScale(0.f, 1.f);
