@@ -152,7 +152,8 @@ const Case c_tileMap[] = {
      [](rux::Scene& s) {
          using Column = std::vector<std::uint16_t>;
          EXPECT_EQ(Tiles(s), (std::vector<Column>{{1, 2}, {11, 12}, {0, 0}}));
-         EXPECT_EQ(s.objects.at("t").tileMap->vertices.getVertexCount(), 36u);
+         EXPECT_EQ(s.objects.at("t").tileMap->count, sf::Vector2u(3, 2));
+         EXPECT_EQ(s.objects.at("t").tileMap->flags, rux::TileMap::All) << "the geometry is rebuilt";
      }},
     {"EmptyGrid", "rux_tmp_scnt('t', 0, 4)", "", nullptr, [](rux::Scene& s) { EXPECT_TRUE(Tiles(s).empty()); }},
     {"IdLowBits", "rux_tmp_stid('t', 1, 0, 70000)\nassert(rux_tmp_gtid('t', 1, 0) == 4464)"},
