@@ -56,10 +56,6 @@ public:
         ObjectType type = ObjectType::None;
         bool selected = false;
         std::string source;
-        // A texture asset's switches as read, saved again while no texture is loaded (headless).
-        bool smooth = false;
-        bool repeated = false;
-
         // A texture's filtering as its level file stored it. Headless readers create no texture
         // and keep the flags here, so that what they save or export still carries them.
         bool smooth = false;
