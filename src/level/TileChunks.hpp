@@ -27,10 +27,10 @@ class TileChunks {
 public:
     static constexpr unsigned c_side = 64;
     static constexpr std::uint32_t c_keepDraws = 60;
-    // Most chunks one map keeps built at once (256 chunks are about 120 MB of vertices). Chunks
+    // Most chunks one map keeps built at once (128 chunks are about 60 MB of vertices). Chunks
     // in view beyond it are built into a scratch array for each draw and not kept, so a huge
     // map zoomed out to its whole size is slow to draw but does not take gigabytes.
-    static constexpr std::uint32_t c_maxKept = 256;
+    static constexpr std::uint32_t c_maxKept = 128;
 
     // Process-wide counts, for tests and benchmarks: chunks holding geometry now, full chunk
     // builds, and tiles refreshed without rebuilding their chunk.
