@@ -1,7 +1,7 @@
 // Drawing a level that holds one tile map of 32-pixel tiles through a 1280 x 720 view, for maps
 // of 64 x 64 to 4096 x 4096 tiles: a frame's cost should follow the view, not the map. Also a
-// frame in which one tile is painted, and the cost of building every chunk of a 1024 x 1024 map
-// (what a view of the whole map asks for once).
+// frame in which one tile is painted, and a frame of the whole 1024 x 1024 map after a change of
+// its settings (every chunk built; those beyond the map's budget are built for each frame).
 //
 // Each frame ends with glFinish, so the time is the frame's whole cost on the software renderer.
 #include "level/TileChunks.hpp"
@@ -82,8 +82,8 @@ void BM_TileMapDrawCorner(benchmark::State& state) { Draw(state, false, false); 
 void BM_TileMapDrawMiddle(benchmark::State& state) { Draw(state, true, false); }
 void BM_TileMapPaintOneTileAndDraw(benchmark::State& state) { Draw(state, true, true); }
 
-// Building and uploading every chunk of the map: the whole map in view after any change of
-// its settings.
+// The whole map in view after any change of its settings: every chunk is built (and the kept
+// ones uploaded).
 void BM_TileMapBuildAllChunks(benchmark::State& state) {
     MapScene scene(static_cast<unsigned>(state.range(0)));
     if (!scene.ok) {
