@@ -66,6 +66,9 @@ bool App::Start(const fs::path& project, bool fromCommandLine, sf::Clock& clock,
 
     if (!fs::exists(LayoutFile(0)))
         WriteFileAtomically(LayoutFile(0), InternalResource::getResource(108));
+    // The code layout gives the main view and its code editors most of the window.
+    if (!fs::exists(LayoutFile(1)))
+        WriteFileAtomically(LayoutFile(1), InternalResource::getResource(112));
 
     RecreateAppWindow();
     window.clear(sf::Color::Black);
@@ -221,7 +224,8 @@ void App::Heartbeat() {
 
 void App::HandleEscape() {
     const InputEvent& input = InputEvent::Get();
-    if (!input.keyPressed[sf::Keyboard::Escape] || Global::Get().textInputActive || !InputEvent::noSpecialPressed())
+    if (!input.keyPressed[sf::Keyboard::Escape] || Global::Get().textInputActive || !InputEvent::noSpecialPressed() ||
+        CodeEditorFocused())
         return;
     // Without a project there is nothing to lose; the create and open screens and the
     // dialogs above the start screen take Escape for themselves.
@@ -305,6 +309,7 @@ bool App::app() {
         Global::Get().textInputActive = ImGui::GetIO().WantTextInput;
         TitleBar();
         Panels();
+        UpdateCodeEditors();
         stepClock.restart();
         UpdateScene();
         if (settings.showDebugRefresh)

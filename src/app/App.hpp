@@ -10,6 +10,7 @@
 #include "app/Project.hpp"
 #include "app/ProjectFiles.hpp"
 #include "app/TileMapLines.hpp"
+#include "code/CodeEditor.hpp"
 #include "editor/Properties.hpp"
 #include "editor/Scene.hpp"
 #include "editor/SceneGizmo.hpp"
@@ -21,8 +22,10 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -91,6 +94,23 @@ public:
     // Whether the scene differs from the level file on disk.
     bool HasUnsavedChanges();
     const ProjectPaths& project() const { return projectPaths; }
+
+    // --- code editors (AppCodeEditors.cpp) ------------------------------------------------------
+    // Opens a file in a new code editor window over the main view: Lua for ".lua", GLSL for
+    // ".glsl", plain text otherwise. A file that cannot be read or is not UTF-8 opens read-only
+    // and the reason goes to the error dialog.
+    void OpenCodeEditorFile(const std::filesystem::path& path);
+    // A new unsaved text; saving asks for a name.
+    void OpenCodeEditorEmpty(const std::string& text, CodeLanguage language);
+    // A read-only text.
+    void OpenCodeEditorMemory(const std::string& text, CodeLanguage language);
+    // While a code editor has the keyboard its caret blinks: the time until the caret next
+    // shows or hides, so an idle frame loop knows when to draw again. Empty when no editor
+    // needs frames.
+    std::optional<sf::Time> CodeEditorFrameDue() const;
+    // Runs a script text against the scene ("Execute as Lua"); the Lua host sets it.
+    std::function<void(const std::string& script)> runScript;
+    const std::vector<std::unique_ptr<CodeEditor>>& codeEditorList() const { return codeEditors; }
 
 private:
     bool app();
@@ -293,6 +313,27 @@ private:
     sf::Clock* startClock = nullptr;
     sf::Time startupTime;
     sf::Time autosaveRemaining;
+
+    // --- code editors (AppCodeEditors.cpp) ------------------------------------------------------
+    CodeEditor& AddCodeEditor();
+    void UpdateCodeEditors();
+    // The row of tabs over the main view's area; `self` is the window drawing it (-1 main view).
+    void CodeTabs(int self);
+    bool CodeEditorFocused() const;
+    bool AnyCodeEditorChanged() const;
+    // Saves every changed code editor that has a path; false when one failed. An unnamed one
+    // gets the save-as dialog queued (once) and makes it return false too.
+    bool SaveChangedCodeEditors();
+    CodeEditor* SaveAsTarget();
+    void CloseCodeEditorDialog();
+    void SaveCodeAsDialog();
+    std::vector<std::unique_ptr<CodeEditor>> codeEditors;
+    int focusedCodeEditor = -1;  // the editor that last had focus
+    int codeEditorCounter = 0;
+    int codeTabRequest = -2;     // the window a tab click brings to the front: -1 main view
+    std::string saveCodeAsName;
+    // The exit prompt's Save goes on once a save-as it asked for is done.
+    bool exitSavingCode = false;
 
     // --- export worker (AppExport.cpp): camera renders and packages ----------------------
     // Starts `job` on the export worker and queues the progress dialog; false while an

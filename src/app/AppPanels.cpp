@@ -13,6 +13,10 @@ namespace rux {
 void App::DrawProperties() {
     if (!properties.queuePopUp)
         properties.queuePopUp = [this](PopUpState state) { popUpQueue.push_back(state); };
+    if (!properties.openInCodeEditor)
+        properties.openInCodeEditor = [this](const std::filesystem::path& asset) {
+            OpenCodeEditorFile(scene.projectFolder / asset);
+        };
     properties.Draw();
 }
 
@@ -24,6 +28,12 @@ void App::Panels() {
         if (!isOpen || i == 1)
             continue;
         const std::string title = PanelTitle(i);
+        if (i == 0 && codeTabRequest == -1) {
+            ImGui::SetNextWindowFocus();  // its tab was chosen over a code editor
+            codeTabRequest = -2;
+        }
+        if (i == 0 && !codeEditors.empty())
+            ImGui::SetNextWindowBgAlpha(1.f);  // it shares its place with the code editors
         ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse;
         if (i == 0)
             flags |= ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
@@ -31,8 +41,10 @@ void App::Panels() {
         const ImVec2 pos = ImGui::GetWindowPos();
         const ImVec2 size = ImGui::GetWindowSize();
         panelRects[static_cast<std::size_t>(i)] = {{pos.x, pos.y}, {size.x, size.y}};
-        if (i == 0 && shown)
+        if (i == 0 && shown) {
+            CodeTabs(-1);
             MainView();
+        }
         else if (i == 3 && shown)
             DrawProperties();
         else if (i == 4)

@@ -25,7 +25,9 @@ ImVec2 DialogSize(PopUpState state, int levelSelectScreen, float scale) {
     case Changelog:
     case FuturePlans: size = {530 * 1.3f, 420 * 1.3f}; break;
     case GraphicsInfo: size = {530, 350}; break;
-    case ExitPrompt: size = {380, 120}; break;
+    case ExitPrompt: size = {420, 190}; break;
+    case CloseCodeEditor: size = {420, 130}; break;
+    case SaveCodeAs: size = {530, 150}; break;
     case ErrorMessage: size = {600, 400}; break;
     case OpenFailed: size = {440, 120}; break;
     case UpgradeProject: size = {530, 170}; break;
@@ -57,6 +59,12 @@ void App::PopUp() {
         return;
     if (popUpQueue.back() == ImportTileMapStart)
         ImportTileMapStartStep();
+    if (popUpQueue.back() == OpenInCodeEditor) {
+        // Not a dialog: the chosen file opens in a code editor.
+        popUpQueue.pop_back();
+        OpenCodeEditorFile(chosenFile.filePath());
+        return;
+    }
     const PopUpState top = popUpQueue.back();
     const std::string title = LL::get().ind("PopUpTitle[]", static_cast<int>(top));
     if (!ImGui::IsPopupOpen(title.c_str()))
@@ -114,6 +122,8 @@ void App::PopUp() {
     case NewFolder: NewFolderDialog(); break;
     case Find: FindDialog(); break;
     case ExportProgress: ExportProgressDialog(); break;
+    case CloseCodeEditor: CloseCodeEditorDialog(); break;
+    case SaveCodeAs: SaveCodeAsDialog(); break;
     default:
         // Dialogs not offered in this build never get queued; drop a stray entry.
         ImGui::CloseCurrentPopup();

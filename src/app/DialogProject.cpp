@@ -1,6 +1,7 @@
 // The project dialogs: level select (create and open screens), exit prompt, error message,
 // open failure, upgrade notice, missing assets, and the settings dialog's backup section.
 #include "app/App.hpp"
+#include "app/DialogButtons.hpp"
 #include "app/ToolTip.hpp"
 
 #include "env/Global.hpp"
@@ -26,18 +27,6 @@ bool KeyNoText(sf::Keyboard::Key key) {
 bool EnterNoText() { return KeyNoText(sf::Keyboard::Enter); }
 
 ImVec4 AccentColour() { return ImGui::GetStyle().Colors[ImGuiCol_ButtonHovered]; }
-
-// Buttons across the bottom of a dialog, `count` to a line.
-bool BottomButton(const char* key, int count, float scale, bool first) {
-    if (first)
-        ImGui::SetCursorPosY(ImGui::GetWindowHeight() - 30 * scale);
-    else
-        ImGui::SameLine();
-    const float spacing = ImGui::GetStyle().ItemSpacing.x;
-    const float width = (ImGui::GetWindowContentRegionMax().x - ImGui::GetWindowContentRegionMin().x -
-                         spacing * static_cast<float>(count - 1)) / static_cast<float>(count);
-    return ImGui::Button(LL::get().lookup(key).c_str(), {width, 0});
-}
 } // namespace
 
 void App::LevelCreateScreen() {
@@ -113,25 +102,44 @@ void App::RestartNow() {
 
 void App::ExitPromptDialog() {
     const float scale = settings.menuScale;
+    const bool levelChanged = HasUnsavedChanges();
     if (exitCheckPending) {
         exitCheckPending = false;
-        if (!HasUnsavedChanges()) {
+        if (!levelChanged && !AnyCodeEditorChanged()) {
             window.close();
             return;
         }
     }
-    ImGui::TextWrapped("%s", LL::get().lookup("ruxSave1").c_str());
-    ImGui::TextWrapped("%s", LL::get().lookup("ruxSave2").c_str());
-    if (BottomButton("Save", 3, scale, true)) {
-        // A failed save leaves the prompt open under the error dialog.
-        if (SaveScene())
+    const LL& ll = LL::get();
+    ImGui::BeginChild("##ExitUnsaved", {0, -30 * scale});
+    if (levelChanged)
+        ImGui::TextWrapped("%s", ll.lookup("ruxSave1").c_str());
+    if (AnyCodeEditorChanged()) {
+        ImGui::TextWrapped("%s", ll.lookup("codeUnsavedList").c_str());
+        for (const auto& editor : codeEditors)
+            if (editor->hasUnsavedChanges())
+                ImGui::BulletText("%s", editor->path().empty() ? ll.lookup("Untitled").c_str()
+                                                               : editor->path().string().c_str());
+    }
+    ImGui::TextWrapped("%s", ll.lookup("ruxSave2").c_str());
+    ImGui::EndChild();
+    // After a save-as the prompt asked for, saving goes on by itself.
+    const bool goOn = exitSavingCode && !IsQueued(SaveCodeAs);
+    if (BottomButton("Save", 3, scale, true) || goOn) {
+        exitSavingCode = false;
+        // A failed save leaves the prompt open under the error dialog; an unnamed text
+        // brings the save-as dialog, and the prompt goes on from there.
+        if ((!levelChanged || SaveScene()) && SaveChangedCodeEditors())
             window.close();
+        else if (IsQueued(SaveCodeAs))
+            exitSavingCode = true;
     } else if (BottomButton("Don't save", 3, scale, false)) {
         window.close();
     } else if (BottomButton("Cancel", 3, scale, false)) {
         ClosePopUp();
         restartRequested = false;
         exitCheckPending = true;
+        exitSavingCode = false;
     }
 }
 

@@ -98,8 +98,11 @@ void App::SettingsDialog() {
     ToolTip(LL::get().lookup("ruxTooltip14").c_str());
 
     Heading("Visual");
-    if (ThemeCombo())
+    if (ThemeCombo()) {
         ApplyStyleOverrides();
+        for (const auto& editor : codeEditors)
+            editor->ReloadTheme();
+    }
     ImGui::SliderInt(LL::get().lookup("Font size").c_str(), &fontSizeEdit, 12, 24, "%d", ImGuiSliderFlags_AlwaysClamp);
     ImGui::SameLine();
     if (ImGui::Button(LL::get().lookup("Apply").c_str())) {

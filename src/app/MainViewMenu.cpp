@@ -167,7 +167,7 @@ void App::MainViewKeys() {
     }
     if (st.viewFocused && Shortcuts::get()[ActionShortcut::Undo])
         ProcessUndoRedoStep();
-    if (!IsQueued(LevelSelect) && !IsQueued(UpdateAvailable) && !IsQueued(Find) &&
+    if (!IsQueued(LevelSelect) && !IsQueued(UpdateAvailable) && !IsQueued(Find) && !CodeEditorFocused() &&
         Shortcuts::get()[ActionShortcut::Find])
         popUpQueue.push_back(Find);
 
@@ -222,7 +222,7 @@ void App::MainViewDrop(sf::Vector2i pointer) {
         case FileType::Package: popUpQueue.push_back(ImportPackage); break;
         case FileType::GeneratorFrame: popUpQueue.push_back(TesslyViewer); break;
         case FileType::GeneratorVideo: popUpQueue.push_back(TesslyVideo); break;
-        case FileType::LuaScript: // opens in a code editor once the code editor windows exist
+        case FileType::LuaScript: OpenCodeEditorFile(chosenFile.filePath()); break;
         case FileType::Folder: break;
         }
     }
