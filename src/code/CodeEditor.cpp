@@ -159,6 +159,7 @@ void CodeEditor::Update(float scale, std::vector<PopUpState>& popUps, bool& runR
     controlsHoveredNow = false;
     ImGui::SetNextWindowPos({area.left, area.top});
     ImGui::SetNextWindowSize({std::max(area.width, 150.f), std::max(area.height, 75.f)});
+    ImGui::SetNextWindowBgAlpha(1.f);  // it covers the main view
     if (focusRequest) {
         ImGui::SetNextWindowFocus();
         focusRequest = false;

@@ -142,8 +142,11 @@ void CodeEditor::OpenFind(bool replace) {
 
 void CodeEditor::SearchAgain() {
     source.findKeywordOccurrences(Decode(findField));
-    if (source.getOnOccurrence() < 0 && !source.getOccurrences().empty())
+    // The text follows the search as it is typed.
+    if (source.getOnOccurrence() < 0)
         source.findSelectNext();
+    else
+        source.findShowCurrent();
 }
 
 void CodeEditor::StatusLine(float s) {

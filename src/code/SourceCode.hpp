@@ -143,6 +143,8 @@ public:
     void setCaseSensitive(bool sensitive) { caseSensitive = sensitive; }
     void findSelectNext();
     void findSelectPrevious();
+    // Puts the cursor on the current match (after the find text changed).
+    void findShowCurrent();
     bool hasFindSearchChanged() const { return findMoved; }
     void resetFindSearch() { findMoved = false; }
     void replaceKeywordOccurrence(int n, std::u32string_view replacement);

@@ -52,6 +52,13 @@ void SourceCode::findSelectPrevious() {
     findMoved = true;
 }
 
+void SourceCode::findShowCurrent() {
+    if (currentOccurrence < 0 || currentOccurrence >= static_cast<int>(occurrences.size()))
+        return;
+    setCursorOffset(occurrences[static_cast<std::size_t>(currentOccurrence)]);
+    findMoved = true;
+}
+
 void SourceCode::replaceKeywordOccurrence(int n, std::u32string_view replacement) {
     if (readOnly || n < 0 || n >= static_cast<int>(occurrences.size()))
         return;
