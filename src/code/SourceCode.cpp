@@ -3,6 +3,7 @@
 
 #include "code/Utf8.hpp"
 #include "level/AtomicFile.hpp"
+#include "level/Graphics.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -87,6 +88,10 @@ void SourceCode::setPalette(const CodePalette& p) {
 // --- metrics -------------------------------------------------------------------------------------
 
 const SourceCode::GlyphInfo& SourceCode::glyph(char32_t c) const {
+    // Without graphics (fuzzers, tools) every character has one made-up size.
+    static const GlyphInfo headless{8.f, {0.f, -12.f, 8.f, 12.f}, {}};
+    if (Graphics::isHeadless())
+        return headless;
     if (c < 128 && asciiKnown[c])
         return asciiGlyphs[c];
     const sf::Glyph& g = font.getGlyph(c, static_cast<unsigned>(charSize), false);
