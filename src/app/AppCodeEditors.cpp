@@ -5,6 +5,7 @@
 
 #include "env/LL.hpp"
 
+#include <SFML/System/Err.hpp>
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -64,10 +65,12 @@ void App::UpdateCodeEditors() {
         if (editor.focused)
             focusedCodeEditor = static_cast<int>(i);
         if (run) {
-            if (runScript)
+            if (runScript) {
                 runScript(editor.getSource());
-            else
+            } else {
                 scene.errorText += "Lua scripts cannot run in this build.\n";
+                sf::err() << "Lua scripts cannot run in this build." << std::endl;
+            }
         }
         if (!editor.errorText.empty()) {
             scene.errorText += editor.errorText;

@@ -32,12 +32,16 @@ void App::Panels() {
             ImGui::SetNextWindowFocus();  // its tab was chosen over a code editor
             codeTabRequest = -2;
         }
-        if (i == 0 && !codeEditors.empty())
-            ImGui::SetNextWindowBgAlpha(1.f);  // it shares its place with the code editors
+        // The main view shares its place with the code editors: nothing may show through.
+        const bool shared = i == 0 && !codeEditors.empty();
+        const int pushed = shared ? CodeEditor::PushOpaqueTitleColours() : 0;
+        if (shared)
+            ImGui::SetNextWindowBgAlpha(1.f);
         ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse;
         if (i == 0)
             flags |= ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
         const bool shown = ImGui::Begin(title.c_str(), &isOpen, flags);
+        ImGui::PopStyleColor(pushed);
         const ImVec2 pos = ImGui::GetWindowPos();
         const ImVec2 size = ImGui::GetWindowSize();
         panelRects[static_cast<std::size_t>(i)] = {{pos.x, pos.y}, {size.x, size.y}};

@@ -149,6 +149,14 @@ void CodeEditor::Close(std::vector<PopUpState>& popUps) {
         popUps.push_back(CloseCodeEditor);
 }
 
+int CodeEditor::PushOpaqueTitleColours() {
+    for (ImGuiCol col : {ImGuiCol_TitleBg, ImGuiCol_TitleBgActive, ImGuiCol_TitleBgCollapsed}) {
+        const ImVec4 v = ImGui::GetStyleColorVec4(col);
+        ImGui::PushStyleColor(col, ImVec4(v.x * v.w, v.y * v.w, v.z * v.w, 1.f));
+    }
+    return 3;
+}
+
 sf::FloatRect CodeEditor::visibleRect() const {
     return {static_cast<float>(knownLineCounterOffset) + scrollX, scrollY, static_cast<float>(textureSize.x),
             static_cast<float>(textureSize.y)};
@@ -172,7 +180,9 @@ void CodeEditor::Update(float scale, std::vector<PopUpState>& popUps, bool& runR
         flags |= ImGuiWindowFlags_UnsavedDocument;
     bool keep = true;
     const std::string name = title();
+    const int pushed = PushOpaqueTitleColours();
     ImGui::Begin(name.c_str(), &keep, flags);
+    ImGui::PopStyleColor(pushed);
     focused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
     source.setFocus(bufferFocus && focused);
     if (!keep)

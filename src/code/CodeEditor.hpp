@@ -57,6 +57,10 @@ public:
     void ZoomOut();
     int charSizeIndex() const { return sizeIndex; }
 
+    // Windows that share one place draw their title bars opaque, as they look over the black
+    // window background; pops nothing itself, returns how many colours to pop after Begin.
+    static int PushOpaqueTitleColours();
+
     // The window title: "Code Editor <id>".
     std::string title() const { return "Code Editor <" + idText + ">"; }
     // What the tab shows: the file name, "Untitled" or the read-only marker.
