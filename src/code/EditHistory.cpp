@@ -72,20 +72,12 @@ void EditHistory::End(const CaretState& after) {
     Trim();
 }
 
-const EditHistory::Step* EditHistory::PopUndo() {
-    if (undoSteps.empty())
+const EditHistory::Step* EditHistory::MoveNewest(std::deque<Step>& from, std::deque<Step>& to) {
+    if (from.empty())
         return nullptr;
-    redoSteps.push_back(std::move(undoSteps.back()));
-    undoSteps.pop_back();
-    return &redoSteps.back();
-}
-
-const EditHistory::Step* EditHistory::PopRedo() {
-    if (redoSteps.empty())
-        return nullptr;
-    undoSteps.push_back(std::move(redoSteps.back()));
-    redoSteps.pop_back();
-    return &undoSteps.back();
+    to.push_back(std::move(from.back()));
+    from.pop_back();
+    return &to.back();
 }
 
 void EditHistory::setLimit(std::size_t newLimit) {

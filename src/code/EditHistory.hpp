@@ -50,9 +50,9 @@ public:
     bool canUndo() const { return !undoSteps.empty(); }
     bool canRedo() const { return !redoSteps.empty(); }
     // Moves the newest step to the redo list and returns it; the caller applies its edits in reverse.
-    const Step* PopUndo();
+    const Step* PopUndo() { return MoveNewest(undoSteps, redoSteps); }
     // Moves the newest redo step back and returns it; the caller applies its edits in order.
-    const Step* PopRedo();
+    const Step* PopRedo() { return MoveNewest(redoSteps, undoSteps); }
 
     // Identifies the text state: the id of the newest undo step, 0 at the start.
     std::uint64_t state() const { return undoSteps.empty() ? baseState : undoSteps.back().id; }
@@ -68,6 +68,7 @@ public:
 
 private:
     static std::size_t Bytes(const Step& step);
+    static const Step* MoveNewest(std::deque<Step>& from, std::deque<Step>& to);
     bool Merge(Step& into, const Step& next) const;
     void Trim();
 

@@ -122,8 +122,8 @@ public:
     void DuplicateLine();
     void SwapLinesUp();
     void SwapLinesDown();
-    bool Undo();
-    bool Redo();
+    bool Undo() { return Replay(true); }
+    bool Redo() { return Replay(false); }
     bool canUndo() const { return !readOnly && history.canUndo(); }
     bool canRedo() const { return !readOnly && history.canRedo(); }
     EditHistory& undoHistory() { return history; }
@@ -190,6 +190,7 @@ private:
     CaretState caretState() const;
     void restoreCaret(const CaretState& state);
     void ApplyStep(const EditHistory::Step& step, bool reverse);
+    bool Replay(bool undo);
     bool editable() const { return !readOnly; }
 
     void RebuildLines();

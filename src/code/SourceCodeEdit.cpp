@@ -158,21 +158,12 @@ void SourceCode::ApplyStep(const EditHistory::Step& step, bool reverse) {
     }
 }
 
-bool SourceCode::Undo() {
+bool SourceCode::Replay(bool undo) {
     if (readOnly)
         return false;
-    const EditHistory::Step* step = history.PopUndo();
+    const EditHistory::Step* step = undo ? history.PopUndo() : history.PopRedo();
     if (step)
-        ApplyStep(*step, true);
-    return step != nullptr;
-}
-
-bool SourceCode::Redo() {
-    if (readOnly)
-        return false;
-    const EditHistory::Step* step = history.PopRedo();
-    if (step)
-        ApplyStep(*step, false);
+        ApplyStep(*step, undo);
     return step != nullptr;
 }
 

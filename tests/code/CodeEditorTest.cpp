@@ -13,6 +13,7 @@
 
 namespace fs = std::filesystem;
 using rux::CodeEditor;
+using codetest::ReadFile;
 using rux::PopUpState;
 
 namespace {
@@ -44,12 +45,6 @@ public:
     fs::path path;
 };
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 } // namespace
 
 TEST(CodeEditorWindow, FilesThatCannotBeEditedOpenReadOnly) {

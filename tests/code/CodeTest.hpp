@@ -5,7 +5,10 @@
 #include <SFML/Graphics/Font.hpp>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,13 @@ inline std::vector<std::u32string> Lines(const rux::SourceCode& code) {
         lines.push_back(code.getSourceCode().substr(static_cast<std::size_t>(code.lineStart(i)),
                                                     static_cast<std::size_t>(code.lineEnd(i) - code.lineStart(i))));
     return lines;
+}
+
+inline std::string ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 inline std::string Narrow(std::u32string_view s) { return std::string(s.begin(), s.end()); }

@@ -18,15 +18,7 @@ using codetest::Lines;
 using rux::SourceCode;
 namespace fs = std::filesystem;
 
-namespace {
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-} // namespace
-
+using codetest::ReadFile;
 TEST(SourceCodeLines, TableFollowsTheText) {
     struct Case {
         std::u32string text;

@@ -8,11 +8,6 @@ LEVEL="$INST/Projects/Sh.rux"
 SHADER="$INST/Projects/Sh/tint.frag"
 "$BUILD_DIR/e2e_make_level" "$INST/Projects/Sh" || fail "could not make the test project"
 
-slow_click() {
-    xdotool mousemove --window "$WID" "$1" "$2"; sleep 0.3
-    xdotool mousedown --window "$WID" 1; sleep 0.3
-    xdotool mouseup --window "$WID" 1; sleep 0.5
-}
 type_text() { xdotool type --window "$WID" --delay 60 "$1"; sleep 0.4; }
 
 start_editor "$INST/Projects/Sh"

@@ -84,6 +84,13 @@ chord() {
     xdotool keyup --window "$WID" "$mod"; sleep 0.3
 }
 
+# slow_click X Y: a left press and its release in different frames.
+slow_click() {
+    xdotool mousemove --window "$WID" "$1" "$2"; sleep 0.3
+    xdotool mousedown --window "$WID" 1; sleep 0.3
+    xdotool mouseup --window "$WID" 1; sleep 0.5
+}
+
 # click X Y [BUTTON]: moves to a window position, waits for a frame, clicks.
 click() { xdotool mousemove --window "$WID" "$1" "$2"; sleep 0.2; xdotool click --window "$WID" "${3:-1}"; sleep 0.4; }
 

@@ -6,12 +6,6 @@ source "$(dirname "$0")/common.bash"
 LEVEL="$INST/Projects/Sh.rux"
 "$BUILD_DIR/e2e_make_level" "$INST/Projects/Sh" || fail "could not make the test project"
 
-# slow_click X Y: a press and a release in different frames.
-slow_click() {
-    xdotool mousemove --window "$WID" "$1" "$2"; sleep 0.3
-    xdotool mousedown --window "$WID" 1; sleep 0.3
-    xdotool mouseup --window "$WID" 1; sleep 0.5
-}
 # type_into X Y TEXT: Ctrl+click turns a drag field into a text field with its text selected.
 type_into() {
     xdotool mousemove --window "$WID" "$1" "$2"; sleep 0.3
