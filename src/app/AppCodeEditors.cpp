@@ -51,7 +51,13 @@ bool App::AnyCodeEditorChanged() const {
 }
 
 void App::UpdateCodeEditors() {
-    const PanelRect& mainRect = panelRects[0];
+    PanelRect mainRect = panelRects[0];
+    if (mainRect.size.x < 1 || mainRect.size.y < 1) {
+        // The main view was never shown: the whole dock space.
+        const ImVec2 display = ImGui::GetIO().DisplaySize;
+        const float bar = display.y / 18.f;
+        mainRect = {{0, bar}, {display.x, display.y - bar}};
+    }
     for (std::size_t i = 0; i < codeEditors.size(); ++i) {
         CodeEditor& editor = *codeEditors[i];
         editor.area = {mainRect.position, mainRect.size};

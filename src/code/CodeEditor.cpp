@@ -4,6 +4,7 @@
 #include "code/Utf8.hpp"
 #include "env/Global.hpp"
 #include "env/InputEvent.hpp"
+#include "env/LL.hpp"
 #include "platform/Platform.hpp"
 
 #include <SFML/System/FileInputStream.hpp>
@@ -99,7 +100,7 @@ void CodeEditor::StartMemoryReadOnly(int id, const std::string& text, unsigned d
 std::string CodeEditor::tabLabel() const {
     if (!filePath.empty())
         return filePath.filename().string();
-    return readOnly ? "[READ ONLY]" : "Untitled";
+    return LL::get().lookup(readOnly ? "[READ ONLY]" : "Untitled");
 }
 
 bool CodeEditor::SaveFile(std::vector<PopUpState>& popUps) {
