@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Median time from process start to the end of the first frame, over N runs (default 5),
 # of the editor in BUILD_DIR (default build/release), from a fresh copy each run, under Xvfb.
-# Usage: xvfb-run -a tools/measure-startup.sh [BUILD_DIR] [N]
+# SETTINGS is the settings file each run starts from (default: no update check at start-up).
+# Usage: xvfb-run -a tools/measure-startup.sh [BUILD_DIR] [N] [SETTINGS]
 set -euo pipefail
 build=${1:-build/release}
 runs=${2:-5}
+settings=${3:-'{"checkUpdatesOnStart":"0"}'}
 times=()
 for _ in $(seq 1 "$runs"); do
     inst=$(mktemp -d)
     cp "$build/rux" "$inst/" && cp -r "$build/Res" "$inst/"
-    printf '{"checkUpdatesOnStart":"0"}' > "$inst/sett.json"
+    printf '%s' "$settings" > "$inst/sett.json"
     "$inst/rux" 2>"$inst/err.log" &
     pid=$!
     for _ in $(seq 1 200); do grep -q "RUX started in" "$inst/err.log" && break; sleep 0.1; done

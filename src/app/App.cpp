@@ -28,6 +28,7 @@ namespace rux {
 
 App::App() : tessly(std::make_unique<TesslyDialogs>()) {
     LL::get().load(InternalResource::getResource(105));
+    settings.targetHTTPServer = UpdateAvailable::Decode(UpdateAvailable::c_serverHost);
 }
 
 App::~App() {
@@ -124,6 +125,10 @@ bool App::Start(const fs::path& project, bool fromCommandLine, sf::Clock& clock,
             gizmo.tool = ToolSelect;
     };
 
+    // The reply comes while the frame loop runs; start-up never waits for the server.
+    if (settings.checkUpdatesOnStart)
+        CheckForUpdatesNow(false);
+
     std::error_code ec;
     for (const char* dir : {"Projects", "Backups", "Cache", "Cache/Thumbnails"})
         fs::create_directories(dir, ec);
@@ -219,7 +224,7 @@ void App::Heartbeat() {
         fs::remove(c_focusRequestFile, ec);
         window.requestFocus();
     }
-    TouchFile(c_heartbeatFile);
+    WriteHeartbeat(c_heartbeatFile);
 }
 
 void App::HandleEscape() {
@@ -283,6 +288,7 @@ bool App::app() {
         }
 
         Heartbeat();
+        KeepRecovery();
 
         if (settings.outOfFocus && !InputEvent::Get().windowFocused) {
             sf::sleep(sf::milliseconds(100));
@@ -317,7 +323,11 @@ bool App::app() {
 
         if (Shortcuts::get()[ActionShortcut::Fullscreen] && !Global::Get().textInputActive)
             ToggleFullscreen();
+        PollUpdateCheck();
+        UpdateGenerator();
         ErrorDialogUpkeep();
+        if (properties.exportRequested)
+            StartCameraExport();
         PopUp();
 
         if (!window.isOpen())

@@ -9,6 +9,7 @@
 #include "app/PopUpState.hpp"
 #include "app/Project.hpp"
 #include "app/ProjectFiles.hpp"
+#include "app/Recovery.hpp"
 #include "app/TileMapLines.hpp"
 #include "code/CodeEditor.hpp"
 #include "editor/Properties.hpp"
@@ -17,6 +18,7 @@
 #include "editor/TransformType.hpp"
 #include "editor/UndoSystem.hpp"
 #include "env/AppSettings.hpp"
+#include "env/UpdateCheck.hpp"
 
 #include <SFML/Graphics.hpp>
 
@@ -112,6 +114,11 @@ public:
     std::function<void(const std::string& script)> runScript;
     const std::vector<std::unique_ptr<CodeEditor>>& codeEditorList() const { return codeEditors; }
 
+    // Work that must keep frames coming while the window is idle: an update check waiting
+    // for its reply, a generator run (main job or workers) still going.
+    bool updateCheckRunning() const { return updateCheck.running(); }
+    bool generatorRunning() const;
+
 private:
     bool app();
     void RecreateAppWindow();
@@ -192,9 +199,16 @@ private:
     void TesslyMenu();
     void TesslyViewerDialog();
     void TesslyVideoDialog();
+    // The open project's folder, where the Tessly dialogs start.
     std::string TesslyFolder() const;
-    // The shape textures on offer, by name.
+    // The shape textures on offer, by name: the project's texture assets and those loaded
+    // in the Tessly dialogs.
     std::vector<std::pair<std::string, const sf::Texture*>> ShapeTextureChoices();
+    // The generator dialog (DialogTesslyGenerator.cpp); its run advances every frame,
+    // whichever dialog is on top.
+    void TesslyGeneratorDialog();
+    void StartGenerator();
+    void UpdateGenerator();
     std::unique_ptr<TesslyDialogs> tessly;
 
     AppSettings settings;
@@ -339,7 +353,34 @@ private:
     // Starts `job` on the export worker and queues the progress dialog; false while an
     // earlier export is still being collected.
     bool StartExport(ExportWorker::Job job);
+    // Renders the first selected camera at its multiplier and starts writing it to the
+    // properties panel's file name; a failure goes to the error dialog.
+    void StartCameraExport();
     void ExportProgressDialog();
+    // --- update check (DialogUpdate.cpp) ----------------------------------------------------
+    // Starts a check unless one is running; from the menu, the answer is shown either way.
+    void CheckForUpdatesNow(bool fromMenu);
+    // Takes an arrived reply and queues its dialog.
+    void PollUpdateCheck();
+    void UpdateAvailableDialog();
+    void NoUpdateDialog();
+    bool updateCheckFromMenu = false;
+    UpdateCheck updateCheck;
+    // --- crash recovery (AppRecovery.cpp) ------------------------------------------------
+    // Every recoveryInterval seconds: writes the recovery image when the level has unsaved
+    // changes that differ from the last image, or removes a stale one.
+    void KeepRecovery();
+    // After a project opened: queues the recover dialog when its image is worth offering.
+    void OfferRecovery();
+    void RecoverChangesDialog();
+    // Loads the recovery image into the scene as unsaved changes.
+    void RecoverFromImage();
+    // The changes were saved or deliberately dropped.
+    void DropRecovery();
+    RecoveryKeeper recovery;
+    RecoveryCheck recoveryFound;
+    sf::Clock recoveryClock;
+
     // Last member: destroyed first, so a running export ends before anything it might use.
     ExportWorker exportWorker;
 };

@@ -187,10 +187,13 @@ void App::HelpMenu() {
         return;
     static constexpr PopUpState entries[] = {Changelog, FuturePlans, PopUpStateCount, GraphicsInfo, About};
     for (int i = 0; i < 5; ++i) {
-        if (entries[i] == PopUpStateCount)
-            continue;  // the update check comes with the network client
-        if (ImGui::MenuItem(LL::ind("OtherType[]", i).c_str()))
-            popUpQueue.push_back(entries[i]);
+        // Entry 2 checks for updates; its dialog comes when the server has answered.
+        if (ImGui::MenuItem(LL::ind("OtherType[]", i).c_str(), nullptr, false, i != 2 || !updateCheck.running())) {
+            if (entries[i] == PopUpStateCount)
+                CheckForUpdatesNow(true);
+            else
+                popUpQueue.push_back(entries[i]);
+        }
     }
     ImGui::EndMenu();
 }

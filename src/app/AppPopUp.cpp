@@ -42,6 +42,9 @@ ImVec2 DialogSize(PopUpState state, int levelSelectScreen, float scale) {
     case NewFolder: size = {530, 150}; break;
     case Find: size = {530, 250}; break;
     case ExportProgress: size = {440, 100}; break;
+    case UpdateAvailable: size = {450, 200}; break;
+    case NoUpdate: size = {400, 120}; break;
+    case RecoverChanges: size = {460, 150}; break;
     case LevelSelect: {
         static const ImVec2 screens[] = {{350, 425}, {455, 364}, {520, 364}};
         size = screens[levelSelectScreen >= 0 && levelSelectScreen < 3 ? levelSelectScreen : 0];
@@ -72,8 +75,8 @@ void App::PopUp() {
     // Sized and centred before it begins, so its first frame is already in place.
     ImVec2 size = DialogSize(top, levelSelectScreen, settings.menuScale);
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    if (top == TesslyViewer || top == TesslyVideo) {
-        const bool large = top == TesslyViewer ? tessly->viewer.large : tessly->video.large;
+    if (top == TesslyViewer || top == TesslyVideo || top == TesslyGenerator) {
+        const bool large = top == TesslyViewer ? tessly->viewer.large : top == TesslyVideo && tessly->video.large;
         size = platform::ToImVec2(TesslyDialogSize(large, settings.menuScale, platform::ToVector2f(display)));
     }
     ImGui::SetNextWindowSize(size);
@@ -107,6 +110,9 @@ void App::PopUp() {
     case TesslyVideo:
         TesslyVideoDialog();
         break;
+    case TesslyGenerator:
+        TesslyGeneratorDialog();
+        break;
     case ExitPrompt: ExitPromptDialog(); break;
     case ErrorMessage: ErrorMessageDialog(); break;
     case OpenFailed: OpenFailedDialog(); break;
@@ -124,6 +130,9 @@ void App::PopUp() {
     case ExportProgress: ExportProgressDialog(); break;
     case CloseCodeEditor: CloseCodeEditorDialog(); break;
     case SaveCodeAs: SaveCodeAsDialog(); break;
+    case UpdateAvailable: UpdateAvailableDialog(); break;
+    case NoUpdate: NoUpdateDialog(); break;
+    case RecoverChanges: RecoverChangesDialog(); break;
     default:
         // Dialogs not offered in this build never get queued; drop a stray entry.
         ImGui::CloseCurrentPopup();

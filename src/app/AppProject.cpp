@@ -65,6 +65,7 @@ bool App::SaveScene() {
         sf::err() << "Save failed: " << result.error << std::endl;
         return false;
     }
+    DropRecovery();
     if (settings.enableBackups)
         RefillBackupList();
     return true;
@@ -82,9 +83,12 @@ void App::AfterProjectOpened(const fs::path& folder, const std::string& title) {
     appTitle = title;
     const ProjectPaths paths = ProjectPaths::Of(folder);
     exportLocation = importLocation = paths.folder.string();
+    properties.exportFileName = (paths.folder / "render.png").string();
     DragDrop::get().accepting = true;
     projectToOpen.clear();
     popUpQueue.erase(std::remove(popUpQueue.begin(), popUpQueue.end(), LevelSelect), popUpQueue.end());
+    recovery.SetProject(paths);
+    OfferRecovery();
 }
 
 void App::OpenProjectFromCommandLine() {
@@ -160,6 +164,9 @@ void App::CreateProject() {
     levelUnread = false;
     openedImage.clear();
     scene.getSceneSave(openedImage);
+    // A new project has nothing to recover; an image left by a deleted one of that name goes.
+    recovery.SetProject(projectPaths);
+    recovery.Discard();
     AfterProjectOpened(folder, "RUX - " + newLevelName);
     newLevelName.clear();
     createProblem = "empty name";

@@ -106,6 +106,7 @@ void App::ExitPromptDialog() {
     if (exitCheckPending) {
         exitCheckPending = false;
         if (!levelChanged && !AnyCodeEditorChanged()) {
+            DropRecovery();
             window.close();
             return;
         }
@@ -129,17 +130,35 @@ void App::ExitPromptDialog() {
         exitSavingCode = false;
         // A failed save leaves the prompt open under the error dialog; an unnamed text
         // brings the save-as dialog, and the prompt goes on from there.
+        if (!levelChanged)
+            DropRecovery();  // nothing of the level to keep; saving drops it otherwise
         if ((!levelChanged || SaveScene()) && SaveChangedCodeEditors())
             window.close();
         else if (IsQueued(SaveCodeAs))
             exitSavingCode = true;
     } else if (BottomButton("Don't save", 3, scale, false)) {
+        DropRecovery();
         window.close();
     } else if (BottomButton("Cancel", 3, scale, false)) {
         ClosePopUp();
         restartRequested = false;
         exitCheckPending = true;
         exitSavingCode = false;
+    }
+}
+
+void App::RecoverChangesDialog() {
+    const float scale = settings.menuScale;
+    ImGui::TextWrapped("%s", LL::get().lookup("recoverText").c_str());
+    ImGui::PushStyleColor(ImGuiCol_Text, AccentColour());
+    ImGui::TextWrapped("%s %s", LL::get().lookup("recoverTime").c_str(), ListDate(recoveryFound.written).c_str());
+    ImGui::PopStyleColor();
+    if (BottomButton("Recover", 2, scale, true) || EnterNoText()) {
+        ClosePopUp();
+        RecoverFromImage();
+    } else if (BottomButton("Discard", 2, scale, false)) {
+        ClosePopUp();
+        DropRecovery();
     }
 }
 

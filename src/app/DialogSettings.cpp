@@ -141,6 +141,9 @@ void App::SettingsDialog() {
     ImGui::EndDisabled();
     if (autosaveChanged)
         autosaveRemaining = sf::seconds(static_cast<float>(settings.autoSaveInterval) * 60.f);
+    ImGui::DragInt("##RecoveryInterval", &settings.recoveryInterval, 0.5f, 0, 3600,
+                   (LL::get().lookup("Recovery image every") + " %d s").c_str(), ImGuiSliderFlags_AlwaysClamp);
+    ToolTip(LL::get().lookup("recoveryTooltip").c_str());
     ImGui::BeginDisabled(settings.autoOpenLast);
     if (ImGui::BeginCombo(LL::get().lookup("Auto open level").c_str(), settings.autoOpenLevel.c_str())) {
         for (const std::string& project : projectList)

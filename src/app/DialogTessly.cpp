@@ -88,8 +88,6 @@ sf::Vector2f TesslyDialogSize(bool large, float menuScale, sf::Vector2f display)
 
 namespace {
 
-using TextureChoices = std::vector<std::pair<std::string, const sf::Texture*>>;
-
 // Our own table's format with one text argument.
 std::string Format(const char* key, const std::string& arg) {
     const std::string& format = LL::get().lookup(key);
@@ -116,57 +114,6 @@ void Heading(const char* key) {
     ImGui::Spacing();
     ImGui::TextUnformatted(LL::get().lookup(key).c_str());
     ImGui::Separator();
-}
-
-// The texture of the chosen name; a choice that has gone away reverts to the default square.
-const sf::Texture* Resolve(const TextureChoices& choices, std::string& chosen) {
-    if (chosen.empty())
-        return nullptr;
-    for (const auto& [name, texture] : choices)
-        if (name == chosen)
-            return texture;
-    chosen.clear();
-    return nullptr;
-}
-
-// "Shape texture": the default square or one of the choices, its picture, and a field for
-// loading another texture from a file. True when a texture was loaded: one loaded again under
-// the same path keeps its address, so whoever draws with it must take it up afresh.
-bool ShapeTextureField(TesslyDialogs& dialogs, const TextureChoices& choices, std::string& chosen, float scale) {
-    const LL& ll = LL::get();
-    const std::string& square = ll.lookup("Square (default)");
-    if (ImGui::BeginCombo(ll.lookup("Shape texture").c_str(), chosen.empty() ? square.c_str() : chosen.c_str())) {
-        if (ImGui::Selectable(square.c_str(), chosen.empty()))
-            chosen.clear();
-        for (const auto& choice : choices)
-            if (ImGui::Selectable(choice.first.c_str(), choice.first == chosen))
-                chosen = choice.first;
-        ImGui::EndCombo();
-    }
-    if (const sf::Texture* texture = Resolve(choices, chosen)) {
-        const sf::Vector2u size = texture->getSize();
-        const float h = 50.f * scale;
-        platform::Image(*texture, {size.y ? h * static_cast<float>(size.x) / static_cast<float>(size.y) : h, h});
-        if (ImGui::Button(ll.lookup("Set default texture").c_str()))
-            chosen.clear();
-    }
-    InputPath(ll.lookup("Texture file").c_str(), dialogs.texturePath);
-    ImGui::SameLine();
-    bool loaded = false;
-    if (ImGui::Button(ll.lookup("Load texture").c_str())) {
-        sf::Texture texture;
-        if (texture.loadFromFile(dialogs.texturePath)) {
-            texture.setSmooth(true);
-            dialogs.loadedTextures[dialogs.texturePath] = std::move(texture);
-            chosen = dialogs.texturePath;
-            dialogs.textureNote = {};
-            loaded = true;
-        } else {
-            dialogs.textureNote = {Format("tesslyTextureFailed", dialogs.texturePath), true};
-        }
-    }
-    ShowNote(dialogs.textureNote);
-    return loaded;
 }
 
 // Opens `path` and checks that it begins with `magic`; on failure says why in `note`.
@@ -301,14 +248,64 @@ void StartSmall(TesslyDialogs& dialogs, PopUpState state) {
 
 } // namespace
 
-std::string App::TesslyFolder() const {
-    // The files panel's project folder takes this place once there is one.
-    return "Projects";
+const sf::Texture* ResolveTexture(const TextureChoices& choices, std::string& chosen) {
+    if (chosen.empty())
+        return nullptr;
+    for (const auto& [name, texture] : choices)
+        if (name == chosen)
+            return texture;
+    chosen.clear();
+    return nullptr;
 }
 
-std::vector<std::pair<std::string, const sf::Texture*>> App::ShapeTextureChoices() {
-    // The scene's texture assets join these once the scene holds them.
+bool ShapeTextureField(TesslyDialogs& dialogs, const TextureChoices& choices, std::string& chosen, float scale) {
+    const LL& ll = LL::get();
+    const std::string& square = ll.lookup("Square (default)");
+    if (ImGui::BeginCombo(ll.lookup("Shape texture").c_str(), chosen.empty() ? square.c_str() : chosen.c_str())) {
+        if (ImGui::Selectable(square.c_str(), chosen.empty()))
+            chosen.clear();
+        for (const auto& choice : choices)
+            if (ImGui::Selectable(choice.first.c_str(), choice.first == chosen))
+                chosen = choice.first;
+        ImGui::EndCombo();
+    }
+    if (const sf::Texture* texture = ResolveTexture(choices, chosen)) {
+        const sf::Vector2u size = texture->getSize();
+        const float h = 50.f * scale;
+        platform::Image(*texture, {size.y ? h * static_cast<float>(size.x) / static_cast<float>(size.y) : h, h});
+        if (ImGui::Button(ll.lookup("Set default texture").c_str()))
+            chosen.clear();
+    }
+    InputPath(ll.lookup("Texture file").c_str(), dialogs.texturePath);
+    ImGui::SameLine();
+    bool loaded = false;
+    if (ImGui::Button(ll.lookup("Load texture").c_str())) {
+        sf::Texture texture;
+        if (texture.loadFromFile(dialogs.texturePath)) {
+            texture.setSmooth(true);
+            dialogs.loadedTextures[dialogs.texturePath] = std::move(texture);
+            chosen = dialogs.texturePath;
+            dialogs.textureNote = {};
+            loaded = true;
+        } else {
+            dialogs.textureNote = {Format("tesslyTextureFailed", dialogs.texturePath), true};
+        }
+    }
+    ShowNote(dialogs.textureNote);
+    return loaded;
+}
+
+std::string App::TesslyFolder() const {
+    // Before a project is open the projects folder is the best guess.
+    return projectPaths.open() ? projectPaths.folder.string() : std::string("Projects");
+}
+
+TextureChoices App::ShapeTextureChoices() {
+    // The project's texture assets first, then the textures loaded in the dialogs.
     TextureChoices choices;
+    for (const auto& [path, asset] : scene.assets)
+        if (asset.type == ObjectType::Texture && asset.texture)
+            choices.emplace_back(path.generic_string(), asset.texture.get());
     for (const auto& [path, texture] : tessly->loadedTextures)
         choices.emplace_back(path, &texture);
     return choices;
@@ -328,13 +325,15 @@ void App::OpenTesslyFile(const fs::path& file) {
 void App::TesslyMenu() {
     if (!ImGui::BeginMenu(LL::get().lookup("Tessly").c_str()))
         return;
-    // Entry 0, the generator, is not part of this build.
-    static constexpr PopUpState entries[] = {TesslyViewer, TesslyVideo};
-    for (int i = 1; i <= 2; ++i)
+    static constexpr PopUpState entries[] = {TesslyGenerator, TesslyViewer, TesslyVideo};
+    for (int i = 0; i <= 2; ++i)
         if (ImGui::MenuItem(LL::ind("tesslyNames[]", i).c_str())) {
-            popUpQueue.push_back(entries[i - 1]);
-            popUpFreshOpen[entries[i - 1]] = true;
-            StartSmall(*tessly, entries[i - 1]);
+            if (entries[i] == TesslyGenerator)
+                window.setActive(true);
+            else
+                StartSmall(*tessly, entries[i]);
+            popUpQueue.push_back(entries[i]);
+            popUpFreshOpen[entries[i]] = true;
         }
     ImGui::EndMenu();
 }
@@ -377,7 +376,7 @@ void App::TesslyViewerDialog() {
         choices = ShapeTextureChoices();
         v.frame->setTexture(nullptr);
     }
-    const sf::Texture* texture = Resolve(choices, v.texture);
+    const sf::Texture* texture = ResolveTexture(choices, v.texture);
     if (texture != v.frame->getTexture()) {
         v.frame->setTexture(texture);
         DrawViewerPreview(v);
@@ -463,7 +462,7 @@ void App::TesslyVideoDialog() {
         if (v.animation)
             v.animation->setTexture(nullptr);
     }
-    const sf::Texture* texture = Resolve(choices, v.texture);
+    const sf::Texture* texture = ResolveTexture(choices, v.texture);
     if (v.animation && texture != v.animation->getTexture())
         v.animation->setTexture(texture);
     InputPath(ll.lookup("Video name").c_str(), v.videoName);

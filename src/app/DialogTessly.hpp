@@ -2,6 +2,7 @@
 // The Tessly frame viewer and video player: their state, kept by the App for its lifetime,
 // and the arithmetic behind their fields.
 #include "Tessly.hpp"
+#include "generator/TesslyRun.hpp"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/Texture.hpp>
@@ -11,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace rux {
 
@@ -58,9 +61,46 @@ struct TesslyVideoState {
     DialogNote exportNote;
 };
 
+// The generator dialog's settings (reset on every opening) and its run.
+struct TesslyGeneratorState {
+    std::string target;  // single mode: the image
+    std::string item;    // multiple mode: the images, with "*" where the number goes
+    std::string output;
+    int totalShapeCount = 500;
+    bool exportPng = true;
+    sf::Vector2i tyuScale{3, 512};  // shape size: minimum, maximum
+    bool exportTyu = false;
+    sf::Vector2i tyuRotation{0, 360};
+    int evolutionCount = 500;
+    int generationCount = 3;
+    bool constantRotation = false;
+    bool constantSize = false;
+    sf::Vector2i frameRange{1, 1};
+    bool addZeros = false;
+    bool multiple = false;
+    bool preview = true;
+    int threadCount = 1;
+    std::string texture;  // the chosen shape texture; empty for the default square
+    // What the generator's OpenGL contexts offer, read when the dialog opens.
+    int glVersion = 0;
+    int maxTextureSize = 0;
+    int uniformLimit = 0;
+    // Last member: its destructor stops and joins every worker.
+    Tessly::Run run;
+};
+
+// The evolution count after the user edited it: within 30 and the smaller of a quarter of the
+// largest texture and the driver's uniform limit, rounded down to a multiple of 10.
+int EvolutionCountAfterEdit(int typed, int maxTextureSize, int uniformLimit);
+
+// The run's settings from the dialog's: equal rotations or sizes make them constant, and
+// the main job's frame file records only what varies.
+Tessly::Run::Settings GeneratorRunSettings(TesslyGeneratorState& g);
+
 struct TesslyDialogs {
     TesslyViewerState viewer;
     TesslyVideoState video;
+    TesslyGeneratorState generator;
     // Shape textures the user loaded from files in these dialogs, by path.
     std::map<std::string, sf::Texture> loadedTextures;
     std::string texturePath;
@@ -93,6 +133,17 @@ struct ShapeTotals {
     float average = 0.f;
 };
 ShapeTotals CountShapes(const tyu::FrameAnimation& animation);
+
+// Shape textures on offer, by name.
+using TextureChoices = std::vector<std::pair<std::string, const sf::Texture*>>;
+
+// The texture of the chosen name; a choice that has gone away reverts to the default square.
+const sf::Texture* ResolveTexture(const TextureChoices& choices, std::string& chosen);
+
+// "Shape texture": the default square or one of the choices, its picture, and a field for
+// loading another texture from a file. True when a texture was loaded: one loaded again under
+// the same path keeps its address, so whoever draws with it must take it up afresh.
+bool ShapeTextureField(TesslyDialogs& dialogs, const TextureChoices& choices, std::string& chosen, float scale);
 
 // The size of a Tessly dialog at the menu scale, kept inside the window.
 sf::Vector2f TesslyDialogSize(bool large, float menuScale, sf::Vector2f display);

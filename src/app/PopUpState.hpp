@@ -38,7 +38,8 @@ enum PopUpState : std::uint32_t {
     MissingAssets = 30,
     SaveCodeAs = 31,
     Find = 32,
-    PopUpStateCount = 33
+    RecoverChanges = 33,
+    PopUpStateCount = 34
 };
 
 } // namespace rux

@@ -163,6 +163,11 @@ std::vector<std::string> ListBackups(const fs::path& backups, const std::string&
 }
 
 bool RestoreBackupInto(Scene& scene, const ProjectPaths& project, const fs::path& backupFile, std::string& error) {
+    return RestoreLevelInto(scene, project, backupFile, project.sideFile(), error);
+}
+
+bool RestoreLevelInto(Scene& scene, const ProjectPaths& project, const fs::path& backupFile, const fs::path& sideFile,
+                      std::string& error) {
     std::error_code ec;
     if (!fs::is_regular_file(backupFile, ec)) {
         error = "cannot open " + backupFile.string();
@@ -175,7 +180,7 @@ bool RestoreBackupInto(Scene& scene, const ProjectPaths& project, const fs::path
         ok = ReadLevel(scene, backupFile, project.folder, error);
         scene.MirrorAllToReference();
         RefreshShaders(scene);
-        scene.loadLED(project.sideFile());
+        scene.loadLED(sideFile);
     } catch (const std::exception& e) {
         error = e.what();
         ok = false;

@@ -74,5 +74,8 @@ std::vector<std::string> ListBackups(const std::filesystem::path& backups, const
 // project's side file. False, with `error` set, when the backup cannot be read.
 bool RestoreBackupInto(Scene& scene, const ProjectPaths& project, const std::filesystem::path& backupFile,
                        std::string& error);
+// The same with the side file taken from `sideFile` instead of the project's.
+bool RestoreLevelInto(Scene& scene, const ProjectPaths& project, const std::filesystem::path& levelFile,
+                      const std::filesystem::path& sideFile, std::string& error);
 
 } // namespace rux

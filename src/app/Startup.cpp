@@ -4,6 +4,10 @@
 #include <fstream>
 #include <system_error>
 
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace rux {
@@ -46,7 +50,22 @@ InstanceState CheckInstance(const fs::path& heartbeat, std::time_t now) {
     const long long age = static_cast<long long>(now) - static_cast<long long>(mtime);
     // A date in the future is as good as a stale file; otherwise a wrong clock would
     // block every start until the clock caught up.
-    return age >= 0 && age <= 5 ? InstanceState::Alive : InstanceState::Stale;
+    if (age < 0 || age > 5)
+        return InstanceState::Stale;
+    // A fresh heartbeat of an editor that was killed or crashed a moment ago must not send
+    // the user's next start into the void: the file names its writer, who must still exist.
+    long long pid = 0;
+    std::ifstream in(heartbeat);
+    if (in >> pid && pid > 0 && pid <= INT32_MAX &&
+        (pid == ::getpid() || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)))
+        return InstanceState::Stale;
+    return InstanceState::Alive;
+}
+
+bool WriteHeartbeat(const fs::path& file) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << ::getpid();
+    return static_cast<bool>(out);
 }
 
 bool TouchFile(const fs::path& file) {

@@ -31,8 +31,12 @@ enum class InstanceState {
     Stale,  // the heartbeat is older, or dated in the future: nobody is alive
 };
 
-// Judges the heartbeat file by its modification time alone.
+// Judges the heartbeat file by its modification time and, when it names one, whether its
+// writer's process still exists.
 InstanceState CheckInstance(const std::filesystem::path& heartbeat, std::time_t now);
+
+// Creates or truncates the heartbeat file with this process's id in it; false on failure.
+bool WriteHeartbeat(const std::filesystem::path& file);
 
 // Creates or truncates an empty file; false on failure.
 bool TouchFile(const std::filesystem::path& file);

@@ -50,7 +50,7 @@ int RunEditor(rux::ModeChoice choice) {
             rux::TouchFile(rux::c_focusRequestFile);  // the running editor takes focus
             return false;
         case rux::InstanceState::Missing:
-            rux::TouchFile(rux::c_heartbeatFile);
+            rux::WriteHeartbeat(rux::c_heartbeatFile);
             return true;
         case rux::InstanceState::Stale:
             return true;

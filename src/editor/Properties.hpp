@@ -60,6 +60,10 @@ public:
     // Vertex object editing: the vertex shown (checked against the count every frame).
     int selectedVertex = 0;
     int hitLineDeleteId = 0;
+    // Camera export: "Render & export" raises the flag; the frame loop renders the first
+    // selected camera to exportFileName and lowers it.
+    bool exportRequested = false;
+    std::string exportFileName = "shot.png";
 
 private:
     // Item shown this frame.

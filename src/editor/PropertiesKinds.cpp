@@ -2,6 +2,7 @@
 #include "editor/Properties.hpp"
 
 #include "env/LL.hpp"
+#include "platform/Platform.hpp"
 
 #include <SFML/System/Err.hpp>
 
@@ -149,10 +150,27 @@ void Properties::CameraTab() {
         camera.setRotation(rotation);
         Edited(A::CameraRotation);
     }
+    const LL& ll = LL::get();
+    // The scene renders the first selected camera into its preview every frame.
+    if (scene.cameraPreview) {
+        const sf::Vector2u shown = scene.cameraPreview->getSize();
+        ImGui::Text("%s: %u x %u", ll.lookup("Preview").c_str(), shown.x, shown.y);
+        // Small enough that the export controls below stay in view.
+        const float aspect = shown.x > 0 ? static_cast<float>(shown.y) / static_cast<float>(shown.x) : 1.f;
+        const float w = std::min({ImGui::GetContentRegionAvail().x, static_cast<float>(shown.x),
+                                  10.f * ImGui::GetFontSize() / std::max(aspect, 0.01f)});
+        if (shown.x > 0 && w > 0.f)
+            platform::Image(*scene.cameraPreview, {w, w * aspect});
+    }
+    ImGui::Text("%s: %.0f x %.0f", ll.lookup("Texture resolution").c_str(), size.x, size.y);
     ImGui::DragFloat(Label("Res multiplier", "resmultiplier").c_str(), &camera.textureMultiplier, 0.01f, 0.01f, 16.f,
                      "%.3f", ImGuiSliderFlags_AlwaysClamp);
-    ImGui::Text("%s: %.0f x %.0f", LL::get().lookup("Texture multiplied").c_str(), size.x * camera.textureMultiplier,
+    ImGui::Text("%s: %.0f x %.0f", ll.lookup("Texture multiplied").c_str(), size.x * camera.textureMultiplier,
                 size.y * camera.textureMultiplier);
+    ImGui::Text("%s: %u", ll.lookup("Max texture size").c_str(), sf::Texture::getMaximumSize());
+    ImGui::InputText(Label("File name", "exportfilename").c_str(), &exportFileName);
+    if (ImGui::Button(Label("Render & export", "renderexport").c_str()))
+        exportRequested = true;
     ImGui::Separator();
 }
 

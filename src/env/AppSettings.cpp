@@ -144,6 +144,7 @@ bool AppSettings::Save(const std::filesystem::path& file) const {
     doc.setValue("showDebugRefresh", showDebugRefresh);
     doc.setValue("autoSave", autoSave);
     doc.setValue("autoSaveInterval", autoSaveInterval);
+    doc.setValue("recoveryInterval", recoveryInterval);
     doc.setValue("language", language);
     doc.setValueStr("autoOpenLevel", autoOpenLevel);
     doc.setValue("autoOpenLast", autoOpenLast);
@@ -200,6 +201,7 @@ void AppSettings::Load(const std::filesystem::path& file) {
     read.boolean("showDebugRefresh", showDebugRefresh);
     read.boolean("autoSave", autoSave);
     read.signedValue("autoSaveInterval", autoSaveInterval, 1, 10);
+    read.signedValue("recoveryInterval", recoveryInterval, 0, 3600);
     read.signedValue("language", language, 0, static_cast<long long>(c_languageNames.size()) - 1);
     read.text("autoOpenLevel", autoOpenLevel);
     read.boolean("autoOpenLast", autoOpenLast);
@@ -240,6 +242,7 @@ void AppSettings::Load(const std::filesystem::path& file) {
         antialiasing = 0;
     maxFPS = std::clamp(maxFPS, 5, 1000);
     autoSaveInterval = std::clamp(autoSaveInterval, 1, 10);
+    recoveryInterval = std::clamp(recoveryInterval, 0, 3600);
     language = std::clamp(language, 0, 1);
     global.theme = std::clamp(global.theme, 0, 3);
     layout = std::min<std::uint8_t>(layout, 2);

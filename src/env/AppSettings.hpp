@@ -32,6 +32,8 @@ struct AppSettings {
     bool showDebugRefresh = false;
     bool autoSave = false;
     int autoSaveInterval = 5; // minutes
+    // Seconds between recovery images of unsaved changes; 0 turns them off.
+    int recoveryInterval = 30;
     int language = 0;
     std::string autoOpenLevel;
     bool autoOpenLast = false;

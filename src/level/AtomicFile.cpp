@@ -1,5 +1,6 @@
 #include "level/AtomicFile.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -17,13 +18,25 @@ bool Fail(std::string* error, const std::string& what) {
 } // namespace
 
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error) {
+    return WriteFileAtomically(file, bytes, bytes.size(), {}, error);
+}
+
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::size_t chunk,
+                         const std::function<void(std::size_t, std::size_t)>& beforeChunk, std::string* error) {
+    chunk = std::max<std::size_t>(chunk, 1);
     std::string temp = file.string() + ".tmpXXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0)
         return Fail(error, "cannot create a temporary file beside " + file.string());
     std::size_t done = 0;
+    std::size_t chunkEnd = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (done == chunkEnd) {
+            if (beforeChunk)
+                beforeChunk(done, bytes.size());
+            chunkEnd = done + std::min(chunk, bytes.size() - done);
+        }
+        const ssize_t n = ::write(fd, bytes.data() + done, chunkEnd - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <memory>
 #include <tuple>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using rux::InstanceState;
@@ -78,6 +80,29 @@ TEST(CheckInstance, JudgesTheHeartbeatByItsAge) {
         setAge(c.age);
         EXPECT_EQ(rux::CheckInstance(beat, now), c.state) << "age " << c.age;
     }
+}
+
+TEST(CheckInstance, AFreshHeartbeatOfAProcessThatIsGoneIsStale) {
+    // An editor killed a moment ago leaves a fresh heartbeat; the next start must run.
+    TempDir dir;
+    const fs::path beat = dir.path / "pdo.pdo";
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0);
+    std::ofstream(beat) << child;
+    EXPECT_EQ(rux::CheckInstance(beat, std::time(nullptr)), InstanceState::Stale);
+    // A living writer (here the parent of this test) keeps it alive.
+    std::ofstream(beat, std::ios::trunc) << getppid();
+    EXPECT_EQ(rux::CheckInstance(beat, std::time(nullptr)), InstanceState::Alive);
+    // Our own heartbeat (a restart of this editor) is nobody else's.
+    ASSERT_TRUE(rux::WriteHeartbeat(beat));
+    std::ifstream in(beat);
+    long long pid = 0;
+    in >> pid;
+    EXPECT_EQ(pid, getpid());
+    EXPECT_EQ(rux::CheckInstance(beat, std::time(nullptr)), InstanceState::Stale);
 }
 
 namespace {

@@ -84,11 +84,35 @@ chord() {
     xdotool keyup --window "$WID" "$mod"; sleep 0.3
 }
 
-# slow_click X Y: a left press and its release in different frames.
+# slow_click X Y: a press and a release in different frames.
 slow_click() {
     xdotool mousemove --window "$WID" "$1" "$2"; sleep 0.3
     xdotool mousedown --window "$WID" 1; sleep 0.3
     xdotool mouseup --window "$WID" 1; sleep 0.5
+}
+# type_into X Y TEXT: Ctrl+click turns a drag field into a text field with its text selected.
+type_into() {
+    xdotool mousemove --window "$WID" "$1" "$2"; sleep 0.3
+    xdotool keydown --window "$WID" ctrl; sleep 0.3
+    xdotool mousedown --window "$WID" 1; sleep 0.3
+    xdotool mouseup --window "$WID" 1; sleep 0.3
+    xdotool keyup --window "$WID" ctrl; sleep 0.3
+    xdotool type --window "$WID" --delay 80 "$3"; sleep 0.2
+    press Return; sleep 0.6
+}
+# wait_buttons SHOT X1 X2 Y: waits up to 10 s for a dialog whose buttons cover (X1, Y) and
+# (X2, Y): both pixels of one colour, green well above red (the themes' button colour). The
+# last screenshot stays in SHOT.
+wait_buttons() {
+    local shot=$1 x1=$2 x2=$3 y=$4 green left right
+    for _ in $(seq 1 20); do
+        screenshot "$shot"
+        read -r green left right <<<"$(convert "$shot" \
+            -format "%[fx:p{$x1,$y}.g-p{$x1,$y}.r] %[pixel:p{$x1,$y}] %[pixel:p{$x2,$y}]" info:)"
+        [ "$left" = "$right" ] && awk -v g="$green" 'BEGIN { exit !(g > 0.15) }' && return 0
+        sleep 0.5
+    done
+    return 1
 }
 
 # click X Y [BUTTON]: moves to a window position, waits for a frame, clicks.

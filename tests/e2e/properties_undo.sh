@@ -6,16 +6,6 @@ source "$(dirname "$0")/common.bash"
 LEVEL="$INST/Projects/Sh.rux"
 "$BUILD_DIR/e2e_make_level" "$INST/Projects/Sh" || fail "could not make the test project"
 
-# type_into X Y TEXT: Ctrl+click turns a drag field into a text field with its text selected.
-type_into() {
-    xdotool mousemove --window "$WID" "$1" "$2"; sleep 0.3
-    xdotool keydown --window "$WID" ctrl; sleep 0.3
-    xdotool mousedown --window "$WID" 1; sleep 0.3
-    xdotool mouseup --window "$WID" 1; sleep 0.3
-    xdotool keyup --window "$WID" ctrl; sleep 0.3
-    xdotool type --window "$WID" --delay 80 "$3"; sleep 0.2
-    press Return; sleep 0.6
-}
 save() { xdotool mousemove --window "$WID" 300 52; chord ctrl s; sleep 0.8; }
 field() {  # NAME KEY: a field of object NAME in the saved level
     "$BUILD_DIR/rux-level" json "$LEVEL" - | python3 -c 'import json,sys

@@ -51,7 +51,7 @@ std::string describe(const AppSettings& s) {
         << " aa " << int(s.antialiasing) << " updates " << s.checkUpdatesOnStart << " backups "
         << s.enableBackups << " gridFirst " << s.drawGridFirst << " zoom " << s.overrideMaxZoom << " fps "
         << s.maxFPS << " debug " << s.showDebugRefresh << " autosave " << s.autoSave << "/"
-        << s.autoSaveInterval << " lang " << s.language << " open [" << s.autoOpenLevel << "] last "
+        << s.autoSaveInterval << " recovery " << s.recoveryInterval << " lang " << s.language << " open [" << s.autoOpenLevel << "] last "
         << s.autoOpenLast << " touch " << s.touchPadSupport << " anim " << s.animateGrid << s.animateZoom
         << " host [" << s.targetHTTPServer << "] layout " << int(s.layout) << " flags";
     for (const auto& layout : s.windowFlags)
@@ -98,6 +98,7 @@ TEST_F(Settings, RoundTripsEveryValue) {
     s.showDebugRefresh = true;
     s.autoSave = true;
     s.autoSaveInterval = 7;
+    s.recoveryInterval = 5;
     s.language = 1;
     s.autoOpenLevel = "/home/u/Projects/My \"best\" level\\x";
     s.autoOpenLast = true;

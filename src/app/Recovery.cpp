@@ -1,0 +1,156 @@
+#include "app/Recovery.hpp"
+
+#include "level/AtomicFile.hpp"
+
+#include <SFML/System/Err.hpp>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace rux {
+
+namespace {
+bool ReadAll(const fs::path& file, std::string& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+std::string OriginOf(const ProjectPaths& project) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(project.folder, ec);
+    return (ec ? project.folder : absolute).lexically_normal().string();
+}
+
+std::tm LocalTime(fs::file_time_type when) {
+    const auto system = std::chrono::time_point_cast<std::chrono::seconds>(
+        when - fs::file_time_type::clock::now() + std::chrono::system_clock::now());
+    const std::time_t t = std::chrono::system_clock::to_time_t(system);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return local;
+}
+} // namespace
+
+bool RecoveryFiles::exists() const {
+    std::error_code ec;
+    return fs::is_regular_file(level(), ec);
+}
+
+RecoveryFiles RecoveryFiles::Of(const fs::path& backups, const std::string& projectName) {
+    return {backups / projectName / "recovery"};
+}
+
+RecoveryCheck CheckRecovery(const RecoveryFiles& files, const ProjectPaths& project, std::string_view imageWhenMissing) {
+    RecoveryCheck check;
+    std::error_code ec;
+    const fs::file_time_type written = fs::last_write_time(files.level(), ec);
+    if (ec)
+        return check;
+    std::string origin, image;
+    if (!ReadAll(files.origin(), origin) || origin != OriginOf(project) || !ReadAll(files.level(), image))
+        return check;
+    check.written = LocalTime(written);
+    const fs::file_time_type saved = fs::last_write_time(project.levelFile(), ec);
+    if (!ec && written <= saved) {
+        check.kind = RecoveryCheck::Older;
+        return check;
+    }
+    std::string onDisk;
+    const bool levelExists = !ec && ReadAll(project.levelFile(), onDisk);
+    check.kind = image == (levelExists ? std::string_view(onDisk) : imageWhenMissing) ? RecoveryCheck::Identical
+                                                                                       : RecoveryCheck::Offer;
+    return check;
+}
+
+bool RemoveRecovery(const RecoveryFiles& files, std::string* error) {
+    bool ok = true;
+    for (const fs::path& file : {files.level(), files.side(), files.origin()}) {
+        std::error_code ec;
+        fs::remove(file, ec);
+        if (ec) {
+            ok = false;
+            if (error)
+                *error = "cannot remove " + file.string() + ": " + ec.message();
+        }
+    }
+    std::error_code ec;
+    fs::remove(files.folder, ec);  // only when empty; a user's own file there stays
+    return ok;
+}
+
+RecoveryKeeper::~RecoveryKeeper() { Wait(); }
+
+void RecoveryKeeper::SetProject(const ProjectPaths& project) {
+    Wait();
+    recovery = project.open() ? RecoveryFiles::Of(backups, project.name) : RecoveryFiles{};
+    origin = project.open() ? OriginOf(project) : std::string();
+    lastLevel.clear();
+    lastSide.clear();
+    remembered = false;
+}
+
+bool RecoveryKeeper::Keep(std::string level, std::string side) {
+    if (recovery.folder.empty() || writing())
+        return false;
+    if (remembered && level == lastLevel && side == lastSide)
+        return false;
+    Wait();  // collects the previous, finished write
+    lastLevel = level;
+    lastSide = side;
+    remembered = true;
+    done.store(false);
+    worker = std::thread([this, files = recovery, origin = origin, level = std::move(level), side = std::move(side)] {
+        std::string error;
+        std::error_code ec;
+        fs::create_directories(files.folder, ec);
+        // The level goes last: its time stamp is what marks the image as newer than a save.
+        if (ec)
+            error = "cannot create " + files.folder.string() + ": " + ec.message();
+        else if (WriteFileAtomically(files.origin(), origin, &error) && WriteFileAtomically(files.side(), side, &error))
+            WriteFileAtomically(files.level(), level, &error);
+        failure = std::move(error);
+        done.store(true, std::memory_order_release);
+    });
+    return true;
+}
+
+void RecoveryKeeper::Remember(std::string level, std::string side) {
+    Wait();
+    lastLevel = std::move(level);
+    lastSide = std::move(side);
+    remembered = true;
+}
+
+bool RecoveryKeeper::Discard(std::string* error) {
+    Wait();
+    lastLevel.clear();
+    lastSide.clear();
+    remembered = false;
+    if (recovery.folder.empty())
+        return true;
+    std::error_code ec;
+    if (!fs::exists(recovery.folder, ec))
+        return true;
+    return RemoveRecovery(recovery, error);
+}
+
+std::string RecoveryKeeper::Wait() {
+    if (worker.joinable())
+        worker.join();
+    std::string out = std::move(failure);
+    failure.clear();
+    if (!out.empty()) {
+        remembered = false;  // written in part or not at all: write again next time
+        sf::err() << "Recovery image not written: " << out << std::endl;
+    }
+    return out;
+}
+
+} // namespace rux
