@@ -169,7 +169,7 @@ void CodeEditor::StatusLine(float s) {
 
 void CodeEditor::FindBar(float s, sf::Vector2f imageOrigin) {
     const ImVec2 windowPos = ImGui::GetWindowPos();
-    ImGui::SetCursorScreenPos({windowPos.x + ImGui::GetWindowWidth() - 370 * s, imageOrigin.y + 6 * s});
+    ImGui::SetCursorScreenPos({windowPos.x + ImGui::GetWindowWidth() - 400 * s, imageOrigin.y + 6 * s});
     const auto hovered = [&] { controlsHoveredNow |= ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled); };
     if (findFocusRequest) {
         ImGui::SetKeyboardFocusHere();
@@ -183,15 +183,27 @@ void CodeEditor::FindBar(float s, sf::Vector2f imageOrigin) {
         SearchAgain();
     hovered();
     ImGui::SameLine();
-    ImVec4 button = ImGui::GetStyleColorVec4(ImGuiCol_Button);
-    button.w = (source.isCaseSensitive() ? 224 : 96) / 255.f;
-    ImGui::PushStyleColor(ImGuiCol_Button, button);
-    if (ImGui::Button(("Aa##case" + idText).c_str())) {
+    // The two switches show their state in the button's strength.
+    const auto toggle = [&](const char* label, bool on) {
+        ImVec4 button = ImGui::GetStyleColorVec4(ImGuiCol_Button);
+        button.w = (on ? 224 : 96) / 255.f;
+        ImGui::PushStyleColor(ImGuiCol_Button, button);
+        const bool clicked = ImGui::Button((label + idText).c_str());
+        ImGui::PopStyleColor();
+        hovered();
+        return clicked;
+    };
+    if (toggle("Aa##case", source.isCaseSensitive())) {
         source.setCaseSensitive(!source.isCaseSensitive());
         SearchAgain();
     }
-    ImGui::PopStyleColor();
-    hovered();
+    ImGui::SameLine();
+    if (toggle("W##word", source.isWholeWord())) {
+        source.setWholeWord(!source.isWholeWord());
+        SearchAgain();
+    }
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("%s", LL::get().lookup("Whole words").c_str());
     const bool none = source.getOccurrences().empty();
     ImGui::BeginDisabled(none);
     ImGui::SameLine();

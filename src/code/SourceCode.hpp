@@ -141,6 +141,9 @@ public:
     void clearOccurrence() { currentOccurrence = -1; ++revision; }
     bool isCaseSensitive() const { return caseSensitive; }
     void setCaseSensitive(bool sensitive) { caseSensitive = sensitive; }
+    // Only matches no word character touches.
+    bool isWholeWord() const { return wholeWord; }
+    void setWholeWord(bool whole) { wholeWord = whole; }
     void findSelectNext();
     void findSelectPrevious();
     // Puts the cursor on the current match (after the find text changed).
@@ -241,6 +244,7 @@ private:
     std::vector<int> occurrences;
     int currentOccurrence = -1;
     bool caseSensitive = false;
+    bool wholeWord = false;
     bool findActive = false;
     bool findMoved = false;
 

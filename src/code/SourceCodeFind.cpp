@@ -26,7 +26,7 @@ void SourceCode::findKeywordOccurrences(std::u32string_view needle) {
 void SourceCode::RefreshFind() {
     if (!findActive)
         return;
-    occurrences = FindAll(text, findText, caseSensitive);
+    occurrences = FindAll(text, findText, caseSensitive, wholeWord);
     currentOccurrence = std::min(std::max(currentOccurrence, -1), static_cast<int>(occurrences.size()) - 1);
     ++revision;
 }

@@ -1,19 +1,26 @@
 #include "code/TextFind.hpp"
 
+#include "code/Highlight.hpp"
+
 namespace rux {
 
 namespace {
 char32_t Fold(char32_t c) { return c >= U'A' && c <= U'Z' ? c + 32 : c; }
 } // namespace
 
-std::vector<int> FindAll(std::u32string_view text, std::u32string_view needle, bool caseSensitive) {
+std::vector<int> FindAll(std::u32string_view text, std::u32string_view needle, bool caseSensitive, bool wholeWord) {
     std::vector<int> hits;
     const std::size_t m = needle.size();
     if (m == 0 || m > text.size())
         return hits;
+    const auto add = [&](std::size_t at) {
+        const bool alone = (at == 0 || !IsWordChar(text[at - 1])) && (at + m == text.size() || !IsWordChar(text[at + m]));
+        if (!wholeWord || alone)
+            hits.push_back(static_cast<int>(at));
+    };
     if (caseSensitive) {
         for (std::size_t at = text.find(needle); at != std::u32string_view::npos; at = text.find(needle, at + 1))
-            hits.push_back(static_cast<int>(at));
+            add(at);
         return hits;
     }
     std::u32string folded(needle);
@@ -27,7 +34,7 @@ std::vector<int> FindAll(std::u32string_view text, std::u32string_view needle, b
         while (k < m && Fold(text[i + k]) == folded[k])
             ++k;
         if (k == m)
-            hits.push_back(static_cast<int>(i));
+            add(i);
     }
     return hits;
 }

@@ -7,8 +7,10 @@
 namespace rux {
 
 // Start index of every match, overlapping ones included ("aa" in "aaa" gives 0 and 1).
-// Without case sensitivity ASCII letters compare folded to lower case.
-std::vector<int> FindAll(std::u32string_view text, std::u32string_view needle, bool caseSensitive);
+// Without case sensitivity ASCII letters compare folded to lower case. With whole words a
+// match counts only where no word character (letters, digits, '_') touches it on either side.
+std::vector<int> FindAll(std::u32string_view text, std::u32string_view needle, bool caseSensitive,
+                         bool wholeWord = false);
 
 // Every match replaced, taking matches from the left and never one that overlaps a match
 // already taken, so text put in by a replacement is never replaced again. The result is one

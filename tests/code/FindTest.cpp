@@ -9,18 +9,22 @@ using codetest::Buffer;
 TEST(Find, Matches) {
     struct Case {
         std::u32string text, needle;
-        bool caseSensitive;
+        bool caseSensitive, wholeWord;
         std::vector<int> hits;
     } cases[] = {
-        {U"xAbab", U"ab", false, {1, 3}},
-        {U"xAbab", U"ab", true, {3}},
-        {U"aaa", U"aa", true, {0, 1}},   // overlapping matches all count
-        {U"abc", U"", true, {}},
-        {U"ab", U"abc", true, {}},
-        {U"ÄäÄ", U"ä", false, {1}},      // only ASCII letters fold
+        {U"xAbab", U"ab", false, false, {1, 3}},
+        {U"xAbab", U"ab", true, false, {3}},
+        {U"aaa", U"aa", true, false, {0, 1}},   // overlapping matches all count
+        {U"abc", U"", true, false, {}},
+        {U"ab", U"abc", true, false, {}},
+        {U"ÄäÄ", U"ä", false, false, {1}},      // only ASCII letters fold
+        {U"tint tinted x_tint Tint", U"tint", false, true, {0, 19}},
+        {U"tint tinted x_tint Tint", U"tint", true, true, {0}},
+        {U"a.b(a)", U"a", true, true, {0, 4}},  // punctuation ends a word
+        {U"a+b a+bc", U"a+b", true, true, {0}}, // the ends of the match decide
     };
     for (const auto& c : cases)
-        EXPECT_EQ(rux::FindAll(c.text, c.needle, c.caseSensitive), c.hits) << codetest::Narrow(c.needle);
+        EXPECT_EQ(rux::FindAll(c.text, c.needle, c.caseSensitive, c.wholeWord), c.hits) << codetest::Narrow(c.needle);
 }
 
 TEST(Find, NextAndPreviousWrap) {
@@ -55,9 +59,11 @@ TEST(Find, ReplaceAllTakesEachMatchCountedAtTheStartOnce) {
         {U"aaaa", U"aa", U"b", U"bb", 2},      // overlapping matches: from the left
         {U"a.b.c", U".", U"", U"abc", 2},
         {U"Ab ab", U"ab", U"cd", U"cd cd", 2}, // case ignored
+        {U"x xy x", U"x", U"z", U"z xy z", 2}, // whole words only
     };
     for (const auto& c : cases) {
         const auto code = Buffer(c.text);
+        code->setWholeWord(c.needle == U"x");
         code->setFindCheck(true);
         code->findKeywordOccurrences(c.needle);
         EXPECT_EQ(code->ReplaceAll(c.replacement), c.count);
