@@ -112,9 +112,18 @@ bool CodeEditor::SaveFile(std::vector<PopUpState>& popUps) {
             popUps.push_back(SaveCodeAs);
         return false;
     }
+    // A linked file is written where the link points, and the link stays.
+    std::error_code ec;
+    fs::path target = filePath;
+    if (fs::symlink_status(filePath, ec).type() == fs::file_type::symlink)
+        target = fs::weakly_canonical(filePath, ec);
+    else
+        ec.clear();  // a file that is not there yet is written new
     std::string error;
-    if (source.saveCode(filePath, &error))
+    if (!ec && source.saveCode(target, &error))
         return true;
+    if (ec)
+        error = ec.message();
     errorText += "Cannot save " + filePath.string() + ": " + error + "\n";
     return false;
 }
@@ -219,10 +228,13 @@ void CodeEditor::Update(float scale, std::vector<PopUpState>& popUps, bool& runR
     ImGui::SameLine(0, 0);
     Sliders(s, imageSize);
     StatusLine(s);
+    // While the text has the keys, Tab indents it instead of reaching the bars' fields.
+    ImGui::PushAllowKeyboardFocus(!source.hasFocus());
     if (findOpen)
         FindBar(s, origin);
     if (replaceOpen)
         ReplaceBar(s, origin);
+    ImGui::PopAllowKeyboardFocus();
     ImGui::End();
 }
 

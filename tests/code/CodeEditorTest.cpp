@@ -82,6 +82,14 @@ TEST(CodeEditorWindow, FilesThatCannotBeEditedOpenReadOnly) {
         }
     }
     EXPECT_EQ(ReadFile(folder.path / "good.lua"), "xprint(1)\n");
+    // Through a link the file it points to is written and the link stays a link.
+    fs::create_symlink("good.lua", folder.path / "link.lua");
+    CodeEditor linked(codetest::Font());
+    ASSERT_TRUE(linked.StartFile(2, folder.path / "link.lua", 0, rux::CodeLanguage::Lua));
+    linked.buffer().InsertChars(U"-- ");
+    EXPECT_TRUE(linked.SaveFile(popUps));
+    EXPECT_TRUE(fs::is_symlink(folder.path / "link.lua"));
+    EXPECT_EQ(ReadFile(folder.path / "good.lua"), "-- xprint(1)\n");
     EXPECT_EQ(ReadFile(folder.path / "new.lua"), "x");
     EXPECT_TRUE(popUps.empty());
 }
