@@ -1,44 +1,26 @@
-// Tessly generator speed and quality on a 256 x 256 picture drawn here (a landscape with sky,
-// sun, hills, a lake and fine texture, so it has both flat areas and detail).
-//   bench_generator --benchmark_filter=Shapes     wall time and error for 100, 250, 500 shapes
+// Tessly generator speed and quality at the command line's defaults (500 candidates,
+// 3 generations, sizes 3..512, any rotation, the white square) on three 256 x 256 photographs
+// in bench/images: a rocket at dusk, a cup of coffee and a cat (all public domain or CC0).
+//   bench_generator --benchmark_filter=Shapes     wall time, process CPU time and RMSE at 100 and 300 shapes
+//   bench_generator --benchmark_filter='ByPixels|Disc'   the square scored by pixels, and a textured disc
+//   bench_generator --benchmark_filter=Reach      shapes and time until the rocket's RMSE reaches 10.2
 //   bench_generator --benchmark_filter=Split      time per generation by step
-// Run under Xvfb; on Mesa's llvmpipe the numbers are those of a software rasteriser.
+// Run under Xvfb; on Mesa's llvmpipe the numbers are those of a software rasteriser, whose
+// threads are counted in the process CPU time.
 #include "generator/RUXtyu.hpp"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
-#include <filesystem>
+#include <sys/resource.h>
 
 namespace
 {
-    const std::string c_target = "bench_landscape.png";
+    const std::string c_images = std::string(RUX_SOURCE_DIR) + "/bench/images/";
+    const char* const c_names[] = {"rocket", "coffee", "chelsea"};
 
-    void DrawLandscape()
-    {
-        if (std::filesystem::exists(c_target))
-            return;
-        const unsigned n = 256;
-        sf::Image image;
-        image.create(n, n);
-        for (unsigned y = 0; y < n; ++y)
-            for (unsigned x = 0; x < n; ++x)
-            {
-                const float fx = float(x) / n, fy = float(y) / n;
-                const float grain = 0.5f + 0.5f * std::sin(x * 12.9898f + y * 78.233f) * std::cos(x * 4.1f - y * 2.7f);
-                float r = 90 + 120 * fy, g = 140 + 80 * fy, b = 230 - 40 * fy;   // sky
-                const float sun = std::hypot(fx - 0.72f, fy - 0.22f);
-                if (sun < 0.08f)
-                    r = 255, g = 225, b = 120;
-                const float hill = 0.55f + 0.08f * std::sin(fx * 9.f) + 0.04f * std::sin(fx * 23.f + 1.f);
-                if (fy > hill)
-                    r = 40 + 50 * grain, g = 110 + 60 * grain * fy, b = 40 + 20 * grain;
-                if (fy > 0.8f && std::abs(fx - 0.35f) < 0.25f - (fy - 0.8f))
-                    r = 30 + 40 * grain, g = 80 + 50 * grain, b = 160 + 60 * grain;   // lake
-                image.setPixel(x, y, sf::Color(sf::Uint8(r), sf::Uint8(g), sf::Uint8(b)));
-            }
-        image.saveToFile(c_target);
-    }
+    std::string ImagePath(const char* name) { return c_images + name + "-256.png"; }
 
     double Rmse(const sf::Image& a, const sf::Image& b)
     {
@@ -59,52 +41,143 @@ namespace
         return image;
     }
 
-    // The command line's defaults: 500 candidates, 3 generations, sizes 3..512, any rotation.
-    void Shapes(benchmark::State& state)
+    // CPU seconds of the whole process: ours and the software rasteriser's threads.
+    double ProcessSeconds()
     {
-        DrawLandscape();
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    }
+
+    // A disc with a soft edge: a shape texture that is not one colour, so every pixel is scored.
+    sf::Image Disc()
+    {
+        sf::Image image;
+        image.create(32, 32);
+        for (unsigned y = 0; y < 32; ++y)
+            for (unsigned x = 0; x < 32; ++x)
+            {
+                const float d = std::hypot(float(x) - 15.5f, float(y) - 15.5f) / 16.f;
+                image.setPixel(x, y, sf::Color(255, 255, 255, sf::Uint8(255 * std::clamp(1.5f - 1.5f * d, 0.f, 1.f))));
+            }
+        return image;
+    }
+
+    enum class Shape { Square, SquareByPixels, Disc };
+
+    void Shapes(benchmark::State& state, const char* name, Shape kind)
+    {
+        const std::string target = ImagePath(name);
         const int shapes = int(state.range(0));
-        double rmse = 0;
+        double rmse = 0, cpu = 0;
         for (auto _ : state)
         {
+            const double cpuStart = ProcessSeconds();
             Tesslify::RUXtyu job(true, false, 500, 3, {0, 360}, false, false, 1);
-            job.Start(c_target, "bench_out", Square(), shapes, 3, 512, 0);
+            job.allowRowScoring(kind == Shape::Square);
+            job.Start(target, "bench_out", kind == Shape::Disc ? Disc() : Square(), shapes, 3, 512, 0);
             while (!job.Update(false))
             {
             }
+            cpu = ProcessSeconds() - cpuStart;
             state.PauseTiming();
-            sf::Image target, out;
-            target.loadFromFile(c_target);
+            sf::Image reference, out;
+            reference.loadFromFile(target);
             out.loadFromFile("bench_out.png");
-            rmse = Rmse(out, target);
+            rmse = Rmse(out, reference);
             state.ResumeTiming();
         }
         state.counters["rmse"] = rmse;
-        state.counters["shapes_per_s"] =
-            benchmark::Counter(double(shapes) * double(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["cpu_s"] = cpu;
     }
-    BENCHMARK(Shapes)->Arg(100)->Arg(250)->Arg(500)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-    // Where a generation's time goes, over the first 50 shapes.
+    // Shapes, time and process CPU time until the rocket's RMSE first reaches 10.2, the reference
+    // figure for 100 shapes. The error checks after each shape are not timed.
+    void Reach(benchmark::State& state)
+    {
+        const std::string target = ImagePath("rocket");
+        sf::Image reference;
+        reference.loadFromFile(target);
+        double rmse = 0, cpu = 0;
+        int shapes = 0;
+        for (auto _ : state)
+        {
+            double checking = 0;
+            const double cpuStart = ProcessSeconds();
+            Tesslify::RUXtyu job(false, false, 500, 3, {0, 360}, false, false, 1);
+            job.Start(target, "bench_reach", Square(), 2000, 3, 512, 0);
+            int checked = 0;
+            while (!job.Update(false))
+            {
+                if (job.shapesPlaced() == checked)
+                    continue;
+                checked = job.shapesPlaced();
+                state.PauseTiming();
+                const double checkStart = ProcessSeconds();
+                sf::Image current;
+                job.currentImage().copyToImage(current);
+                current.flipVertically();
+                rmse = Rmse(current, reference);
+                checking += ProcessSeconds() - checkStart;
+                state.ResumeTiming();
+                if (rmse <= 10.2)
+                    break;
+            }
+            shapes = job.shapesPlaced();
+            cpu = ProcessSeconds() - cpuStart - checking;
+        }
+        state.counters["shapes"] = shapes;
+        state.counters["rmse"] = rmse;
+        state.counters["cpu_s"] = cpu;
+    }
+    BENCHMARK(Reach)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+    // Where a generation's time goes, over the first 50 shapes of the rocket.
     void Split(benchmark::State& state)
     {
-        DrawLandscape();
         Tesslify::RUXtyu::Timings t;
         for (auto _ : state)
         {
             Tesslify::RUXtyu job(false, false, 500, 3, {0, 360}, false, false, 1);
             job.setProfiling(true);
-            job.Start(c_target, "bench_split", Square(), 50, 3, 512, 0);
+            job.Start(ImagePath("rocket"), "bench_split", Square(), 50, 3, 512, 0);
             while (!job.Update(false))
             {
             }
             t = job.timings();
         }
-        const double g = std::max(1, t.generations);
-        state.counters["upload_ms"] = t.upload.asSeconds() * 1000 / g;
-        state.counters["colour_ms"] = t.colourPass.asSeconds() * 1000 / g;
-        state.counters["score_ms"] = t.scorePass.asSeconds() * 1000 / g;
-        state.counters["readback_ms"] = t.readBack.asSeconds() * 1000 / g;
+        // Per evaluation (a generation or a batch of nudges), except the per-shape refine time.
+        const double evaluations = std::max(1, t.generations + t.refineRounds);
+        state.counters["upload_ms"] = t.upload.asSeconds() * 1000 / std::max(1, t.generations);
+        state.counters["score_ms"] = t.scorePass.asSeconds() * 1000 / evaluations;
+        state.counters["readback_ms"] = t.readBack.asSeconds() * 1000 / evaluations;
+        state.counters["refresh_ms_per_shape"] = t.imageRefresh.asSeconds() * 1000 / 50;
+        state.counters["refine_ms_per_shape"] = t.refine.asSeconds() * 1000 / 50;
+        state.counters["rounds_per_shape"] = t.refineRounds / 50.0;
     }
     BENCHMARK(Split)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+    const bool c_registered = [] {
+        for (const char* name : c_names)
+            benchmark::RegisterBenchmark((std::string("Shapes/") + name).c_str(), Shapes, name, Shape::Square)
+                ->Arg(100)
+                ->Arg(300)
+                ->Iterations(1)
+                ->Unit(benchmark::kSecond)
+                ->UseRealTime();
+        // The same square scored pixel by pixel, as every textured shape is, and a textured shape.
+        for (const char* name : c_names)
+            benchmark::RegisterBenchmark((std::string("ByPixels/") + name).c_str(), Shapes, name, Shape::SquareByPixels)
+                ->Arg(100)
+                ->Iterations(1)
+                ->Unit(benchmark::kSecond)
+                ->UseRealTime();
+        benchmark::RegisterBenchmark("Disc/rocket", Shapes, "rocket", Shape::Disc)
+            ->Arg(100)
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond)
+            ->UseRealTime();
+        return true;
+    }();
 }

@@ -18,8 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!again.loadFromMemory(saved, noHeader)) std::abort();
         again.saveToMemory(resaved, noHeader);
         if (resaved != saved) std::abort();
-        // Large pools are legal but slow under the sanitizers; the logic is the same.
-        if (system.maxParticles > 20000) continue;
         // Run it briefly: emission, ageing and copying must stay in bounds whatever the values.
         for (int i = 0; i < 3; ++i) system.Update(sf::milliseconds(40));
         rux::ParticleSystem copy(system);

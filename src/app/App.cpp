@@ -19,6 +19,7 @@
 #include <SFML/System/Err.hpp>
 #include <SFML/System/Sleep.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <system_error>
 
@@ -110,9 +111,15 @@ bool App::Start(const fs::path& project, bool fromCommandLine, sf::Clock& clock,
 
     ApplyTheme(Global::Get().theme);
     ApplyStyleOverrides();
+    scene.ApplyThemeColors();
 
     const std::string icons = InternalResource::getResource(103);
     textures["files"].loadFromMemory(icons.data(), icons.size());
+    const std::string tabIcons = InternalResource::getResource(109);
+    if (textures["propIcons"].loadFromMemory(tabIcons.data(), tabIcons.size())) {
+        textures["propIcons"].setSmooth(true);
+        properties.tabIcons = &textures["propIcons"];
+    }
 
     MainCamera().setCenter(0, 0);
     grid.Start();
@@ -145,10 +152,20 @@ bool App::Start(const fs::path& project, bool fromCommandLine, sf::Clock& clock,
     return restart;
 }
 
+PanelRect PlaceWindow(sf::Vector2u size, sf::Vector2u desktop) {
+    const sf::Vector2f fit(static_cast<float>(std::min(size.x, desktop.x)), static_cast<float>(std::min(size.y, desktop.y)));
+    return {{std::floor((static_cast<float>(desktop.x) - fit.x) / 2.f), std::floor((static_cast<float>(desktop.y) - fit.y) / 2.f)},
+            fit};
+}
+
 void App::RecreateAppWindow() {
     sf::ContextSettings request(0, 0, settings.antialiasing, 4, 2);
-    const sf::VideoMode mode(settings.resX, settings.resY, 32);
+    const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+    const PanelRect place = PlaceWindow({settings.resX, settings.resY}, {desktop.width, desktop.height});
+    const sf::VideoMode mode(static_cast<unsigned>(place.size.x), static_cast<unsigned>(place.size.y), 32);
     window.create(mode, c_AppName, settings.fullscreen ? sf::Style::Fullscreen : sf::Style::Default, request);
+    if (!settings.fullscreen)
+        window.setPosition({static_cast<int>(place.position.x), static_cast<int>(place.position.y)});
     contextSettings = window.getSettings();
     if (iconImage.getSize().x)
         window.setIcon(iconImage.getSize().x, iconImage.getSize().y, iconImage.getPixelsPtr());
@@ -229,8 +246,7 @@ void App::Heartbeat() {
 
 void App::HandleEscape() {
     const InputEvent& input = InputEvent::Get();
-    if (!input.keyPressed[sf::Keyboard::Escape] || Global::Get().textInputActive || !InputEvent::noSpecialPressed() ||
-        CodeEditorFocused())
+    if (!input.pressedWith(sf::Keyboard::Escape, 0) || Global::Get().textInputActive || CodeEditorFocused())
         return;
     // Without a project there is nothing to lose; the create and open screens and the
     // dialogs above the start screen take Escape for themselves.

@@ -43,9 +43,24 @@ struct PanelRect {
     sf::Vector2f size;
 };
 
-// Keeps panels proportional when the window goes from oldSize to newSize: widths scale
-// with the window, heights with the area below the menu bar (h0 pixels high).
-PanelRect RescalePanel(const PanelRect& panel, sf::Vector2u oldSize, sf::Vector2u newSize, float menuScale);
+// The five main panels' places (main view, scene, files, properties, history).
+using PanelRects = std::array<PanelRect, 5>;
+
+// Height of the menu bar at the top of the window, in whole pixels.
+float MenuBarHeight(float displayHeight);
+
+// A layout's panel rects, saved over any window size, laid over `area` (the window below the
+// menu bar): every edge is scaled from the rects' bounding box onto `area` and rounded, so
+// panels that touched still touch and the outer ones reach the border. Rects of size 0 (not in
+// the layout) stay so.
+PanelRects ScalePanels(const PanelRects& rects, const sf::FloatRect& area);
+// The place of each closed panel goes to an open one that shares a whole side with it (again,
+// until none is left), so that the open panels still cover what the layout covers.
+PanelRects GiveClosedPlaces(PanelRects rects, const std::array<bool, 5>& open);
+
+// A window of `size` on a desktop of `desktop`: the size clamped to the desktop and the
+// position that centres it (there may be no window manager to place it).
+PanelRect PlaceWindow(sf::Vector2u size, sf::Vector2u desktop);
 
 // The image of circle64: a white diamond with a black rim on transparent.
 sf::Image MakeCircleImage();
@@ -244,7 +259,8 @@ private:
     bool SelectedObjectAt(sf::Vector2f world);
     void AddQuick(ObjectType kind);
     void ToggleView(int index);
-    void ProcessUndoRedoStep();
+    // Undoes (or redoes) one group of steps, the view switches included; returns the steps done.
+    int ProcessUndoRedoStep(bool redo = false);
     // The main view's state for the scene's per-frame update.
     SceneInput SceneInputOfFrame();
     // Hands the panel's choices to the scene and runs its per-frame update.
@@ -317,8 +333,16 @@ private:
     std::string appTitle = "RUX";
     std::vector<std::string> droppedFiles;
 
-    // Panel places of the last frame, read by RescaleWindow.
+    // Panel places of the last frame.
     std::array<PanelRect, c_panelCount> panelRects{};
+    // The layout's own rects (as in its file) and whether the panels must be laid over the
+    // window again: after a layout load, a window resize or a panel opened or closed.
+    PanelRects layoutRects{};
+    int tileFrames = 0; // frames left in which to place them (windows appear a frame late)
+    std::array<bool, c_panelCount> tiledOpen{};
+    // Lays the panels of the layout in use over the window below the menu bar.
+    void TilePanels();
+    sf::FloatRect DockArea() const;
 
     // Frame times in milliseconds: scene update, ImGui update, scene render, ImGui render.
     std::array<std::vector<float>, 4> frameSeries;

@@ -32,7 +32,7 @@ std::string ShortcutName(ActionShortcut action) { return Shortcuts::get().getNam
 void App::TitleBar() {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({display.x, display.y / 18.f});
+    ImGui::SetNextWindowSize({display.x, MenuBarHeight(display.y)});
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.f);
     if (ImGui::Begin("##MenuBar", nullptr, c_barFlags)) {
         if (ImGui::BeginMenuBar()) {
@@ -98,6 +98,9 @@ void App::EditMenu() {
     if (ImGui::MenuItem(LL::ind("editMenu[]", 0).c_str(), ShortcutName(ActionShortcut::Undo).c_str(), false,
                         undo.getUndoStepCount() > 0))
         ProcessUndoRedoStep();
+    if (ImGui::MenuItem(LL::ind("editMenu[]", 6).c_str(), ShortcutName(ActionShortcut::Redo).c_str(), false,
+                        undo.getRedoStepCount() > 0))
+        ProcessUndoRedoStep(true);
     if (ImGui::MenuItem(LL::ind("editMenu[]", 1).c_str(), ShortcutName(ActionShortcut::Copy).c_str(), false, selected))
         scene.CopySelectedObjectsToClipboard();
     if (ImGui::MenuItem(LL::ind("editMenu[]", 2).c_str(), ShortcutName(ActionShortcut::Paste).c_str(), false,

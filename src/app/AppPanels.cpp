@@ -21,6 +21,7 @@ void App::DrawProperties() {
 }
 
 void App::Panels() {
+    TilePanels();
     auto& open = settings.windowFlags[static_cast<std::size_t>(layoutInUse)];
     for (int i = 0; i < c_panelCount; ++i) {
         bool& isOpen = open[static_cast<std::size_t>(i)];
@@ -52,7 +53,10 @@ void App::Panels() {
         else if (i == 3 && shown)
             DrawProperties();
         else if (i == 4)
-            undo.DrawHistory();
+            // A click on a redo entry redoes everything up to it.
+            if (const std::int32_t redo = undo.DrawHistory(); redo > 0)
+                for (const std::int32_t until = undo.getRedoStepCount() - redo; undo.getRedoStepCount() > until;)
+                    if (ProcessUndoRedoStep(true) == 0) break;
         ImGui::End();
     }
 }

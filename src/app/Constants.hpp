@@ -35,6 +35,8 @@ inline constexpr std::array<std::uint32_t, 13> c_ItemTabs{0x0,   0x103F, 0x1037,
 // Lines starting with "-" are list items; other non-empty lines are headings.
 inline constexpr std::string_view c_changelog =
     "v.1.7.2\n"
+    "- Redo: Ctrl + Y (or Ctrl + Shift + Z), and redo entries in the History window\n"
+    "- Shortcuts work however quickly a chord is pressed, also through remote desktops\n"
     "- Levels, settings and layouts are written atomically: a failed write never loses the old file\n"
     "- Settings with a bad value keep their default instead of failing the start\n"
     "- Tool mode reports failures through its exit status\n"
@@ -44,7 +46,6 @@ inline constexpr std::string_view c_changelog =
 
 inline constexpr std::string_view c_futurePlan =
     "Editor\n"
-    "- Redo\n"
     "- Prefabs shared between levels\n"
     "Tessly\n"
     "- More shape kinds than squares\n";

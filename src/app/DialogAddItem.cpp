@@ -136,7 +136,9 @@ void App::AddItemDialog() {
     const bool ok = ImGui::Button(ll.lookup("OK").c_str(), {HalfWidth(), 0});
     ImGui::EndDisabled();
     if (ready && (ok || DialogEnter())) {
-        if (!AddItemToScene(scene, req))
+        if (AddItemToScene(scene, req))
+            properties.OpenTab(Properties::NewObjectTab(AddItemKind(req.type)));
+        else
             scene.errorText += "Cannot add " + newObjectName + ": the name is taken or its asset is missing.\n";
         ClosePopUp();
         return;

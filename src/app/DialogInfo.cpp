@@ -2,6 +2,7 @@
 #include "app/App.hpp"
 #include "app/Constants.hpp"
 #include "app/DialogInfo.hpp"
+#include "platform/VulkanProbe.hpp"
 
 #include "env/Global.hpp"
 #include "env/InputEvent.hpp"
@@ -113,7 +114,7 @@ std::vector<std::string> GraphicsInfoLines(const GraphicsStrings& gl) {
     lines.push_back(ll.lookup("Renderer") + ": " + text(gl.renderer));
     lines.push_back(ll.lookup("Shaders available") + ": " + yes(gl.shaders));
     lines.push_back(ll.lookup("Vertex buffer available") + ": " + yes(gl.vertexBuffers));
-    lines.push_back(ll.lookup("Vulkan available") + ": " + ll.lookup("unknown"));
+    lines.push_back(ll.lookup("Vulkan available") + ": " + yes(gl.vulkan));
     return lines;
 }
 
@@ -125,7 +126,8 @@ void App::GraphicsInfoDialog() {
         if (active) {
             const auto str = [](GLenum name) { return reinterpret_cast<const char*>(glGetString(name)); };
             graphicsInfo = GraphicsInfoLines({str(GL_EXTENSIONS), str(GL_VERSION), str(GL_VENDOR), str(GL_RENDERER),
-                                              sf::Shader::isAvailable(), sf::VertexBuffer::isAvailable()});
+                                              sf::Shader::isAvailable(), sf::VertexBuffer::isAvailable(),
+                                              platform::VulkanLoaderPresent()});
         }
     }
     const float scale = settings.menuScale;

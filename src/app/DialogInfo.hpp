@@ -13,11 +13,11 @@ struct GraphicsStrings {
     const char* renderer = nullptr;
     bool shaders = false;
     bool vertexBuffers = false;
+    bool vulkan = false; // a Vulkan loader is installed
 };
 
 // One line per extension (names end at a blank; a last name without one is dropped), then
 // version, vendor, renderer, and whether shaders, vertex buffers and Vulkan are available.
-// The graphics library cannot tell about Vulkan: that line says "unknown".
 std::vector<std::string> GraphicsInfoLines(const GraphicsStrings& gl);
 
 } // namespace rux

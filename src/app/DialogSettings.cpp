@@ -100,6 +100,7 @@ void App::SettingsDialog() {
     Heading("Visual");
     if (ThemeCombo()) {
         ApplyStyleOverrides();
+        scene.ApplyThemeColors();
         for (const auto& editor : codeEditors)
             editor->ReloadTheme();
     }

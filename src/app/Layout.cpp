@@ -5,6 +5,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -57,15 +59,68 @@ std::map<std::string, PanelRect> ParseLayout(const std::string& ini) {
     return rects;
 }
 
-PanelRect RescalePanel(const PanelRect& panel, sf::Vector2u oldSize, sf::Vector2u newSize, float menuScale) {
-    const float h0 = static_cast<float>(static_cast<int>(24.f * menuScale));
-    const float oldH = static_cast<float>(oldSize.y) - h0;
-    const float fy = oldH != 0.f ? (static_cast<float>(newSize.y) - h0) / oldH : 1.f;
-    const float fx = oldSize.x ? static_cast<float>(newSize.x) / static_cast<float>(oldSize.x) : 1.f;
-    PanelRect out;
-    out.position = {fx * panel.position.x, (panel.position.y - h0) * fy + h0};
-    out.size = {fx * panel.size.x, (panel.size.y - h0) * fy + h0};
+float MenuBarHeight(float displayHeight) { return std::round(displayHeight / 18.f); }
+
+PanelRects ScalePanels(const PanelRects& rects, const sf::FloatRect& area) {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool any = false;
+    for (const PanelRect& r : rects) {
+        if (r.size.x <= 0 || r.size.y <= 0)
+            continue;
+        left = any ? std::min(left, r.position.x) : r.position.x;
+        top = any ? std::min(top, r.position.y) : r.position.y;
+        right = any ? std::max(right, r.position.x + r.size.x) : r.position.x + r.size.x;
+        bottom = any ? std::max(bottom, r.position.y + r.size.y) : r.position.y + r.size.y;
+        any = true;
+    }
+    PanelRects out{};
+    if (!any)
+        return out;
+    // Edges, not sizes, are scaled and rounded: two panels that share an edge keep sharing it.
+    const auto x = [&](float v) { return area.left + std::round((v - left) * area.width / (right - left)); };
+    const auto y = [&](float v) { return area.top + std::round((v - top) * area.height / (bottom - top)); };
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const PanelRect& r = rects[i];
+        if (r.size.x <= 0 || r.size.y <= 0)
+            continue;
+        const sf::Vector2f from(x(r.position.x), y(r.position.y));
+        out[i] = {from, sf::Vector2f(x(r.position.x + r.size.x), y(r.position.y + r.size.y)) - from};
+    }
     return out;
+}
+
+PanelRects GiveClosedPlaces(PanelRects rects, const std::array<bool, 5>& open) {
+    const auto empty = [](const PanelRect& r) { return r.size.x <= 0 || r.size.y <= 0; };
+    // Whether b lies against a along a whole side of b: above, below, left or right of it.
+    const auto whole = [](const PanelRect& a, const PanelRect& b) {
+        const float aRight = a.position.x + a.size.x, aBottom = a.position.y + a.size.y;
+        const float bRight = b.position.x + b.size.x, bBottom = b.position.y + b.size.y;
+        const bool column = a.position.x == b.position.x && aRight == bRight;
+        const bool row = a.position.y == b.position.y && aBottom == bBottom;
+        return (column && (aBottom == b.position.y || bBottom == a.position.y)) ||
+               (row && (aRight == b.position.x || bRight == a.position.x));
+    };
+    std::array<bool, 5> placed{};
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (std::size_t c = 0; c < rects.size(); ++c) {
+            if (open[c] || placed[c] || empty(rects[c]))
+                continue;
+            for (std::size_t p = 0; p < rects.size(); ++p) {
+                if (!open[p] || empty(rects[p]) || !whole(rects[p], rects[c]))
+                    continue;
+                const sf::Vector2f from(std::min(rects[p].position.x, rects[c].position.x),
+                                        std::min(rects[p].position.y, rects[c].position.y));
+                const sf::Vector2f to(std::max(rects[p].position.x + rects[p].size.x, rects[c].position.x + rects[c].size.x),
+                                      std::max(rects[p].position.y + rects[p].size.y, rects[c].position.y + rects[c].size.y));
+                rects[p] = {from, to - from};
+                placed[c] = changed = true;
+                break;
+            }
+        }
+    }
+    return rects;
 }
 
 void App::PlacePanel(int index, const PanelRect& rect) {
@@ -75,40 +130,70 @@ void App::PlacePanel(int index, const PanelRect& rect) {
         ImGui::SetWindowSize(title.c_str(), {rect.size.x, rect.size.y});
 }
 
+void App::TilePanels() {
+    const auto& open = settings.windowFlags[static_cast<std::size_t>(layoutInUse)];
+    std::array<bool, c_panelCount> now{};
+    for (std::size_t i = 0; i < now.size(); ++i)
+        now[i] = open[i];
+    if (now != tiledOpen) {
+        tiledOpen = now;
+        tileFrames = 2;
+    }
+    if (tileFrames <= 0)
+        return;
+    --tileFrames;
+    const PanelRects placed = GiveClosedPlaces(ScalePanels(layoutRects, DockArea()), tiledOpen);
+    for (int i = 0; i < c_panelCount; ++i)
+        if (placed[static_cast<std::size_t>(i)].size.x > 0)
+            PlacePanel(i, placed[static_cast<std::size_t>(i)]);
+}
+
+sf::FloatRect App::DockArea() const {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const float top = MenuBarHeight(display.y);
+    return {0.f, top, std::round(display.x), std::round(display.y) - top};
+}
+
 void App::RescaleWindow(sf::Vector2u newSize) {
-    const sf::Vector2u oldSize(settings.resX, settings.resY);
     settings.resX = newSize.x;
     settings.resY = newSize.y;
-    if (oldSize == newSize)
-        return;
-    for (int i = 0; i < c_panelCount; ++i) {
-        PlacePanel(i, RescalePanel(panelRects[static_cast<std::size_t>(i)], oldSize, newSize, settings.menuScale));
-    }
+    tileFrames = 2;
 }
 
 void App::SaveLayout(int layout) {
     if (!ImGui::GetCurrentContext())
         return;
+    // A panel that only grew over a closed one's place is saved at its own place, so that the
+    // closed one finds room when it opens again; a panel the user moved is saved where it is.
+    const PanelRects scaled = ScalePanels(layoutRects, DockArea());
+    const PanelRects merged = GiveClosedPlaces(scaled, tiledOpen);
+    const auto same = [](const PanelRect& a, const PanelRect& b) { return a.position == b.position && a.size == b.size; };
+    for (std::size_t i = 0; i < scaled.size(); ++i)
+        if (scaled[i].size.x > 0 && (!tiledOpen[i] || same(panelRects[i], merged[i])))
+            PlacePanel(static_cast<int>(i), scaled[i]);
     size_t size = 0;
     const char* ini = ImGui::SaveIniSettingsToMemory(&size);
     WriteFileAtomically(LayoutFile(layout), std::string_view(ini, size));
 }
 
 void App::LoadLayout(int layout) {
-    std::ifstream in(LayoutFile(layout), std::ios::binary);
-    if (!in)
-        return;  // no file: ImGui's default placement
-    const std::string ini((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string ini;
+    if (std::ifstream in{LayoutFile(layout), std::ios::binary})
+        ini.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     ImGui::LoadIniSettingsFromMemory(ini.data(), ini.size());
-    // Settings loaded from memory only reach windows created later; move the panels that
-    // already exist (a layout switch) by hand.
-    const auto rects = ParseLayout(ini);
+    // A layout without a file of its own (or without panels in it) starts from the default one.
+    auto rects = ParseLayout(ini);
+    if (std::none_of(c_panelIds.begin(), c_panelIds.end(), [&](const char* id) { return rects.count(id); }))
+        rects = ParseLayout(InternalResource::getResource(108));
+    layoutRects = {};
     for (int i = 0; i < c_panelCount; ++i) {
         const auto it = rects.find(c_panelIds[static_cast<std::size_t>(i)]);
-        if (it == rects.end())
-            continue;
-        PlacePanel(i, it->second);
+        if (it != rects.end())
+            layoutRects[static_cast<std::size_t>(i)] = it->second;
     }
+    // Settings loaded from memory only reach windows created later; the panels that exist
+    // already (a layout switch) are placed by TilePanels.
+    tileFrames = 2;
 }
 
 void App::SwitchLayoutIfAsked() {

@@ -91,8 +91,10 @@ void App::MainView() {
     // The image fills the free area; the camera keeps world units per pixel at zoom.
     const ImVec2 area = ImGui::GetContentRegionAvail();
     const sf::Vector2u image(static_cast<unsigned>(std::max(1.f, area.x)), static_cast<unsigned>(std::max(1.f, area.y)));
-    if (image != st.imageSize) {
+    // A new antialiasing level needs a new image as much as a new size does.
+    if (image != st.imageSize || settings.antialiasing != st.imageAntialiasing) {
         st.imageSize = image;
+        st.imageAntialiasing = settings.antialiasing;
         MainCamera().setSize(static_cast<float>(image.x) * st.zoom, static_cast<float>(image.y) * st.zoom);
         mainView.create(image.x, image.y, sf::ContextSettings(0, 0, settings.antialiasing));
         grid.rebuild = true;
@@ -103,9 +105,11 @@ void App::MainView() {
     // Wheel: zoom toward the pointer, or pan on a touchpad.
     if (hovered && popUpQueue.empty()) {
         if (!settings.touchPadSupport) {
-            if (in.wheelVertical > 0)
+            // While tiles are edited the wheel scrolls the tile picker instead.
+            const float wheel = scene.EditingTiles() ? 0.f : in.wheelVertical;
+            if (wheel > 0)
                 ZoomIn(true);
-            else if (in.wheelVertical < 0)
+            else if (wheel < 0)
                 ZoomOut(true);
         } else if (in.wheelHorizontal != 0 || in.wheelVertical != 0) {
             MoveCamera(TouchpadOffset(st.zoom, in.wheelHorizontal, in.wheelVertical));
@@ -126,12 +130,14 @@ void App::MainView() {
         ImGui::SetWindowFocus();
         st.viewFocused = true;
     }
-    if (st.viewHovered && st.viewFocused && !textInput && InputEvent::noSpecialPressed()) {
+    if (st.viewHovered && st.viewFocused && !textInput) {
+        // Only presses without a modifier pan: Ctrl+S saves, it does not move the view.
+        auto plain = [&in](sf::Keyboard::Key a, sf::Keyboard::Key b) { return in.pressedWith(a, 0) || in.pressedWith(b, 0); };
         PanKeys keys;
-        keys.left = in.keyPressed[sf::Keyboard::A] || in.keyPressed[sf::Keyboard::Left];
-        keys.right = in.keyPressed[sf::Keyboard::D] || in.keyPressed[sf::Keyboard::Right];
-        keys.up = in.keyPressed[sf::Keyboard::W] || in.keyPressed[sf::Keyboard::Up];
-        keys.down = in.keyPressed[sf::Keyboard::S] || in.keyPressed[sf::Keyboard::Down];
+        keys.left = plain(sf::Keyboard::A, sf::Keyboard::Left);
+        keys.right = plain(sf::Keyboard::D, sf::Keyboard::Right);
+        keys.up = plain(sf::Keyboard::W, sf::Keyboard::Up);
+        keys.down = plain(sf::Keyboard::S, sf::Keyboard::Down);
         const sf::Vector2f offset = KeyPanOffset(st.zoom, keys);
         if (offset != sf::Vector2f())
             MoveCamera(offset);

@@ -67,6 +67,7 @@ void App::AddQuick(ObjectType kind) {
         scene.MirrorToReference(name);
     }
     scene.SelectObject(name);
+    properties.OpenTab(Properties::NewObjectTab(kind));
     // The click on the menu item must not reach the picking below the menu.
     InputEvent::Get().mouseReleased[sf::Mouse::Left] = false;
 }
@@ -145,12 +146,16 @@ void App::MainViewTools() {
     }
 }
 
-void App::ProcessUndoRedoStep() {
-    undo.Undo(scene, [this](std::uint16_t id, bool previous) {
+int App::ProcessUndoRedoStep(bool redo) {
+    const auto toggle = [this](std::uint16_t id, bool value) {
         bool* flags[] = {&grid.visible, &scene.animateShaders, &scene.updateParticles};
-        if (id < 3)
-            *flags[id] = previous;
-    });
+        if (id >= 3)
+            return value;
+        const bool before = *flags[id];
+        *flags[id] = value;
+        return before;
+    };
+    return redo ? undo.Redo(scene, toggle) : undo.Undo(scene, toggle);
 }
 
 void App::MainViewKeys() {
@@ -167,12 +172,14 @@ void App::MainViewKeys() {
     }
     if (st.viewFocused && Shortcuts::get()[ActionShortcut::Undo])
         ProcessUndoRedoStep();
+    if (st.viewFocused && Shortcuts::get()[ActionShortcut::Redo])
+        ProcessUndoRedoStep(true);
     if (!IsQueued(LevelSelect) && !IsQueued(UpdateAvailable) && !IsQueued(Find) && !CodeEditorFocused() &&
         Shortcuts::get()[ActionShortcut::Find])
         popUpQueue.push_back(Find);
 
     // Q: bring back the last selection, or let go of the current one.
-    if (st.viewFocused && in.keyPressed[sf::Keyboard::Q] && InputEvent::noSpecialPressed()) {
+    if (st.viewFocused && in.pressedWith(sf::Keyboard::Q, 0)) {
         if (scene.selection.empty()) {
             std::vector<std::string> names;
             for (const auto& [name, kind] : scene.previousSelection)
@@ -220,8 +227,8 @@ void App::MainViewDrop(sf::Vector2i pointer) {
         }
         case FileType::Text: popUpQueue.push_back(CannotOpen); break;
         case FileType::Package: popUpQueue.push_back(ImportPackage); break;
-        case FileType::GeneratorFrame: popUpQueue.push_back(TesslyViewer); break;
-        case FileType::GeneratorVideo: popUpQueue.push_back(TesslyVideo); break;
+        case FileType::GeneratorFrame:
+        case FileType::GeneratorVideo: OpenTesslyFile(chosenFile.filePath()); break;
         case FileType::LuaScript: OpenCodeEditorFile(chosenFile.filePath()); break;
         case FileType::Folder: break;
         }

@@ -25,6 +25,8 @@ struct MainViewState {
     // Pixel view of the image, for the screen-space gizmo buttons.
     sf::View uiView;
     sf::Vector2u imageSize;
+    unsigned imageAntialiasing = 0; // the level the image was made with
+
 
     ZoomAnimation zoomAnimation;
 

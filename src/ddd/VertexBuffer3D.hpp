@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -29,7 +30,12 @@ namespace DDD
         const std::vector<std::uint8_t>& attributes() const { return m_attributes; }
 
         // Sends the whole list to the buffer.
-        void update() { UploadBuffer(m_name, m_vertices.data(), m_vertices.size() * sizeof(T), m_usage); }
+        void update() { update(m_vertices.size()); }
+        // Sends only the first `count` vertices, for a draw that uses no more.
+        void update(std::size_t count)
+        {
+            UploadBuffer(m_name, m_vertices.data(), std::min(count, m_vertices.size()) * sizeof(T), m_usage);
+        }
 
         unsigned getHandle() const { return m_name; }
 

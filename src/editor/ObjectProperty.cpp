@@ -491,16 +491,30 @@ bool ReverseStructural(Level::Object& o, UndoAction a, const PropertyBytes& v) {
         SetVertices(*o.vertexObject, list);
         return true;
     }
-    case A::VertexAppended: {
+    case A::VertexAppended:
+    case A::VertexInserted: {
         if (!o.vertexObject || o.vertexObject->vertices.getVertexCount() == 0) return false;
         std::vector<sf::Vertex> list = Vertices(*o.vertexObject);
-        list.pop_back();
+        if (a == A::VertexAppended) {
+            list.pop_back();
+        } else {
+            if (!c.all(index)) return false;
+            if (index < 0 || static_cast<std::size_t>(index) >= list.size())
+                return OutOfRange("Vertex", index, list.size());
+            list.erase(list.begin() + index);
+        }
         SetVertices(*o.vertexObject, list);
         return true;
     }
     case A::HitLineAdded:
         if (!o.hitbox || o.hitbox->lines.empty()) return false;
         o.hitbox->lines.pop_back();
+        return true;
+    case A::HitLineInserted:
+        if (!o.hitbox || !c.all(index)) return false;
+        if (index < 0 || static_cast<std::size_t>(index) >= o.hitbox->lines.size())
+            return OutOfRange("Hit line", index, o.hitbox->lines.size());
+        o.hitbox->lines.erase(o.hitbox->lines.begin() + index);
         return true;
     case A::HitLineRemoved: {
         Hitbox::HitLine line;
@@ -534,6 +548,98 @@ bool ReverseStructural(Level::Object& o, UndoAction a, const PropertyBytes& v) {
         return true;
     }
     default: return false;
+    }
+}
+
+PropertyBytes VertexBytes(std::int32_t index, const sf::Vertex& v) {
+    PropertyBytes out;
+    Put(out, index);
+    Put(out, v.position);
+    Put(out, v.color.r), Put(out, v.color.g), Put(out, v.color.b), Put(out, v.color.a);
+    Put(out, v.texCoords);
+    return out;
+}
+
+PropertyBytes HitLineBytes(std::int32_t index, const Hitbox::HitLine& line) {
+    PropertyBytes out;
+    Put(out, index);
+    Put(out, line.start);
+    Put(out, line.end);
+    return out;
+}
+
+PropertyBytes HitboxBytes(const Hitbox& box) {
+    PropertyBytes out;
+    Put(out, static_cast<std::uint32_t>(box.lines.size()));
+    for (const auto& line : box.lines) Put(out, line.start), Put(out, line.end);
+    return out;
+}
+
+bool InverseStep(const Level::Object& o, A a, const PropertyBytes& v, A& inverse, PropertyBytes& out) {
+    Cursor c(v);
+    std::int32_t index = -1;
+    const std::size_t vertices = o.vertexObject ? o.vertexObject->vertices.getVertexCount() : 0;
+    const std::size_t lines = o.hitbox ? o.hitbox->lines.size() : 0;
+    auto fits = [](std::int32_t i, std::size_t size) { return i >= 0 && static_cast<std::size_t>(i) < size; };
+    out.clear();
+    inverse = a;
+    // Vertices and hit lines alike: taking an element out (the last one, or the one at a stored
+    // index) comes back as a removal that keeps it; a removal comes back as an insertion.
+    const auto takeOut = [&](bool present, std::size_t size, bool last, auto bytesAt) {
+        if (last) index = static_cast<std::int32_t>(size) - 1;
+        else if (!c.all(index)) return false;
+        if (!present || !fits(index, size)) return false;
+        out = bytesAt(static_cast<std::size_t>(index));
+        return true;
+    };
+    const auto putBack = [&](bool present, std::size_t size) {
+        if (!present || !c.get(index) || index < 0 || static_cast<std::size_t>(index) > size) return false;
+        Put(out, index);
+        return true;
+    };
+    switch (a) {
+    case A::Tiles:
+        if (!o.tileMap) return false;
+        out = TileBytes(*o.tileMap);
+        return true;
+    case A::Vertex:
+        if (!o.vertexObject || !c.get(index) || !fits(index, vertices)) return false;
+        out = VertexBytes(index, o.vertexObject->vertices[static_cast<std::size_t>(index)]);
+        return true;
+    case A::VertexAppended:
+    case A::VertexInserted:
+        inverse = A::VertexRemoved;
+        return takeOut(o.vertexObject != nullptr, vertices, a == A::VertexAppended,
+                       [&](std::size_t i) { return VertexBytes(index, o.vertexObject->vertices[i]); });
+    case A::VertexRemoved:
+        inverse = A::VertexInserted;
+        return putBack(o.vertexObject != nullptr, vertices);
+    case A::HitLineAdded:
+    case A::HitLineInserted:
+        inverse = A::HitLineRemoved;
+        return takeOut(o.hitbox != nullptr, lines, a == A::HitLineAdded,
+                       [&](std::size_t i) { return HitLineBytes(index, o.hitbox->lines[i]); });
+    case A::HitLineRemoved:
+        inverse = A::HitLineInserted;
+        return putBack(o.hitbox != nullptr, lines);
+    case A::HitLineStart:
+    case A::HitLineEnd: {
+        if (!o.hitbox || !c.get(index) || !fits(index, lines)) return false;
+        const Hitbox::HitLine& line = o.hitbox->lines[static_cast<std::size_t>(index)];
+        Put(out, index);
+        Put(out, a == A::HitLineStart ? line.start : line.end);
+        return true;
+    }
+    case A::HitboxAdded:
+        if (!o.hitbox) return false;
+        inverse = A::HitboxDeleted;
+        out = HitboxBytes(*o.hitbox);
+        return true;
+    case A::HitboxDeleted:
+        if (o.hitbox) return false;
+        inverse = A::HitboxAdded;
+        return true;
+    default: return ReadProperty(o, a, out);
     }
 }
 

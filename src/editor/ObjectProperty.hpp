@@ -34,5 +34,15 @@ void SetObjectFont(Level::Object& object, const Level::AssetObject* asset);
 
 // Tile ids of a tile map in the layout of UndoAction::Tiles.
 PropertyBytes TileBytes(const TileMap& map);
+// The values of the vertex steps (Vertex, VertexRemoved), of HitLineRemoved and HitboxDeleted.
+PropertyBytes VertexBytes(std::int32_t index, const sf::Vertex& vertex);
+PropertyBytes HitLineBytes(std::int32_t index, const Hitbox::HitLine& line);
+PropertyBytes HitboxBytes(const Hitbox& box);
+
+// The step that brings the object back to the state it has now once `action` with `value` has
+// been applied to it: what redo keeps when a step is undone, and undo when it is redone.
+// False when the step does not fit the object.
+bool InverseStep(const Level::Object& object, UndoAction action, const PropertyBytes& value, UndoAction& inverse,
+                 PropertyBytes& inverseValue);
 
 } // namespace rux

@@ -45,4 +45,66 @@ void RestoreParticleLinks(std::map<std::string, Level::Object>& objects, const s
     }
 }
 
+std::int8_t EventSlot(ParticleSystemEvent::Type type) {
+    switch (type) {
+    case ParticleSystemEvent::Creation: return 0;
+    case ParticleSystemEvent::Update: return 1;
+    case ParticleSystemEvent::Death: return 2;
+    }
+    return -1;
+}
+
+std::vector<std::uint8_t> ParticleEventBytes(const std::map<std::string, Level::Object>& objects,
+                                             const ParticleSystem& system) {
+    std::vector<std::uint8_t> out{system.eventFlags};
+    for (std::size_t slot = 0; slot < system.eventTargets.size(); ++slot) {
+        std::string target;
+        if (system.eventTargets[slot])
+            for (const auto& [name, o] : objects)
+                if (o.particleSystem.get() == system.eventTargets[slot]) target = name;
+        const auto size = static_cast<std::uint32_t>(target.size());
+        for (int b = 0; b < 4; ++b) out.push_back(static_cast<std::uint8_t>(size >> (8 * b)));
+        out.insert(out.end(), target.begin(), target.end());
+        out.push_back(system.inheritPosition[slot]);
+        out.push_back(system.inheritColor[slot]);
+        out.push_back(system.inheritLifetime[slot]);
+    }
+    return out;
+}
+
+bool ApplyParticleEventBytes(std::map<std::string, Level::Object>* objects, ParticleSystem& system,
+                             const std::vector<std::uint8_t>& bytes) {
+    struct Slot {
+        std::string target;
+        bool position, color, lifetime;
+    };
+    std::vector<Slot> slots;
+    std::size_t at = 1;
+    if (bytes.empty()) return false;
+    for (std::size_t slot = 0; slot < system.eventTargets.size(); ++slot) {
+        if (bytes.size() - at < 4) return false;
+        std::uint32_t size = 0;
+        for (int b = 0; b < 4; ++b) size |= static_cast<std::uint32_t>(bytes[at + static_cast<std::size_t>(b)]) << (8 * b);
+        at += 4;
+        if (bytes.size() - at < static_cast<std::size_t>(size) + 3) return false;
+        Slot s;
+        s.target.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+        at += size;
+        s.position = bytes[at] != 0, s.color = bytes[at + 1] != 0, s.lifetime = bytes[at + 2] != 0;
+        at += 3;
+        slots.push_back(std::move(s));
+    }
+    if (at != bytes.size()) return false;
+    system.eventFlags = bytes[0];
+    for (std::size_t slot = 0; slot < slots.size(); ++slot) {
+        system.inheritPosition[slot] = slots[slot].position;
+        system.inheritColor[slot] = slots[slot].color;
+        system.inheritLifetime[slot] = slots[slot].lifetime;
+        if (!objects) continue;
+        const auto it = slots[slot].target.empty() ? objects->end() : objects->find(slots[slot].target);
+        system.eventTargets[slot] = it == objects->end() ? nullptr : it->second.particleSystem.get();
+    }
+    return true;
+}
+
 } // namespace rux

@@ -32,4 +32,17 @@ void ClearLinksTo(std::map<std::string, Level::Object>& objects, const ParticleS
 void RestoreParticleLinks(std::map<std::string, Level::Object>& objects, const std::vector<ParticleLink>& links,
                           const std::map<std::string, std::string>& rename = {});
 
+// The event-target slot that events of `type` start (creation 0, update 1, death 2); the
+// event switch bit k of `eventFlags` records events of type 1 << k. -1 for another type.
+std::int8_t EventSlot(ParticleSystemEvent::Type type);
+
+// A system's event switches, targets (by name in `objects`) and inherit options as one undo
+// value (UndoAction::ParticleEvents).
+std::vector<std::uint8_t> ParticleEventBytes(const std::map<std::string, Level::Object>& objects,
+                                             const ParticleSystem& system);
+// Sets them back; targets are looked up in `objects`, or left alone when it is null. False,
+// changing nothing, for bytes of another layout.
+bool ApplyParticleEventBytes(std::map<std::string, Level::Object>* objects, ParticleSystem& system,
+                             const std::vector<std::uint8_t>& bytes);
+
 } // namespace rux

@@ -8,6 +8,7 @@
 #include "env/InputEvent.hpp"
 #include "env/LL.hpp"
 #include "env/Shortcuts.hpp"
+#include "platform/Platform.hpp"
 
 #include <SFML/Window/Keyboard.hpp>
 
@@ -25,6 +26,19 @@ std::string Properties::Label(const char* key, const char* id) { return LL::get(
 void Properties::OpenTab(PropertyTabes tab) {
     if (Global::Get().allowMultipleTabs) openTabs |= 1u << tab;
     else openTabs = 1u << tab;
+}
+
+PropertyTabes Properties::NewObjectTab(ObjectType kind) {
+    switch (kind) {
+    case ObjectType::TileMap: return Tiles_;
+    case ObjectType::ParticleSystem: return ParticleSys_;
+    case ObjectType::Text: return Text_;
+    case ObjectType::VertexObject: return VertexObject_;
+    case ObjectType::Camera: return Camera_;
+    case ObjectType::PointLight:
+    case ObjectType::DirectionalLight: return Light_;
+    default: return General_;
+    }
 }
 
 void Properties::Edited(UndoAction action, int index) {
@@ -119,10 +133,22 @@ void Properties::TabBar() {
     bool first = true;
     for (int i = 1; i < PropertyTabesCount; ++i) {
         if (!(tabMask & (1u << i))) continue;
-        if (!first) ImGui::SameLine();
-        first = false;
         const std::string label = LL::ind("PropertiesTabs[]", i) + "###tab" + std::to_string(i);
+        const bool icon = tabIcons && tabIcons->getSize().x >= 32u * (i + 1);
+        const float side = ImGui::GetTextLineHeight();
+        const ImGuiStyle& style = ImGui::GetStyle();
+        // A tab that does not fit beside the previous one starts a new row.
+        const float width = (icon ? side + style.ItemInnerSpacing.x : 0.f) +
+                            ImGui::CalcTextSize(label.c_str(), nullptr, true).x;
+        if (!first && ImGui::GetItemRectMax().x + style.ItemSpacing.x + width <=
+                          ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x)
+            ImGui::SameLine();
+        first = false;
         const bool open = openTabs & (1u << i);
+        if (icon) {
+            platform::Image(*tabIcons, {side, side}, sf::FloatRect(32.f * static_cast<float>(i), 0.f, 32.f, 32.f));
+            ImGui::SameLine(0.f, style.ItemInnerSpacing.x);
+        }
         const ImVec2 size(ImGui::CalcTextSize(label.c_str(), nullptr, true).x, 0.f);
         if (ImGui::Selectable(label.c_str(), open, 0, size)) {
             if (multiple) openTabs ^= 1u << i;
@@ -136,10 +162,10 @@ void Properties::TabBar() {
 void Properties::TabKeys() {
     const InputEvent& in = InputEvent::Get();
     if (!ImGui::IsWindowFocused(ImGuiFocusedFlags_ChildWindows) || Global::Get().textInputActive ||
-        ImGui::GetIO().WantTextInput || !InputEvent::noSpecialPressed())
+        ImGui::GetIO().WantTextInput)
         return;
-    const bool up = in.pressed(sf::Keyboard::Up) || in.pressed(sf::Keyboard::W);
-    const bool down = in.pressed(sf::Keyboard::Down) || in.pressed(sf::Keyboard::S);
+    const bool up = in.pressedWith(sf::Keyboard::Up, 0) || in.pressedWith(sf::Keyboard::W, 0);
+    const bool down = in.pressedWith(sf::Keyboard::Down, 0) || in.pressedWith(sf::Keyboard::S, 0);
     if (up == down || tabMask == 0) return;
     int current = 0;
     for (int i = 1; i < PropertyTabesCount; ++i)
@@ -159,6 +185,8 @@ void Properties::TabKeys() {
 void Properties::GeneralTab() {
     if (asset) {
         ImGui::TextUnformatted(asset->path.string().c_str());
+        // Refused, with the users named, while objects use the asset.
+        if (ImGui::Button(Label("Delete", "delete").c_str())) scene.requests.remove = true;
         return;
     }
     // Applied on Enter only; leaving the field any other way gives the old name back.
@@ -168,13 +196,9 @@ void Properties::GeneralTab() {
     } else if (!ImGui::IsItemActive()) {
         nameEdit = name;
     }
-    if (ImGui::Button(Label("Duplicate", "duplicate").c_str()))
-        afterDraw.push_back([this] {
-            std::vector<std::string> names;
-            scene.DuplicateSelectedObjects(names);
-        });
+    if (ImGui::Button(Label("Duplicate", "duplicate").c_str())) scene.requests.duplicate = true;
     ImGui::SameLine();
-    if (ImGui::Button(Label("Delete", "delete").c_str())) afterDraw.push_back([this] { scene.DeleteSelectedObjects(); });
+    if (ImGui::Button(Label("Delete", "delete").c_str())) scene.requests.remove = true;
     if (ImGui::Checkbox(Label("Visible", "visible").c_str(), &object->visible)) Edited(A::Visible);
     int z = object->zOrder;
     if (ImGui::DragInt(Label("Z layer", "zlayer").c_str(), &z, 0.1f, -120, 120, "%d", ImGuiSliderFlags_AlwaysClamp)) {

@@ -6,6 +6,7 @@
 // Widget ids do not depend on the interface language: each label is "text###id" with a fixed
 // id, so scripts and tests can find a field in either language.
 #include "app/PopUpState.hpp"
+#include "editor/ObjectProperty.hpp"
 #include "editor/PropertyEdit.hpp"
 #include "editor/Scene.hpp"
 
@@ -41,12 +42,17 @@ public:
     // The window's contents; call between its Begin and End, once a frame.
     void Draw();
     void OpenTab(PropertyTabes tab);
+    // The section a new object of `kind` opens in: General_ for sprites, the kind's own
+    // section for the others.
+    static PropertyTabes NewObjectTab(ObjectType kind);
     // The tabs the selected item offers (c_ItemTabs), 0 with no single selection.
     std::uint32_t TabMask() const { return tabMask; }
 
     // Where the panel hands work it does not do itself; either may be left empty.
     std::function<void(PopUpState)> queuePopUp;
     std::function<void(const std::filesystem::path&)> openInCodeEditor;
+    // The tab icons, one 32 × 32 cell per tab in a row ("Res/PropIcon.png"); none drawn while null.
+    const sf::Texture* tabIcons = nullptr;
 
     std::uint32_t openTabs = 1u << Transform_;
     // Tile painting (read by the scene's per-frame update).
@@ -80,6 +86,8 @@ private:
     void SourceTab();
     void ParticleTab();
     void ParticleEvents();
+    // Records the event settings of the shown system when they differ from `before`.
+    void RecordParticleEvents(const PropertyBytes& before);
     void TextTab();
     void VertexTab();
     void CameraTab();

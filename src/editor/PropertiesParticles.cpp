@@ -132,7 +132,11 @@ void Properties::ParticleTab() {
                 Edited(f.action);
             }
     }
-    if (ImGui::CollapsingHeader(Label("Events", "psevents").c_str())) ParticleEvents();
+    if (ImGui::CollapsingHeader(Label("Events", "psevents").c_str())) {
+        const PropertyBytes before = ParticleEventBytes(scene.objects, ps);
+        ParticleEvents();
+        RecordParticleEvents(before);
+    }
     if (ImGui::CollapsingHeader(Label("Random", "psrandom").c_str())) {
         for (const FloatField& f : c_random) {
             ImGui::TextUnformatted("+- ");
@@ -148,13 +152,30 @@ void Properties::ParticleTab() {
         if (ImGui::ColorEdit4(Label("Secondary end", "secondaryend").c_str(), &ps.secondaryEnd.x))
             Edited(A::SecondaryEnd);
     }
+    // One switch for all three event kinds.
+    bool capture = ps.eventFlags != 0;
+    if (ImGui::Checkbox(Label("Capture events", "captureevents").c_str(), &capture)) {
+        const PropertyBytes before = ParticleEventBytes(scene.objects, ps);
+        ps.eventFlags = capture ? 0x7 : 0;
+        RecordParticleEvents(before);
+    }
     ImGui::Separator();
+}
+
+void Properties::RecordParticleEvents(const PropertyBytes& before) {
+    const PropertyBytes now = ParticleEventBytes(scene.objects, *object->particleSystem);
+    if (now == before) return;
+    scene.undo.addModify(UndoStepType::ModifyObject, A::ParticleEvents, name, before);
+    const auto twin = scene.referenceLevel.objects.find(name);
+    if (twin != scene.referenceLevel.objects.end() && twin->second.particleSystem)
+        ApplyParticleEventBytes(nullptr, *twin->second.particleSystem, now);
 }
 
 void Properties::ParticleEvents() {
     PS& ps = *object->particleSystem;
     for (int e = 0; e < 3; ++e) {
-        const auto k = static_cast<std::size_t>(e);
+        // Switch bit e records events of type 1 << e, which start the target of their own slot.
+        const auto k = static_cast<std::size_t>(EventSlot(static_cast<ParticleSystemEvent::Type>(1 << e)));
         ImGui::PushID(e);
         bool on = ps.eventFlags & (1u << e);
         if (ImGui::Checkbox(LL::ind("particleEventNames[]", e).c_str(), &on))

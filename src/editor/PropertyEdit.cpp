@@ -33,15 +33,6 @@ template <class T> void Put(PropertyBytes& out, const T& v) {
     std::memcpy(out.data() + at, &v, sizeof(T));
 }
 
-PropertyBytes VertexBytes(std::int32_t index, const sf::Vertex& v) {
-    PropertyBytes out;
-    Put(out, index);
-    Put(out, v.position.x), Put(out, v.position.y);
-    Put(out, v.color.r), Put(out, v.color.g), Put(out, v.color.b), Put(out, v.color.a);
-    Put(out, v.texCoords.x), Put(out, v.texCoords.y);
-    return out;
-}
-
 void Refresh(VertexObject& vo) {
     vo.generateSelectIcons();
     if (vo.useGpuBuffer) vo.Update();
@@ -177,11 +168,7 @@ bool AddHitbox(Scene& scene, const std::string& name) {
 bool DeleteHitbox(Scene& scene, const std::string& name) {
     Pair p = Find(scene, name);
     if (!p || !p.object->hitbox) return false;
-    const auto& lines = p.object->hitbox->lines;
-    PropertyBytes old;
-    Put(old, static_cast<std::uint32_t>(lines.size()));
-    for (const auto& l : lines) Put(old, l.start.x), Put(old, l.start.y), Put(old, l.end.x), Put(old, l.end.y);
-    scene.undo.addModify(UndoStepType::ModifyObject, A::HitboxDeleted, name, std::move(old));
+    scene.undo.addModify(UndoStepType::ModifyObject, A::HitboxDeleted, name, HitboxBytes(*p.object->hitbox));
     for (Level::Object* x : {p.object, p.twin}) x->hitbox.reset();
     return true;
 }
@@ -200,11 +187,8 @@ bool RemoveHitLine(Scene& scene, const std::string& name, int index) {
     auto& lines = p.object->hitbox->lines;
     if (BadIndex(index, lines.size(), "Hit line") || BadIndex(index, p.twin->hitbox->lines.size(), "Hit line"))
         return false;
-    const Hitbox::HitLine& l = lines[static_cast<std::size_t>(index)];
-    PropertyBytes old;
-    Put(old, static_cast<std::int32_t>(index));
-    Put(old, l.start.x), Put(old, l.start.y), Put(old, l.end.x), Put(old, l.end.y);
-    scene.undo.addModify(UndoStepType::ModifyObject, A::HitLineRemoved, name, std::move(old));
+    scene.undo.addModify(UndoStepType::ModifyObject, A::HitLineRemoved, name,
+                         HitLineBytes(index, lines[static_cast<std::size_t>(index)]));
     for (Level::Object* x : {p.object, p.twin}) x->hitbox->lines.erase(x->hitbox->lines.begin() + index);
     return true;
 }

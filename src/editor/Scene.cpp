@@ -2,6 +2,7 @@
 #include "editor/Scene.hpp"
 
 #include "editor/Naming.hpp"
+#include "env/Themes.hpp"
 
 #include <SFML/System/Err.hpp>
 
@@ -17,6 +18,8 @@ Scene::Scene(UndoSystem& undoSystem, Level& reference) : undo(undoSystem), refer
     AddObjectNoTexturesToLevel(*this, c_mainCameraName, ObjectType::Camera);
     MirrorToReference(c_mainCameraName);
 }
+
+void Scene::ApplyThemeColors() { selectionBox.setFillColor(SelectionBoxColor()); }
 
 Scene::~Scene() {
     // Twins, the history and the clipboard point at this scene's assets.

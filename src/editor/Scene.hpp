@@ -124,6 +124,8 @@ public:
     // Refuses (false, message naming the objects) while scene objects use the asset; copies in
     // the clipboard and in undo steps are pointed at the missing asset instead.
     bool DeleteAsset(const std::filesystem::path& path);
+    // The objects that use the asset, as "A, B"; empty when none does.
+    std::string AssetUsers(const std::filesystem::path& path) const;
     // Empties the level except "[Main Camera]", and with it the twins, the selection, the
     // clipboard and the undo history.
     void ResetAll();
@@ -147,7 +149,10 @@ public:
     void DeleteSelectedObjects();
 
     // --- undo -----------------------------------------------------------------------------
-    void ProcessUndoRedoStep(UndoStepType type, const std::shared_ptr<UndoSystem::UndoStep>& step, bool redo);
+    // Applies one undo or redo step to the scene and its twins (a redo step is the inverse of
+    // an undone one, so both apply alike) and returns the steps that take it back.
+    std::vector<UndoSystem::Entry> ProcessUndoRedoStep(UndoStepType type,
+                                                       const std::shared_ptr<UndoSystem::UndoStep>& step);
     void AddTilemapUndoStep();
     // Records, in one group, every diffed property that changed on the selected objects.
     // Costs in proportion to the selection, not to the level.
@@ -221,6 +226,9 @@ public:
     bool draggingSelection = false;
     sf::Vector2f boxStart;
     sf::RectangleShape selectionBox;
+    // Takes the colours that follow the theme (the selection box's fill); call after a theme
+    // was applied.
+    void ApplyThemeColors();
     bool boxSelecting = false;
     std::uint32_t openSectionCount = 0;
     // The project folder: the base of every asset path.
@@ -249,6 +257,11 @@ public:
     // The object edit mode works on (the first selected object); null when there is none.
     Object* EditedObject();
     const Object* EditedObject() const;
+    // Edit mode on a tile map: the wheel belongs to the tile picker, not to zooming.
+    bool EditingTiles() const {
+        const Object* o = editModeFlag ? EditedObject() : nullptr;
+        return o && o->tileMap;
+    }
     // Selects vertex `index` of the edited vertex object (−1: none) and its handle.
     void SelectVertex(std::int32_t index);
 
@@ -318,9 +331,13 @@ private:
     bool DeleteObjects(const std::vector<std::string>& names);
     std::set<std::string> NamesTaken() const;
     void ReloadShadersOf(Object& object);
-    void RestoreObjects(const ObjectMap& objects, const std::vector<ParticleLink>& links);
-    bool ProcessModifyObjectProperty(const UndoSystem::ModifyAssetObjectProperty& step);
-    bool ProcessModifyAssetProperty(const UndoSystem::ModifyAssetObjectProperty& step);
+    // Returns the names restored.
+    std::vector<std::string> RestoreObjects(const ObjectMap& objects, const std::vector<ParticleLink>& links);
+    // Apply the step; return its inverse, or null when it did not apply.
+    std::shared_ptr<UndoSystem::ModifyAssetObjectProperty>
+    ProcessModifyObjectProperty(const UndoSystem::ModifyAssetObjectProperty& step);
+    std::shared_ptr<UndoSystem::ModifyAssetObjectProperty>
+    ProcessModifyAssetProperty(const UndoSystem::ModifyAssetObjectProperty& step);
     void PasteOrDuplicate(const ObjectMap& copies, const std::vector<std::string>& names,
                           const std::vector<ParticleLink>& links, std::vector<std::string>& newNames);
 };

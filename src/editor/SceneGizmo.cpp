@@ -22,9 +22,12 @@ bool anyObjectSelected(const Scene& scene) {
 NudgeKeys nudgeKeys() {
     const InputEvent& in = InputEvent::Get();
     NudgeKeys keys;
-    keys.ctrl = InputEvent::isCtrlPressed();
-    keys.alt = InputEvent::isAltPressed();
-    keys.shift = InputEvent::isShiftPressed();
+    // The modifiers that came with the arrow press, even when released before the frame looked.
+    const std::uint8_t mods =
+        in.pressModifiers({sf::Keyboard::Up, sf::Keyboard::Down, sf::Keyboard::Left, sf::Keyboard::Right});
+    keys.ctrl = mods & InputEvent::Ctrl;
+    keys.alt = mods & InputEvent::Alt;
+    keys.shift = mods & InputEvent::Shift;
     keys.up = in.keyPressed[sf::Keyboard::Up];
     keys.down = in.keyPressed[sf::Keyboard::Down];
     keys.left = in.keyPressed[sf::Keyboard::Left];

@@ -38,13 +38,7 @@ struct GizmoChanges {
 struct PanelRequests {
     bool duplicate = false;
     bool remove = false;              // the selected objects, or the selected asset
-    bool selectVertexShaderAsset = false;
-    bool selectFragmentShaderAsset = false;
-    bool reloadVertexShader = false;
-    bool reloadFragmentShader = false;
-    bool nameEditDone = false;        // the panel renamed the object; show it again
     bool fillTiles = false;           // every tile becomes paintTileId
-    bool applyUniforms = false;
     std::int32_t shiftTiles = 0;      // 1 left, 2 right, 3 up, 4 down
     std::int32_t replaceTileId = 0;
     std::int32_t replaceState = 0;    // 2: replace replaceTileId by paintTileId now

@@ -354,25 +354,32 @@ void Redirect(Level::Object& o, const Level::AssetObject* a) {
 }
 } // namespace
 
+std::string Scene::AssetUsers(const std::filesystem::path& path) const {
+    const auto it = assets.find(path);
+    if (it == assets.end()) return {};
+    std::set<std::string> users;
+    for (const Level* level : {static_cast<const Level*>(this), static_cast<const Level*>(&referenceLevel)})
+        for (const auto& [name, o] : level->objects)
+            if (Uses(o, &it->second)) users.insert(name);
+    std::string list;
+    for (const std::string& name : users) list += (list.empty() ? "" : ", ") + name;
+    return list;
+}
+
 bool Scene::DeleteAsset(const std::filesystem::path& path) {
     const auto it = assets.find(path);
     if (it == assets.end()) return false;
     const AssetObject* asset = &it->second;
-    std::set<std::string> users;
-    for (const auto& [name, o] : objects)
-        if (Uses(o, asset)) users.insert(name);
-    for (const auto& [name, o] : referenceLevel.objects)
-        if (Uses(o, asset)) users.insert(name);
-    if (!users.empty()) {
-        std::string list;
-        for (const std::string& name : users) list += (list.empty() ? "" : ", ") + name;
-        sf::err() << "Asset " << path.string() << " is used by: " << list << std::endl;
+    if (const std::string users = AssetUsers(path); !users.empty()) {
+        sf::err() << "Asset " << path.string() << " is used by: " << users << std::endl;
         return false;
     }
     for (auto& [name, o] : clipboard) Redirect(o, asset);
-    for (const auto& [type, step] : undo.getSteps())
-        if (type == UndoStepType::DeleteObject)
-            for (auto& [name, o] : static_cast<UndoSystem::DeleteObject&>(*step).objects) Redirect(o, asset);
+    // Objects kept for undo and redo must not point at the asset either.
+    for (const auto* list : {&undo.getSteps(), &undo.getRedoSteps()})
+        for (const auto& [type, step] : *list)
+            if (type == UndoStepType::DeleteObject)
+                for (auto& [name, o] : static_cast<UndoSystem::DeleteObject&>(*step).objects) Redirect(o, asset);
     const std::string key = path.string();
     if (std::any_of(selection.begin(), selection.end(),
                     [&](const SelectionEntry& e) { return e.first == key && IsAssetKind(static_cast<int>(e.second)); }))

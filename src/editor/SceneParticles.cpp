@@ -11,12 +11,7 @@ void Scene::UpdateParticles(sf::Time dt) {
         // The list is taken first: a target's spawns add events of their own (even to this
         // system through a self link), which wait for that system's next turn.
         for (const ParticleSystemEvent& event : system.takeEvents()) {
-            std::int8_t slot = -1;
-            switch (event.type) {
-            case ParticleSystemEvent::Creation: slot = 0; break;
-            case ParticleSystemEvent::Update: slot = 1; break;
-            case ParticleSystemEvent::Death: slot = 2; break;
-            }
+            const std::int8_t slot = EventSlot(event.type);
             if (slot >= 0 && system.eventTargets[static_cast<std::size_t>(slot)]) ParticleEvents(event, system, slot);
         }
     }

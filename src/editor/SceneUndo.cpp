@@ -14,9 +14,11 @@ bool IsStructural(A a) {
     case A::Tiles:
     case A::Vertex:
     case A::VertexAppended:
+    case A::VertexInserted:
     case A::VertexRemoved:
     case A::HitLineAdded:
     case A::HitLineRemoved:
+    case A::HitLineInserted:
     case A::HitLineStart:
     case A::HitLineEnd:
     case A::HitboxAdded:
@@ -27,7 +29,7 @@ bool IsStructural(A a) {
 
 } // namespace
 
-void Scene::RestoreObjects(const ObjectMap& kept, const std::vector<ParticleLink>& links) {
+std::vector<std::string> Scene::RestoreObjects(const ObjectMap& kept, const std::vector<ParticleLink>& links) {
     std::vector<std::string> names;
     for (const auto& [name, o] : kept)
         if (!objects.count(name) || !objects.at(name).anyUsed()) names.push_back(name);
@@ -37,61 +39,92 @@ void Scene::RestoreObjects(const ObjectMap& kept, const std::vector<ParticleLink
         ReloadShadersOf(objects.at(name));
     }
     RestoreParticleLinks(objects, links);
+    return names;
 }
 
-void Scene::ProcessUndoRedoStep(UndoStepType type, const std::shared_ptr<UndoSystem::UndoStep>& step, bool redo) {
-    if (redo || !step) return;
-    // Undo may remove the vertex that was selected, or the object holding it.
+std::vector<UndoSystem::Entry> Scene::ProcessUndoRedoStep(UndoStepType type,
+                                                          const std::shared_ptr<UndoSystem::UndoStep>& step) {
+    std::vector<UndoSystem::Entry> inverse;
+    if (!step) return inverse;
+    // The step may remove the vertex that was selected, or the object holding it.
     ClearSelectedVertex();
     switch (type) {
     case UndoStepType::CreateObject: {
         const std::string& name = static_cast<const UndoSystem::CreateObject&>(*step).name;
-        if (name == c_mainCameraName || !objects.count(name)) return;
+        if (name == c_mainCameraName || !objects.count(name)) break;
+        auto kept = std::make_shared<UndoSystem::DeleteObject>();
+        CopyObjects(objects, {name}, kept->objects, {name}, CopyMode::Exact);
+        kept->links = CollectParticleLinks(objects, {name});
         DeselectAll();
         EraseObject(name);
-        return;
+        inverse.emplace_back(UndoStepType::DeleteObject, std::move(kept));
+        break;
     }
     case UndoStepType::DeleteObject: {
         const auto& d = static_cast<const UndoSystem::DeleteObject&>(*step);
-        RestoreObjects(d.objects, d.links);
-        return;
+        for (const std::string& name : RestoreObjects(d.objects, d.links)) {
+            auto made = std::make_shared<UndoSystem::CreateObject>();
+            made->name = name;
+            inverse.emplace_back(UndoStepType::CreateObject, std::move(made));
+        }
+        break;
     }
     case UndoStepType::ModifyAsset:
-        ProcessModifyAssetProperty(static_cast<const UndoSystem::ModifyAssetObjectProperty&>(*step));
-        return;
-    case UndoStepType::ModifyObject:
-        ProcessModifyObjectProperty(static_cast<const UndoSystem::ModifyAssetObjectProperty&>(*step));
-        return;
+    case UndoStepType::ModifyObject: {
+        const auto& m = static_cast<const UndoSystem::ModifyAssetObjectProperty&>(*step);
+        auto back = type == UndoStepType::ModifyAsset ? ProcessModifyAssetProperty(m) : ProcessModifyObjectProperty(m);
+        if (back) inverse.emplace_back(type, std::move(back));
+        break;
+    }
     default: sf::err() << "UndoStepType not recognized" << std::endl;
     }
+    return inverse;
 }
 
-bool Scene::ProcessModifyAssetProperty(const UndoSystem::ModifyAssetObjectProperty& step) {
-    if (step.data.size() != 1) return false;
-    bool done = false;
+std::shared_ptr<UndoSystem::ModifyAssetObjectProperty>
+Scene::ProcessModifyAssetProperty(const UndoSystem::ModifyAssetObjectProperty& step) {
+    if (step.data.size() != 1) return nullptr;
+    std::shared_ptr<UndoSystem::ModifyAssetObjectProperty> back;
     for (Level* level : {static_cast<Level*>(this), &referenceLevel}) {
         const auto it = level->assets.find(step.name);
         if (it == level->assets.end() || !it->second.texture) continue;
-        if (step.action == A::TextureSmooth) it->second.texture->setSmooth(step.data[0] != 0);
-        else if (step.action == A::TextureRepeated) it->second.texture->setRepeated(step.data[0] != 0);
-        else continue;
-        done = true;
+        sf::Texture& texture = *it->second.texture;
+        const bool smooth = step.action == A::TextureSmooth;
+        if (!smooth && step.action != A::TextureRepeated) continue;
+        if (!back) {
+            back = std::make_shared<UndoSystem::ModifyAssetObjectProperty>(step);
+            back->data = {static_cast<std::uint8_t>(smooth ? texture.isSmooth() : texture.isRepeated())};
+        }
+        smooth ? texture.setSmooth(step.data[0] != 0) : texture.setRepeated(step.data[0] != 0);
     }
-    return done;
+    return back;
 }
 
-bool Scene::ProcessModifyObjectProperty(const UndoSystem::ModifyAssetObjectProperty& step) {
+namespace {
+// The path an asset reference is undone to: "" for none or the placeholder.
+std::string AssetPath(const Level::AssetObject* asset) {
+    if (!asset || asset == Level::getMissingTexture() || asset == Level::getMissingFont()) return {};
+    return asset->path.string();
+}
+} // namespace
+
+std::shared_ptr<UndoSystem::ModifyAssetObjectProperty>
+Scene::ProcessModifyObjectProperty(const UndoSystem::ModifyAssetObjectProperty& step) {
+    auto back = std::make_shared<UndoSystem::ModifyAssetObjectProperty>(step);
+    back->grouped = false;
     if (step.action == A::Rename) {
-        if (!objects.count(step.name) || objects.count(step.path)) return false;
+        if (!objects.count(step.name) || objects.count(step.path)) return nullptr;
         RenameNoRecord(step.name, step.path);
-        return true;
+        std::swap(back->name, back->path);
+        return back;
     }
     if (step.action == A::EditMode) {
+        back->data = {static_cast<std::uint8_t>(editModeFlag)};
         if (step.data.size() == 1) editModeFlag = step.data[0] != 0;
-        return true;
+        return back;
     }
     const auto it = objects.find(step.name);
-    if (it == objects.end()) return false;
+    if (it == objects.end()) return nullptr;
     Object& o = it->second;
     const auto twinIt = referenceLevel.objects.find(step.name);
     Object* twin = twinIt == referenceLevel.objects.end() ? nullptr : &twinIt->second;
@@ -105,30 +138,42 @@ bool Scene::ProcessModifyObjectProperty(const UndoSystem::ModifyAssetObjectPrope
         return nullptr;
     };
     switch (step.action) {
+    case A::ParticleEvents:
+        // Targets are kept by name; twins hold no links of their own.
+        if (!o.particleSystem) return nullptr;
+        back->data = ParticleEventBytes(objects, *o.particleSystem);
+        if (!ApplyParticleEventBytes(&objects, *o.particleSystem, step.data)) return nullptr;
+        if (twin && twin->particleSystem) ApplyParticleEventBytes(nullptr, *twin->particleSystem, step.data);
+        return back;
     case A::TextureAsset:
+        back->path = AssetPath(o.texture);
         for (Object* x : {&o, twin})
             if (x) SetObjectTexture(*x, asset(ObjectType::Texture));
-        return true;
+        return back;
     case A::FontAsset:
+        back->path = AssetPath(o.font);
         for (Object* x : {&o, twin})
             if (x) SetObjectFont(*x, asset(ObjectType::Font));
-        return true;
+        return back;
     case A::VertexShaderAsset:
     case A::FragmentShaderAsset: {
         const bool vertex = step.action == A::VertexShaderAsset;
+        back->path = AssetPath(vertex ? o.vertexShader : o.fragmentShader);
         const AssetObject* a = asset(vertex ? ObjectType::VertexShader : ObjectType::FragmentShader);
         for (Object* x : {&o, twin})
             if (x) (vertex ? x->vertexShader : x->fragmentShader) = a;
         if (o.vertexShader || o.fragmentShader) ReloadShadersOf(o);
         else o.shader.reset();
-        return true;
+        return back;
     }
     default: break;
     }
+    // A step that does not fit the object is refused by the writers below, with a line saying why.
+    const bool invertible = InverseStep(o, step.action, step.data, back->action, back->data);
     const bool structural = IsStructural(step.action);
     const bool ok = structural ? ReverseStructural(o, step.action, step.data) : WriteProperty(o, step.action, step.data);
     if (ok && twin) structural ? ReverseStructural(*twin, step.action, step.data) : WriteProperty(*twin, step.action, step.data);
-    return ok;
+    return ok && invertible ? back : nullptr;
 }
 
 void Scene::AddTilemapUndoStep() {

@@ -189,39 +189,13 @@ void Scene::UpdateProperties() {
         r.remove = false;
         if (!selection.empty()) {
             const SelectionEntry first = selection.front();
-            if (IsAssetKind(static_cast<int>(first.second))) DeleteAsset(first.first); // refused while in use
-            else DeleteSelectedObjects();
+            if (!IsAssetKind(static_cast<int>(first.second))) DeleteSelectedObjects();
+            else if (const std::string users = AssetUsers(first.first); !users.empty())
+                errorText += "Asset " + first.first + " is used by: " + users + "\n";
+            else DeleteAsset(first.first);
         }
     }
     Object* object = EditedObject();
-    auto shaderAsset = [&](bool vertex) -> const AssetObject* {
-        if (!object) return nullptr;
-        return vertex ? object->vertexShader : object->fragmentShader;
-    };
-    for (const bool vertex : {true, false}) {
-        bool& select = vertex ? r.selectVertexShaderAsset : r.selectFragmentShaderAsset;
-        if (select) {
-            select = false;
-            if (const AssetObject* a = shaderAsset(vertex)) SelectAsset(a->path);
-            object = EditedObject(); // selecting an asset leaves no object selected
-        }
-        bool& reload = vertex ? r.reloadVertexShader : r.reloadFragmentShader;
-        if (reload) {
-            reload = false;
-            if (object) {
-                ReloadShader(*object);
-                if (const AssetObject* a = shaderAsset(vertex)) {
-                    const auto it = assets.find(a->path);
-                    if (it != assets.end()) DetectUniforms(&it->second);
-                }
-            }
-        }
-    }
-    if (r.nameEditDone) {
-        r.nameEditDone = false;
-        if (object && hooks.panelShowObject) hooks.panelShowObject(*object);
-    }
-
     TileMap* map = object ? object->tileMap.get() : nullptr;
     if (r.fillTiles) {
         r.fillTiles = false;
@@ -236,10 +210,6 @@ void Scene::UpdateProperties() {
             ReplaceTiles(*map, static_cast<std::uint16_t>(r.replaceTileId), static_cast<std::uint16_t>(paintTileId));
             AddTilemapUndoStep();
         }
-    }
-    if (r.applyUniforms) {
-        r.applyUniforms = false;
-        if (object) Level::ApplyUniforms(*object);
     }
     if (r.shiftTiles != 0) {
         const int direction = r.shiftTiles;

@@ -1,5 +1,6 @@
 // Vertex editing in edit mode: clicking selects (and steps through stacked vertices), dragging
 // moves the selected vertex, Ctrl + click appends one; each finished edit is one undo step.
+#include "editor/ObjectProperty.hpp"
 #include "editor/Scene.hpp"
 #include "editor/VertexEdit.hpp"
 #include "env/InputEvent.hpp"
@@ -20,19 +21,6 @@ float Distance(sf::Vector2f a, sf::Vector2f b) {
     return std::sqrt(d.x * d.x + d.y * d.y);
 }
 
-// The value of an undo step of the vertex action: index, position, colour, texture coordinates.
-std::vector<std::uint8_t> VertexBytes(std::int32_t index, const sf::Vertex& v) {
-    std::vector<std::uint8_t> out(24);
-    std::uint8_t* p = out.data();
-    const std::uint8_t colour[4] = {v.color.r, v.color.g, v.color.b, v.color.a};
-    std::memcpy(p, &index, 4);
-    std::memcpy(p + 4, &v.position.x, 4);
-    std::memcpy(p + 8, &v.position.y, 4);
-    std::memcpy(p + 12, colour, 4);
-    std::memcpy(p + 16, &v.texCoords.x, 4);
-    std::memcpy(p + 20, &v.texCoords.y, 4);
-    return out;
-}
 
 } // namespace
 

@@ -100,6 +100,12 @@ enum class UndoAction : std::uint16_t {
     TextureSmooth = 84,      // u8, asset step
     TextureRepeated = 85,    // u8, asset step
     Rename = 86,             // no value; the step's name is the new name, its path the old one
+    // Undo only ever records the actions above; these two are the inverses that redo needs.
+    VertexInserted = 87,     // i32 index; undo removes the vertex at that index
+    HitLineInserted = 88,    // i32 index; undo removes the hit line at that index
+    // u8 event flags, then per target slot: target name (u32 length + bytes, "" = none) and
+    // u8 inherit position, colour, lifetime
+    ParticleEvents = 89,
 };
 
 } // namespace rux

@@ -47,7 +47,9 @@ void UndoSystem::attach(Level& sceneLevel, Level& referenceLevel) {
 }
 
 void UndoSystem::addUndoStep(UndoStepType type, std::shared_ptr<UndoStep> step) {
-    if (step) steps.emplace_back(type, std::move(step));
+    if (!step) return;
+    steps.emplace_back(type, std::move(step));
+    redoSteps.clear();
 }
 
 UndoSystem::Entry UndoSystem::getUndoStep() {
@@ -59,6 +61,7 @@ UndoSystem::Entry UndoSystem::getUndoStep() {
 
 void UndoSystem::Clear() {
     steps.clear();
+    redoSteps.clear();
     groupStart = 0;
 }
 
@@ -126,21 +129,52 @@ int UndoSystem::findAllFromDiff(const std::string& name) {
     return recorded;
 }
 
-int UndoSystem::Undo(Scene& target, const std::function<void(std::uint16_t, bool)>& uiToggle) {
-    int undone = 0;
-    while (!steps.empty()) {
-        const Entry e = getUndoStep();
-        ++undone;
+int UndoSystem::Replay(std::vector<Entry>& from, std::vector<Entry>& to, Scene& target, const UIToggleFn& uiToggle) {
+    int done = 0;
+    bool first = true;
+    bool mergeDeletes = false; // the last entry put on `to` took back creations of this group
+    while (!from.empty()) {
+        const Entry e = std::move(from.back());
+        from.pop_back();
+        ++done;
+        std::vector<Entry> inverse;
         if (e.first == UndoStepType::UIToggle) {
             const auto& toggle = static_cast<const UIToggle&>(*e.second);
-            if (uiToggle && !toggle.data.empty()) uiToggle(toggle.toggleId, toggle.data[0] != 0);
+            if (uiToggle && !toggle.data.empty()) {
+                auto back = std::make_shared<UIToggle>();
+                back->toggleId = toggle.toggleId;
+                back->data = {static_cast<std::uint8_t>(uiToggle(toggle.toggleId, toggle.data[0] != 0))};
+                inverse.emplace_back(UndoStepType::UIToggle, std::move(back));
+            }
         } else {
-            target.ProcessUndoRedoStep(e.first, e.second, false);
+            inverse = target.ProcessUndoRedoStep(e.first, e.second);
+        }
+        // Creations undone one after the other come back as one deletion, as a deletion of
+        // several objects was recorded, so that the history keeps its length both ways.
+        const bool tookBackCreation = e.first == UndoStepType::CreateObject && inverse.size() == 1;
+        if (tookBackCreation && mergeDeletes) {
+            auto& into = static_cast<DeleteObject&>(*to.back().second);
+            auto& more = static_cast<DeleteObject&>(*inverse.front().second);
+            into.objects.merge(more.objects);
+            into.links.insert(into.links.end(), more.links.begin(), more.links.end());
+            inverse.clear();
+        }
+        if (!inverse.empty()) mergeDeletes = tookBackCreation;
+        // The group comes back whole: popped from the end of `to`, its first entry here is
+        // processed last.
+        for (Entry& i : inverse) {
+            i.second->grouped = !first;
+            first = false;
+            to.push_back(std::move(i));
         }
         if (!e.second->grouped) break;
     }
-    return undone;
+    return done;
 }
+
+int UndoSystem::Undo(Scene& target, const UIToggleFn& uiToggle) { return Replay(steps, redoSteps, target, uiToggle); }
+
+int UndoSystem::Redo(Scene& target, const UIToggleFn& uiToggle) { return Replay(redoSteps, steps, target, uiToggle); }
 
 std::string UndoSystem::HistoryLine(const Entry& e) {
     if (!e.second) return {};
@@ -164,16 +198,29 @@ std::string UndoSystem::HistoryLine(const Entry& e) {
     return {};
 }
 
-void UndoSystem::DrawHistory() {
+std::int32_t UndoSystem::DrawHistory() {
     if (ImGui::IsWindowHovered() && !ImGui::IsWindowFocused() && ImGui::IsMouseDown(ImGuiMouseButton_Right))
         ImGui::SetWindowFocus();
     ImGui::TextUnformatted(Fill("Total undo steps: %d"_S, {std::to_string(steps.size())}).c_str());
-    // The history has no limit; only the visible lines are built.
+    // The history has no limit; only the visible lines are built. Below the undo steps come
+    // the redo steps, the next one to redo first.
+    std::int32_t clicked = 0;
+    const int undoRows = static_cast<int>(steps.size());
     ImGuiListClipper clipper;
-    clipper.Begin(static_cast<int>(steps.size()));
+    clipper.Begin(undoRows + static_cast<int>(redoSteps.size()));
     while (clipper.Step())
-        for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i)
-            ImGui::TextUnformatted(HistoryLine(steps[static_cast<std::size_t>(i)]).c_str());
+        for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+            if (i < undoRows) {
+                ImGui::TextUnformatted(HistoryLine(steps[static_cast<std::size_t>(i)]).c_str());
+                continue;
+            }
+            const int k = i - undoRows; // 0 = redone next
+            const Entry& e = redoSteps[redoSteps.size() - 1 - static_cast<std::size_t>(k)];
+            ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+            if (ImGui::Selectable((HistoryLine(e) + "##redo" + std::to_string(k)).c_str())) clicked = k + 1;
+            ImGui::PopStyleColor();
+        }
+    return clicked;
 }
 
 } // namespace rux

@@ -2,7 +2,9 @@
 // The undo history: an ordered list of steps that editing code appends and the undo command
 // pops. Most property edits are not recorded by the code that makes them but found later by
 // comparing a scene object with its twin in the reference level (findFromDiff). Steps hold
-// old values and names only, never pointers to live objects. There is no redo.
+// old values and names only, never pointers to live objects. Undoing a step keeps its inverse
+// on a redo list; redoing applies that and puts the inverse of the inverse back on the undo
+// list. Recording any new step clears the redo list.
 #include "editor/ParticleLinks.hpp"
 #include "editor/UndoAction.hpp"
 #include "level/Level.hpp"
@@ -53,12 +55,16 @@ public:
     void attach(Level& scene, Level& reference);
     void detach() { scene = reference = nullptr; }
 
+    // Appends a step and clears the redo list.
     void addUndoStep(UndoStepType type, std::shared_ptr<UndoStep> step);
     std::int32_t getUndoStepCount() const { return static_cast<std::int32_t>(steps.size()); }
+    std::int32_t getRedoStepCount() const { return static_cast<std::int32_t>(redoSteps.size()); }
+    // The redo list; its last entry is redone first.
+    const std::vector<Entry>& getRedoSteps() const { return redoSteps; }
     // Removes and returns the newest step; an empty step pointer when there is none.
     Entry getUndoStep();
     const std::vector<Entry>& getSteps() const { return steps; }
-    // Drops the whole history (a new level is being loaded).
+    // Drops the whole history, redo included (a new level is being loaded).
     void Clear();
 
     void startGroupStep();
@@ -85,18 +91,28 @@ public:
     // The same for every diffed property of the object; returns the number of steps recorded.
     int findAllFromDiff(const std::string& name);
 
+    // Sets the application switch `id` to `value` and returns the value it had before.
+    using UIToggleFn = std::function<bool(std::uint16_t id, bool value)>;
     // Undoes the newest group: pops steps until one without the grouped flag was processed.
-    // UI toggles go to `uiToggle` (id, previous value); the others to the scene. Returns the
-    // number of steps undone.
-    int Undo(Scene& scene, const std::function<void(std::uint16_t, bool)>& uiToggle = {});
+    // UI toggles go to `uiToggle`; the others to the scene. The inverses go to the redo list
+    // as one group. Returns the number of steps undone.
+    int Undo(Scene& scene, const UIToggleFn& uiToggle = {});
+    // The same in the other direction: redoes the next group of the redo list.
+    int Redo(Scene& scene, const UIToggleFn& uiToggle = {});
 
-    // The History window's contents; call between the window's Begin and End.
-    void DrawHistory();
+    // The History window's contents; call between the window's Begin and End. Redo entries are
+    // greyed below the undo entries; returns how many redo steps the user clicked to redo (the
+    // caller redoes groups until that many are gone), 0 for none.
+    std::int32_t DrawHistory();
     // One line of the History window.
     static std::string HistoryLine(const Entry& entry);
 
 private:
+    // Moves one group from `from` to `to`, applying each step and keeping its inverse.
+    int Replay(std::vector<Entry>& from, std::vector<Entry>& to, Scene& scene, const UIToggleFn& uiToggle);
+
     std::vector<Entry> steps;
+    std::vector<Entry> redoSteps;
     std::int32_t groupStart = 0;
     Level* scene = nullptr;
     Level* reference = nullptr;

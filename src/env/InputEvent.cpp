@@ -18,6 +18,7 @@ void InputEvent::ClearEdges() {
     wheelVertical = 0;
     textEntered = 0;
     typed.clear();
+    presses.clear();
 }
 
 void InputEvent::Process(const sf::Event& event) {
@@ -44,6 +45,18 @@ void InputEvent::Process(const sf::Event& event) {
         std::memcpy(&code, &event.key.code, sizeof code);
         if (isValidKey(code)) {
             const bool down = event.type == sf::Event::KeyPressed;
+            if (down) {
+                KeyPress press;
+                press.key = code;
+                press.repeat = keyHeld[code];
+                // The window system puts the modifiers down at the press into the event; the
+                // modifier keys seen going down before it in this stream count as well, for
+                // senders that leave the event's own flags empty.
+                press.modifiers = static_cast<std::uint8_t>((event.key.control ? Ctrl : 0) | (event.key.shift ? Shift : 0) |
+                                                            (event.key.alt ? Alt : 0) | (event.key.system ? System : 0) |
+                                                            heldModifiers());
+                presses.push_back(press);
+            }
             keyHeld[code] = down;
             (down ? keyPressed : keyReleased)[code] = true;
         }
@@ -95,24 +108,35 @@ void InputEvent::Process(const sf::Event& event) {
     }
 }
 
-namespace {
-bool eitherHeld(sf::Keyboard::Key left, sf::Keyboard::Key right) {
-    const auto& in = InputEvent::Get();
-    return in.keyHeld[left] || in.keyHeld[right];
-}
-} // namespace
+bool InputEvent::isCtrlPressed() { return Get().heldModifiers() & Ctrl; }
+bool InputEvent::isShiftPressed() { return Get().heldModifiers() & Shift; }
+bool InputEvent::isAltPressed() { return Get().heldModifiers() & Alt; }
+bool InputEvent::isSystemPressed() { return Get().heldModifiers() & System; }
+bool InputEvent::onlyCtrlPressed() { return Get().heldModifiers() == Ctrl; }
+bool InputEvent::onlyShiftPressed() { return Get().heldModifiers() == Shift; }
+bool InputEvent::noSpecialPressed() { return Get().heldModifiers() == 0; }
 
-bool InputEvent::isCtrlPressed() { return eitherHeld(sf::Keyboard::LControl, sf::Keyboard::RControl); }
-bool InputEvent::isShiftPressed() { return eitherHeld(sf::Keyboard::LShift, sf::Keyboard::RShift); }
-bool InputEvent::isAltPressed() { return eitherHeld(sf::Keyboard::LAlt, sf::Keyboard::RAlt); }
-bool InputEvent::isSystemPressed() { return eitherHeld(sf::Keyboard::LSystem, sf::Keyboard::RSystem); }
+std::uint8_t InputEvent::heldModifiers() const {
+    using Key = sf::Keyboard;
+    auto either = [this](Key::Key left, Key::Key right) { return keyHeld[left] || keyHeld[right]; };
+    return static_cast<std::uint8_t>((either(Key::LControl, Key::RControl) ? Ctrl : 0) |
+                                     (either(Key::LShift, Key::RShift) ? Shift : 0) |
+                                     (either(Key::LAlt, Key::RAlt) ? Alt : 0) |
+                                     (either(Key::LSystem, Key::RSystem) ? System : 0));
+}
 
-bool InputEvent::onlyCtrlPressed() {
-    return isCtrlPressed() && !isShiftPressed() && !isAltPressed() && !isSystemPressed();
+bool InputEvent::pressedWith(int key, std::uint8_t modifiers, bool fresh) const {
+    for (const KeyPress& p : presses)
+        if (p.key == key && p.modifiers == modifiers && !(fresh && p.repeat))
+            return true;
+    return false;
 }
-bool InputEvent::onlyShiftPressed() {
-    return isShiftPressed() && !isCtrlPressed() && !isAltPressed() && !isSystemPressed();
+
+std::uint8_t InputEvent::pressModifiers(std::initializer_list<int> keys) const {
+    for (auto p = presses.rbegin(); p != presses.rend(); ++p)
+        for (int key : keys)
+            if (p->key == key)
+                return p->modifiers;
+    return heldModifiers();
 }
-bool InputEvent::noSpecialPressed() {
-    return !isCtrlPressed() && !isShiftPressed() && !isAltPressed() && !isSystemPressed();
-}
+

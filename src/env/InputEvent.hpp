@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace sf { class Event; }
 
@@ -34,6 +36,18 @@ public:
     std::uint32_t textEntered = 0;
     std::u32string typed;
 
+    // Modifier bits of a key press.
+    enum Modifier : std::uint8_t { Ctrl = 1, Shift = 2, Alt = 4, System = 8 };
+    struct KeyPress {
+        int key = -1;
+        std::uint8_t modifiers = 0; // down at the press, not at frame time
+        bool repeat = false;        // the key was already down: an auto-repeat
+    };
+    // Every key press of this frame, in order. A chord that begins and ends between two frames
+    // (as remote desktops and input tools send them) lives on only here: by frame time its
+    // modifier is up again.
+    std::vector<KeyPress> presses;
+
     static InputEvent& Get();
 
     // Start of every frame: drop the edges of the previous one.
@@ -53,4 +67,11 @@ public:
     bool held(int key) const { return isValidKey(key) && keyHeld[key]; }
     bool pressed(int key) const { return isValidKey(key) && keyPressed[key]; }
     bool released(int key) const { return isValidKey(key) && keyReleased[key]; }
+    // `key` was pressed this frame with exactly `modifiers`; auto-repeats count unless `fresh`.
+    bool pressedWith(int key, std::uint8_t modifiers, bool fresh = false) const;
+    // The modifiers held now, as bits.
+    std::uint8_t heldModifiers() const;
+    // The modifiers the last press of one of `keys` carried this frame; the held ones when none
+    // of them was pressed.
+    std::uint8_t pressModifiers(std::initializer_list<int> keys) const;
 };

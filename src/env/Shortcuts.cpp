@@ -22,6 +22,7 @@ constexpr std::array<std::uint32_t, Shortcuts::c_count> c_defaults{
     Shortcuts::Pack(K::V, ctrl),         Shortcuts::Pack(K::A, ctrl),
     Shortcuts::Pack(K::Equal, ctrl),     Shortcuts::Pack(K::Hyphen, ctrl),
     Shortcuts::Pack(K::X, ctrl),         Shortcuts::Pack(K::H, ctrl),
+    Shortcuts::Pack(K::Y, ctrl),
 };
 
 // Names of the keys 36..74; the modifier keys 37..44 have none.
@@ -34,12 +35,13 @@ constexpr std::array<const char*, 39> c_keyNames{
 
 bool isModifierKey(int key) { return key >= K::LControl && key <= K::RSystem; }
 
-std::uint32_t heldModifiers() {
+// A shortcut code's modifier bits from the bits of a key press.
+std::uint32_t CodeModifiers(std::uint8_t press) {
     std::uint32_t bits = 0;
-    if (InputEvent::isSystemPressed()) bits |= Shortcuts::c_system;
-    if (InputEvent::isCtrlPressed()) bits |= Shortcuts::c_ctrl;
-    if (InputEvent::isAltPressed()) bits |= Shortcuts::c_alt;
-    if (InputEvent::isShiftPressed()) bits |= Shortcuts::c_shift;
+    if (press & InputEvent::System) bits |= Shortcuts::c_system;
+    if (press & InputEvent::Ctrl) bits |= Shortcuts::c_ctrl;
+    if (press & InputEvent::Alt) bits |= Shortcuts::c_alt;
+    if (press & InputEvent::Shift) bits |= Shortcuts::c_shift;
     return bits;
 }
 
@@ -61,17 +63,30 @@ const std::array<std::uint32_t, Shortcuts::c_count>& Shortcuts::table() const {
     return filled ? codes : get().codes;
 }
 
+namespace {
+// Each press is matched with the modifiers it carried, so a chord shorter than a frame still
+// counts; holding the key does not repeat the action.
+bool PressedThisFrame(std::uint32_t code) {
+    const int key = static_cast<int>(code & Shortcuts::c_keyMask);
+    if (!InputEvent::isValidKey(key))
+        return false;
+    for (const InputEvent::KeyPress& press : InputEvent::Get().presses)
+        if (press.key == key && !press.repeat && CodeModifiers(press.modifiers) == (code & Shortcuts::c_modifierMask))
+            return true;
+    return false;
+}
+} // namespace
+
 bool Shortcuts::operator[](ActionShortcut action) const {
     const auto index = static_cast<std::size_t>(action);
     if (index >= c_count || rux::Global::Get().textInputActive)
         return false;
-    const std::uint32_t code = table()[index];
-    const int key = static_cast<int>(code & c_keyMask);
-    if (!InputEvent::isValidKey(key))
-        return false;
-    if ((code & c_modifierMask) != heldModifiers())
-        return false;
-    return InputEvent::Get().keyPressed[key];
+    if (PressedThisFrame(table()[index]))
+        return true;
+    // The redo chord of most editors, as long as it is the undo chord plus Shift.
+    constexpr std::uint32_t ctrlZ = Pack(K::Z, c_ctrl);
+    return action == ActionShortcut::Redo && table()[static_cast<std::size_t>(ActionShortcut::Undo)] == ctrlZ &&
+           PressedThisFrame(ctrlZ | c_shift);
 }
 
 std::string Shortcuts::getName(ActionShortcut action) const { return getCodeName(code(action)); }
@@ -110,8 +125,15 @@ void Shortcuts::captureShortcut(ActionShortcut action) {
     const auto index = static_cast<std::size_t>(action);
     if (index >= c_count)
         return;
-    std::uint32_t code = heldModifiers() | c_noKey;
     const auto& in = InputEvent::Get();
+    // A key pressed this frame wins with the modifiers it came with: a chord sent within one
+    // frame is no longer held when the frame looks.
+    for (auto press = in.presses.rbegin(); press != in.presses.rend(); ++press)
+        if (!isModifierKey(press->key)) {
+            table()[index] = CodeModifiers(press->modifiers) | static_cast<std::uint32_t>(press->key);
+            return;
+        }
+    std::uint32_t code = CodeModifiers(in.heldModifiers()) | c_noKey;
     for (int key = 0; key < InputEvent::c_keyCount; ++key)
         if (!isModifierKey(key) && in.keyHeld[key])
             code = (code & c_modifierMask) | static_cast<std::uint32_t>(key);

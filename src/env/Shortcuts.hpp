@@ -1,5 +1,5 @@
 #pragma once
-// The 22 remappable keyboard shortcuts. A code packs the key (bits 0..15, 0xFFFF = none)
+// The 23 remappable keyboard shortcuts. A code packs the key (bits 0..15, 0xFFFF = none)
 // and the modifiers (bit 20 System, 21 Ctrl, 22 Alt, 23 Shift).
 #include <array>
 #include <cstddef>
@@ -29,11 +29,12 @@ enum class ActionShortcut : std::uint8_t {
     ZoomOut,
     Cut,
     Replace,
+    Redo, // after the older actions, so stored settings keep their meaning
 };
 
 class Shortcuts {
 public:
-    static constexpr std::size_t c_count = 22;
+    static constexpr std::size_t c_count = 23;
     static constexpr std::uint32_t c_noKey = 0xFFFF;
     static constexpr std::uint32_t c_keyMask = 0xFFFF;
     static constexpr std::uint32_t c_system = 1u << 20;
@@ -49,8 +50,8 @@ public:
     // on the shared table.
     explicit Shortcuts(bool fill);
 
-    // The action's shortcut went down this frame with exactly its modifiers held, and no text
-    // field has keyboard focus.
+    // The action's key went down this frame carrying exactly its modifiers, and no text field
+    // has keyboard focus. Redo also answers Ctrl + Shift + Z while Undo is on Ctrl + Z.
     bool operator[](ActionShortcut action) const;
 
     // "Ctrl + S"; empty for an action without shortcut.

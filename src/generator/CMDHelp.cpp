@@ -81,6 +81,7 @@ namespace CMDTools
                 "Projects/def/example/0005.tyu",
                 "",
                 "--seed\t\t[-G]\t\t\tTime\t\t<1234>\tFixed random seed, for output that repeats run after run",
+                "-SVG\t\t[-G]\t\t\tfalse\t\t/\tExport to the .svg file format (vector image, one element per shape)",
             };
             std::string joined;
             for (std::size_t i = 0; i < std::size(lines); ++i)

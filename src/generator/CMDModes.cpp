@@ -4,6 +4,7 @@
 #include "generator/Datasheet.hpp"
 #include "generator/Merger.hpp"
 #include "generator/RUXtyu.hpp"
+#include "generator/SvgExport.hpp"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/System/Clock.hpp>
@@ -45,7 +46,7 @@ namespace CMDTools
 
     int RunGenerator(const Settings& s)
     {
-        if (!s.exportPng && !s.exportTyu)
+        if (!s.exportPng && !s.exportTyu && !s.exportSvg)
         {
             sf::err() << "Export file format not specified." << std::endl;
             return 0;
@@ -66,7 +67,8 @@ namespace CMDTools
             << "Output image location: " << s.output << std::endl
             << "Texture: " << TextureName(s) << std::endl
             << "Shape count: " << s.shapeCount << std::endl
-            << "Export as: " << (s.exportPng ? ".png " : "") << (s.exportTyu ? ".tyu " : "") << std::endl
+            << "Export as: " << (s.exportPng ? ".png " : "") << (s.exportTyu ? ".tyu " : "")
+            << (s.exportSvg ? ".svg " : "") << std::endl
             << "Advanced settings: " << std::endl
             << "Shape min rotation: " << s.minRotation << std::endl
             << "Shape max rotation: " << s.maxRotation << std::endl
@@ -97,8 +99,15 @@ namespace CMDTools
                 sinceProgress.restart();
             }
         }
+        bool written = !job.writeFailed();
+        if (s.exportSvg && !Tessly::SaveSvg(job.results(), job.imageSize(), s.output + ".svg",
+                                            s.texture.empty() ? nullptr : &shape))
+        {
+            out << "\nFailed to write " << s.output << ".svg";
+            written = false;
+        }
         out << "\n\n" << "Finished in " << total.getElapsedTime().asSeconds() << " seconds." << std::endl;
-        return job.writeFailed() ? -1 : 1;
+        return written ? 1 : -1;
     }
 
     int RunRerender(const Settings& s)

@@ -214,6 +214,8 @@ namespace CMDTools
                 s.exportPng = true;
             else if (arg == "-TYU")
                 s.exportTyu = true;
+            else if (arg == "-SVG")
+                s.exportSvg = true;
             else if (arg == "--seed")
                 ok = ParseSeed(parser, s);
             if (!ok)

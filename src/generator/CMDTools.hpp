@@ -19,6 +19,7 @@ namespace CMDTools
         int shapeCount = 500;
         bool exportPng = false;
         bool exportTyu = false;
+        bool exportSvg = false;
         int minRotation = 0, maxRotation = 360;
         int minSize = 3, maxSize = 512;
         int evolutionCount = 500;

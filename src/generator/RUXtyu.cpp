@@ -5,6 +5,7 @@
 #include <SFML/System/Err.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <ctime>
 #include <numeric>
@@ -16,8 +17,37 @@ namespace
     constexpr int c_stallLimit = 200;
     // Beyond this edge a shape covering the whole image could overflow a 32-bit colour sum.
     constexpr int c_maxSummedSize = 2896;
+    // Every this many fresh candidates one is placed anywhere rather than where the error is.
+    constexpr int c_uniformEvery = 4;
+    // The hill climb after the last generation: the best candidates it starts from when shapes
+    // are scored by rows (a runner-up often climbs higher than the winner; scored by pixels the
+    // extra climbs cost more than they bring), nudges per batch, batches at most, failed batches
+    // that end it.
+    constexpr int c_climbStarts = 4;
+    constexpr int c_nudgesPerRound = 40;
+    constexpr int c_refineRounds = 10;
+    constexpr int c_refineFailures = 2;
+
+    // Row scoring: below this alpha painting discards the shape; beyond this width a row's
+    // error sum could overflow 32 bits.
+    constexpr int c_minRowAlpha = 26;
+    constexpr unsigned c_maxRowWidth = 5000;
+    // Candidates' blocks in the row-scoring target: this many fragments wide, this many side by side.
+    constexpr unsigned c_blockWidth = 8;
+    constexpr unsigned c_blocksAcross = 64;
 
     sf::ContextSettings GeneratorContext() { return sf::ContextSettings(0, 0, 0, 4, 2); }
+
+    std::optional<sf::Color> UniformColour(const sf::Image& image)
+    {
+        const sf::Vector2u size = image.getSize();
+        const sf::Color first = image.getPixel(0, 0);
+        for (unsigned y = 0; y < size.y; ++y)
+            for (unsigned x = 0; x < size.x; ++x)
+                if (image.getPixel(x, y) != first)
+                    return std::nullopt;
+        return first;
+    }
 }
 
 Tesslify::RUXtyu::_Object::_Object() { transformable.setOrigin({0.5f, 0.5f, 0.f}); }
@@ -37,8 +67,7 @@ Tesslify::RUXtyu::RUXtyu(bool exportPng, bool exportFrame, int evolutionCount, i
       m_exportFrame(exportFrame),
       m_random(seed ? *seed : static_cast<std::uint32_t>(std::time(nullptr)))
 {
-    m_colourSums.create(std::size_t(4) * std::max(evolutionCount, 1));
-    m_scores.create(std::size_t(3) * std::max(evolutionCount, 1));
+    m_counters.create(std::size_t(Tessly::c_countersPerShape) * std::max(evolutionCount, 1));
 }
 
 Tesslify::RUXtyu::~RUXtyu()
@@ -59,9 +88,10 @@ bool Tesslify::RUXtyu::Start(const std::string& targetPath, const std::string& o
                              int totalShapes, int minSize, int maxSize, unsigned saveFlags)
 {
     const Tesslify& shared = Tesslify::Get();
-    const std::string samplingVertex = SamplingVertexSource();
-    const std::string samplingFragment = SamplingFragmentSource();
-    const std::string evaluationFragment = EvaluationFragmentSource(m_evolutionCount);
+    const std::string scoringVertex = ScoringVertexSource();
+    const std::string scoringFragment = ScoringFragmentSource();
+    const std::string rowScoringVertex = RowScoringVertexSource();
+    const std::string rowScoringFragment = RowScoringFragmentSource();
 
     m_context->setActive(true);
     m_targetPath = targetPath;
@@ -77,7 +107,7 @@ bool Tesslify::RUXtyu::Start(const std::string& targetPath, const std::string& o
         return Fail("Tessly not supported on your system since your OpenGL driver does not support version 4.2. "
                     "Check if updates are available.");
 
-    sf::Image target;
+    sf::Image& target = m_target;
     if (!target.loadFromFile(targetPath))
         return Fail("Cannot load the target image " + targetPath + ".");
     m_imageSize = target.getSize();
@@ -133,34 +163,56 @@ bool Tesslify::RUXtyu::Start(const std::string& targetPath, const std::string& o
     m_renderingVertices.update();
 
     m_shapeTexture.loadFromImage(shape);
-    if (!m_samplingProgram.loadFromMemory(samplingVertex, DDD::Shader3D::Vertex) ||
-        !m_samplingProgram.loadFromMemory(samplingFragment, DDD::Shader3D::Fragment) ||
-        !m_evaluationProgram.loadFromMemory(samplingVertex, DDD::Shader3D::Vertex) ||
-        !m_evaluationProgram.loadFromMemory(evaluationFragment, DDD::Shader3D::Fragment) ||
+    if (!m_scoringProgram.loadFromMemory(scoringVertex, DDD::Shader3D::Vertex) ||
+        !m_scoringProgram.loadFromMemory(scoringFragment, DDD::Shader3D::Fragment) ||
         !m_renderingProgram.loadFromMemory(shared.renderingVertexSource(), DDD::Shader3D::Vertex) ||
         !m_renderingProgram.loadFromMemory(shared.renderingFragmentSource(), DDD::Shader3D::Fragment))
         return Fail("Tessly job stopped: a shader program of the generator failed to build.");
 
-    DDD::BindShader(&m_samplingProgram);
-    m_samplingProgram.setUniform("sf_samplers[1]", 1);
-    m_samplingProgram.setUniform("u_textureSize0", sf::Vector2f(1.f / shape.getSize().x, 1.f / shape.getSize().y));
-    m_samplingProgram.setUniform("u_textureSize1", sf::Vector2f(1.f / w, 1.f / h));
-    DDD::BindShader(&m_evaluationProgram);
-    m_evaluationProgram.setUniform("sf_samplers[1]", 1);
-    m_evaluationProgram.setUniform("sf_samplers[2]", 2);
+    DDD::BindShader(&m_scoringProgram);
+    m_scoringProgram.setUniform("sf_samplers[1]", 1);
+    m_scoringProgram.setUniform("sf_samplers[2]", 2);
     DDD::BindShader(nullptr);
+
+    // A shape of one colour changes every pixel it covers alike, so a candidate can be scored
+    // by its rows from running sums instead of by every pixel.
+    const std::optional<sf::Color> uniform = UniformColour(shape);
+    m_rowScoring = m_rowScoringAllowed && uniform && uniform->a >= c_minRowAlpha && m_imageSize.x <= c_maxRowWidth;
+    if (m_rowScoring)
+    {
+        m_shapeWeight[0] = float(uniform->a) / 255.f * float(uniform->r) / 255.f;
+        m_shapeWeight[1] = float(uniform->a) / 255.f * float(uniform->g) / 255.f;
+        m_shapeWeight[2] = float(uniform->a) / 255.f * float(uniform->b) / 255.f;
+        if (!m_rowScoringProgram.loadFromMemory(rowScoringVertex, DDD::Shader3D::Vertex) ||
+            !m_rowScoringProgram.loadFromMemory(rowScoringFragment, DDD::Shader3D::Fragment))
+            return Fail("Tessly job stopped: a shader program of the generator failed to build.");
+        const sf::Vector2u scratch(c_blockWidth * c_blocksAcross, std::max(1u, (m_imageSize.y + c_blockWidth - 1) / c_blockWidth));
+        m_rowScratchImage.create(scratch);
+        m_rowScratchBuffer.attachTexture(m_rowScratchImage);
+        m_rowSums.create(target.getPixelsPtr(), m_imageSize.x, m_imageSize.y, float(uniform->a) / 255.f, 3);
+        DDD::BindShader(&m_rowScoringProgram);
+        m_rowScoringProgram.setUniform("u_rowSums", 3);
+        m_rowScoringProgram.setUniform("u_width", int(m_imageSize.x));
+        m_rowScoringProgram.setUniform("u_blockWidth", int(c_blockWidth));
+        m_rowScoringProgram.setUniform("u_targetSize", sf::Vector2f(float(scratch.x), float(scratch.y)));
+        DDD::BindShader(nullptr);
+        m_rowVertices.vertices().resize(std::size_t(6) * m_evolutionCount);
+        m_rowVertices.setAttributes({0, 1, 2, 3, 4, 5});
+    }
     DDD::TextureSlot(1);
     DDD::BindTexture(&m_targetImage);
     DDD::TextureSlot(2);
     DDD::BindTexture(&m_currentImage);
     DDD::TextureSlot(0);
 
-    m_colourSums.resetAndBind();
-    m_scores.resetAndBind();
+    m_counters.resetAndBind();
 
     m_currentBuffer.setProjection3D(m_projection);
     m_scratchBuffer.setProjection3D(m_projection);
     m_currentBuffer.clear(DDD::ColorF(0, 0, 0, 1));
+    m_errorMap.reset(target);
+    m_sizes = Tessly::SizeRange(m_minSize, m_maxSize);
+    m_nudges.assign(std::min(m_evolutionCount, c_nudgesPerRound), _Object());
     return true;
 }
 
@@ -187,80 +239,148 @@ sf::Vector2f Tesslify::RUXtyu::EvaluationCorner(const _Object& candidate, int co
     return {p.x, p.y};
 }
 
+float Tesslify::RUXtyu::TurnedBy(float angle, int steps) const
+{
+    const float step = float(m_maxRotation - m_minRotation) / 512.f;
+    if (step == 0.f)
+        return angle;
+    int index = int(std::lround((angle - float(m_minRotation)) / step)) + steps;
+    // A full turn wraps around; any other range stops at its ends.
+    if (m_maxRotation - m_minRotation == 360)
+        index = ((index % 512) + 512) % 512;
+    else
+        index = std::clamp(index, 0, 511);
+    return float(index) * step + float(m_minRotation);
+}
+
 float Tesslify::RUXtyu::Generate(int keep, _Object* first)
 {
-    const float bound = m_shapesPlaced == 0
-                            ? float(m_maxSize)
-                            : std::min(float(m_maxSize), 10.f / (float(m_shapesPlaced) / float(m_totalShapes)));
-    const float range = std::trunc(bound - float(m_minSize));
+    const float bound = m_sizes.bound();
     const float w = float(m_imageSize.x), h = float(m_imageSize.y);
-
     if (keep == 0)
         for (int i = 0; i < m_evolutionCount; ++i)
         {
-            const float y = std::trunc(Random() * h);
-            const float x = std::trunc(Random() * w);
-            const float size = std::clamp(std::trunc(Random() * range + float(m_minSize)), float(m_minSize),
-                                          float(m_maxSize));
+            // Most candidates start where the error is; a few anywhere, so that no area is
+            // given up on for good.
+            sf::Vector2f position;
+            if (i % c_uniformEvery == 0)
+                position = {std::trunc(Random() * w), std::trunc(Random() * h)};
+            else
+            {
+                const sf::Vector2i pixel = m_errorMap.sample(Random());
+                position = {float(pixel.x), float(pixel.y)};
+            }
+            const float size = m_sizes.draw(Random());
             const float angle = Angle(Random());
             DDD::Transformable3D& t = first[i].transformable;
-            t.setPosition({x, y, 0.f});
+            t.setPosition({position.x, position.y, 0.f});
             t.setRotation({0.f, 0.f, angle});
             t.setScale({size, size, 1.f});
         }
-
-    std::vector<EvaluationVertex>& vertices = m_evaluationVertices.vertices();
-    for (int i = 0; i < m_evolutionCount; ++i)
-        for (int j = 0; j < 6; ++j)
-        {
-            const sf::Vector2f p = EvaluationCorner(first[i], j);
-            vertices[std::size_t(6) * i + j] = {p, {p.x / w, p.y / h}};
-        }
+    BuildVertices(first, m_evolutionCount);
     return bound;
 }
 
-void Tesslify::RUXtyu::Evaluate(_Object* first)
+void Tesslify::RUXtyu::BuildVertices(const _Object* first, int count)
 {
-    sf::Clock clock;
-    const unsigned count = unsigned(6 * m_evolutionCount);
-    DDD::RenderStates3D states;
-    states.blendMode = sf::BlendAlpha;
-    states.texture = &m_shapeTexture;
-
-    m_scratchBuffer.clear(DDD::ColorF(0, 0, 0, 1));
-    m_colourSums.resetAndBind();
-    states.shader = &m_samplingProgram;
-    m_scratchBuffer.draw(&m_evaluationVertices, nullptr, count, sf::Triangles, states);
-    m_timings.colourPass += Lap(clock);
-    const std::vector<std::int32_t>& sums = m_colourSums.read();
-    m_timings.readBack += Lap(clock);
-
-    DDD::BindShader(&m_evaluationProgram);
-    for (int i = 0; i < m_evolutionCount; ++i)
+    const float w = float(m_imageSize.x), h = float(m_imageSize.y);
+    if (!m_rowScoring)
     {
-        const std::int32_t* s = &sums[std::size_t(4) * i];
-        sf::Color colour(0, 0, 0, 255);
-        if (s[3] > 0)
+        std::vector<EvaluationVertex>& vertices = m_evaluationVertices.vertices();
+        for (int i = 0; i < count; ++i)
+            for (int j = 0; j < 6; ++j)
+            {
+                const sf::Vector2f p = EvaluationCorner(first[i], j);
+                vertices[std::size_t(6) * i + j] = {p, {p.x / w, p.y / h}};
+            }
+        m_evaluationVertices.update(std::size_t(6) * count);
+        return;
+    }
+    const std::array<sf::Vector2f, 6>& quad = Tesslify::Get().quad();
+    std::vector<RowVertex>& vertices = m_rowVertices.vertices();
+    for (int i = 0; i < count; ++i)
+    {
+        // Corners 0, 1 and 4 of the unit quad are (0, 0), (1, 0) and (0, 1).
+        const sf::Vector2f c0 = EvaluationCorner(first[i], 0), c1 = EvaluationCorner(first[i], 1);
+        const sf::Vector2f c2 = EvaluationCorner(first[i], 2), c3 = EvaluationCorner(first[i], 4);
+        const float top = std::min({c0.y, c1.y, c2.y, c3.y}), bottom = std::max({c0.y, c1.y, c2.y, c3.y});
+        // Rows whose centre lies within the square's height.
+        const float firstRow = std::clamp(std::ceil(top - 0.5f), 0.f, h);
+        const float endRow = std::clamp(std::ceil(bottom - 0.5f), firstRow, h);
+        const float blockHeight = std::ceil((endRow - firstRow) / float(c_blockWidth));
+        const sf::Vector2f origin(float((unsigned(i) % c_blocksAcross) * c_blockWidth), 0.f);
+        RowVertex v;
+        v.centre = (c0 + c2) * 0.5f;
+        v.edgeA = (c1 - c0) * 0.5f;
+        v.edgeB = (c3 - c0) * 0.5f;
+        v.origin = origin;
+        v.rows = {firstRow, endRow};
+        for (int j = 0; j < 6; ++j)
         {
-            const float n = float(s[3]);
-            colour = sf::Color(sf::Uint8(float(s[0]) / n), sf::Uint8(float(s[1]) / n), sf::Uint8(float(s[2]) / n), 255);
+            v.position = origin + sf::Vector2f(quad[j].x * float(c_blockWidth), quad[j].y * blockHeight);
+            vertices[std::size_t(6) * i + j] = v;
         }
-        first[i].color = colour;
-        m_evaluationProgram.setUniform("u_col[" + std::to_string(i) + "]", colour);
     }
+    m_rowVertices.update(std::size_t(6) * count);
+}
 
-    m_scratchBuffer.clear(DDD::ColorF(0, 0, 0, 1));
-    m_scores.resetAndBind();
-    states.shader = &m_evaluationProgram;
-    m_scratchBuffer.draw(&m_evaluationVertices, nullptr, count, sf::Triangles, states);
-    m_timings.scorePass += Lap(clock);
-    const std::vector<std::int32_t>& scores = m_scores.read();
-    m_timings.readBack += Lap(clock);
-    for (int i = 0; i < m_evolutionCount; ++i)
+void Tesslify::RUXtyu::Evaluate(_Object* first) { Evaluate(first, m_evolutionCount); }
+
+void Tesslify::RUXtyu::Evaluate(_Object* first, int count)
+{
+    if (count <= 0)
+        return;
+    sf::Clock clock;
+    m_counters.resetAndBind();
+    // Only the counters matter; the scratch targets' pixels are never read.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    if (m_rowScoring)
+        ScoreRows(count);
+    else
     {
-        const std::int32_t* s = &scores[std::size_t(3) * i];
-        first[i].score = std::int64_t(s[0]) + s[1] + s[2];
+        // The counters' fixed-point scales follow the largest shape of this batch, so small
+        // shapes are summed with more precision.
+        const double imageArea = double(m_imageSize.x) * double(m_imageSize.y);
+        double pixels = 1;
+        for (int i = 0; i < count; ++i)
+        {
+            const double side = double(first[i].transformable.getScale().x) + 2.0;
+            pixels = std::max(pixels, std::min(side * side, imageArea));
+        }
+        m_scales = Tessly::ScalesFor(pixels);
+        ScorePixels(count);
     }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    m_timings.scorePass += Lap(clock);
+    const std::vector<std::int32_t>& counters = m_counters.read();
+    m_timings.readBack += Lap(clock);
+    for (int i = 0; i < count; ++i)
+    {
+        const std::int32_t* c = &counters[std::size_t(Tessly::c_countersPerShape) * i];
+        const Tessly::ShapeScore score = Tessly::BestColour(
+            m_rowScoring ? Tessly::SumsFromRows(c, m_shapeWeight) : Tessly::SumsFromPixels(c, m_scales));
+        first[i].color = score.colour;
+        first[i].score = score.gain;
+    }
+}
+
+void Tesslify::RUXtyu::ScorePixels(int count)
+{
+    DDD::RenderStates3D states;
+    states.blendMode = sf::BlendNone;
+    states.texture = &m_shapeTexture;
+    states.shader = &m_scoringProgram;
+    DDD::BindShader(&m_scoringProgram);
+    m_scoringProgram.setUniform("u_scale", sf::Vector2f(m_scales.colour, m_scales.error));
+    m_scratchBuffer.draw(&m_evaluationVertices, nullptr, unsigned(6 * count), sf::Triangles, states);
+}
+
+void Tesslify::RUXtyu::ScoreRows(int count)
+{
+    DDD::RenderStates3D states;
+    states.blendMode = sf::BlendNone;
+    states.shader = &m_rowScoringProgram;
+    m_rowScratchBuffer.draw(&m_rowVertices, nullptr, unsigned(6 * count), sf::Triangles, states);
 }
 
 sf::Time Tesslify::RUXtyu::Lap(sf::Clock& clock)
@@ -273,31 +393,94 @@ sf::Time Tesslify::RUXtyu::Lap(sf::Clock& clock)
 
 void Tesslify::RUXtyu::Vary(_Object& candidate)
 {
+    // Steps in proportion to the shape: a large shape moves far, a small one stays close.
     DDD::Transformable3D& t = candidate.transformable;
-    const float dy = std::trunc((Random() - 0.5f) * 100.f);
-    const float dx = std::trunc((Random() - 0.5f) * 100.f);
+    const float scale = t.getScale().x;
+    const float reach = std::max(2.f, scale * 0.25f);
+    const float dy = std::trunc((Random() - 0.5f) * 2.f * reach);
+    const float dx = std::trunc((Random() - 0.5f) * 2.f * reach);
     const sf::Vector3f position = t.getPosition();
     t.setPosition({std::trunc(position.x) + dx, std::trunc(position.y) + dy, 0.f});
-    const float scale = t.getScale().x;
-    float size = m_constantSize ? std::trunc(scale) : std::trunc((1.f + Random() * 0.2f - 0.1f) * scale);
+    float size = std::trunc(scale);
+    if (!m_constantSize)
+        size = std::trunc(scale + (Random() - 0.5f) * 2.f * std::max(1.5f, scale * 0.2f));
     if (!m_constantRotation)
-        t.setRotation({0.f, 0.f, Angle(Random())});
+        t.setRotation({0.f, 0.f, TurnedBy(t.getRotation().z, int(std::trunc((Random() - 0.5f) * 64.f)))});
     size = std::clamp(size, float(m_minSize), float(m_maxSize));
     t.setScale({size, size, 1.f});
+}
+
+void Tesslify::RUXtyu::Nudge(_Object& candidate, int kind, float r)
+{
+    // One small change of one property: a signed step of at least one unit.
+    DDD::Transformable3D& t = candidate.transformable;
+    const float scale = t.getScale().x;
+    const float v = (r - 0.5f) * 2.f;
+    auto step = [v](float largest) {
+        const float s = std::trunc(v * std::max(1.f, largest));
+        return s != 0.f ? s : (v < 0.f ? -1.f : 1.f);
+    };
+    const sf::Vector3f position = t.getPosition();
+    switch (kind)
+    {
+    case 0: t.setPosition({position.x + step(scale / 8.f), position.y, 0.f}); break;
+    case 1: t.setPosition({position.x, position.y + step(scale / 8.f), 0.f}); break;
+    case 2:
+    {
+        const float size = std::clamp(scale + step(scale / 8.f), float(m_minSize), float(m_maxSize));
+        t.setScale({size, size, 1.f});
+        break;
+    }
+    default: t.setRotation({0.f, 0.f, TurnedBy(t.getRotation().z, int(step(8.f)))}); break;
+    }
+}
+
+void Tesslify::RUXtyu::Refine(_Object& shape)
+{
+    // A short hill climb: batches of single-property nudges of the shape, the best
+    // nudge kept only when it scores higher, until a few batches in a row bring nothing.
+    sf::Clock clock;
+    std::vector<int> kinds = {0, 1};
+    if (!m_constantSize)
+        kinds.push_back(2);
+    if (!m_constantRotation)
+        kinds.push_back(3);
+    const int count = int(m_nudges.size());
+    int failures = 0;
+    for (int round = 0; round < c_refineRounds && failures < c_refineFailures; ++round)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            m_nudges[i] = shape;
+            Nudge(m_nudges[i], kinds[std::size_t(i) % kinds.size()], Random());
+        }
+        BuildVertices(m_nudges.data(), count);
+        Evaluate(m_nudges.data(), count);
+        ++m_timings.refineRounds;
+        const auto best = std::max_element(m_nudges.begin(), m_nudges.end(),
+                                           [](const _Object& a, const _Object& b) { return a.score < b.score; });
+        if (best->score > shape.score)
+        {
+            shape = *best;
+            failures = 0;
+        }
+        else
+            ++failures;
+    }
+    m_timings.refine += Lap(clock);
 }
 
 void Tesslify::RUXtyu::GenerationLoop()
 {
     const int n = m_evolutionCount;
     const int k = m_survivors;
-    _Object winner;
+    std::vector<_Object> best;
     for (int g = 0; g < m_generationCount; ++g)
     {
         std::vector<_Object>& current = m_candidates[m_current];
         std::vector<_Object>& other = m_candidates[1 - m_current];
         sf::Clock clock;
         Generate(g == 0 ? 0 : k, current.data());
-        m_evaluationVertices.update();
         m_timings.upload += Lap(clock);
         Evaluate(current.data());
         ++m_timings.generations;
@@ -311,7 +494,9 @@ void Tesslify::RUXtyu::GenerationLoop()
 
         if (g == m_generationCount - 1)
         {
-            winner = current[order[0]];
+            for (int j = 0; j < std::min(n, m_rowScoring ? c_climbStarts : 1); ++j)
+                if (j == 0 || current[order[j]].score > 0)
+                    best.push_back(current[order[j]]);
             current.assign(n, _Object());
             m_current = 1 - m_current;
             break;
@@ -331,10 +516,17 @@ void Tesslify::RUXtyu::GenerationLoop()
 
     // Attempts without a gain count towards the stall stop, negative ones included, so a job
     // that cannot improve its image still ends.
-    if (winner.score <= 0)
+    if (best.empty() || best.front().score <= 0)
     {
         ++m_zeroStreak;
         return;
+    }
+    _Object winner = best.front();
+    for (_Object& start : best)
+    {
+        Refine(start);
+        if (start.score > winner.score)
+            winner = start;
     }
     m_zeroStreak = 0;
     Place(winner);
@@ -342,6 +534,7 @@ void Tesslify::RUXtyu::GenerationLoop()
 
 void Tesslify::RUXtyu::Place(_Object winner)
 {
+    const _Object evaluated = winner;
     DDD::Transformable3D& t = winner.transformable;
     const sf::Vector3f position = t.getPosition();
     const float h = float(m_imageSize.y);
@@ -357,6 +550,9 @@ void Tesslify::RUXtyu::Place(_Object winner)
     m_renderingProgram.setUniform("u_col", winner.color);
     m_currentBuffer.draw(&m_renderingVertices, nullptr, 6, sf::Triangles, states);
 
+    RefreshCurrentImage(evaluated);
+    m_sizes.record(int(std::trunc(evaluated.transformable.getScale().x)));
+
     ++m_shapesPlaced;
     Tessly::Object record;
     record.x = static_cast<sf::Int32>(std::trunc(position.x));
@@ -365,6 +561,32 @@ void Tesslify::RUXtyu::Place(_Object winner)
     record.size = static_cast<sf::Int16>(std::trunc(t.getScale().x));
     record.color = winner.color;
     m_results.push_back(record);
+}
+
+void Tesslify::RUXtyu::RefreshCurrentImage(const _Object& placed)
+{
+    // Reads back only the rows the new shape can have touched, whole, as the row sums need
+    // them. The current image's texture rows are the image's rows, top first.
+    sf::Clock clock;
+    float top = 1e9f, bottom = -1e9f;
+    for (int j = 0; j < 6; ++j)
+    {
+        const float y = EvaluationCorner(placed, j).y;
+        top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+    const int y0 = std::max(0, int(std::floor(top)) - 1);
+    const int y1 = std::min(int(m_imageSize.y), int(std::ceil(bottom)) + 1);
+    if (y0 >= y1)
+        return;
+    const int width = int(m_imageSize.x);
+    m_readBack.resize(std::size_t(width) * (y1 - y0) * 4);
+    DDD::BindFrameBuffer(&m_currentBuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, y0, width, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, m_readBack.data());
+    m_errorMap.update({0, y0, width, y1 - y0}, m_readBack.data());
+    if (m_rowScoring)
+        m_rowSums.update(unsigned(y0), unsigned(y1 - y0), m_readBack.data());
+    m_timings.imageRefresh += Lap(clock);
 }
 
 bool Tesslify::RUXtyu::Update(bool save)

@@ -8,6 +8,10 @@
 #include "ddd/Transformable3D.hpp"
 #include "ddd/VertexBuffer3D.hpp"
 #include "generator/CounterImage.hpp"
+#include "generator/ErrorMap.hpp"
+#include "generator/RowSums.hpp"
+#include "generator/ShapeScore.hpp"
+#include "generator/SizeRange.hpp"
 #include "generator/Tesslify.hpp"
 
 #include <SFML/Graphics/Image.hpp>
@@ -23,8 +27,12 @@
 #include <vector>
 
 // One generator job: approximates a target image by shapes found with an evolutionary search
-// on the GPU. It owns its OpenGL context and every GL object, so jobs on different threads
-// share nothing. Start and Update leave the job's context current on the calling thread.
+// on the GPU. Each shape attempt draws fresh candidates where the picture is still most wrong,
+// at sizes that still help, evolves them for the configured generations, then nudges the
+// winner while that improves it. One GPU pass per generation gives every candidate its best
+// colour and the exact error it removes. A job owns its OpenGL context and every GL object, so
+// jobs on different threads share nothing. Start and Update leave the job's context current
+// on the calling thread.
 class Tesslify::RUXtyu
 {
 public:
@@ -49,12 +57,25 @@ public:
         sf::Vector2f position;
     };
 
+    // A corner of a candidate's block in the row-scoring pass, which carries the square itself
+    // (centre and half-edge vectors in image pixels) and the image rows [rows.x, rows.y) it spans.
+    struct RowVertex
+    {
+        sf::Vector2f position;
+        sf::Vector2f centre;
+        sf::Vector2f edgeA;
+        sf::Vector2f edgeB;
+        sf::Vector2f origin;
+        sf::Vector2f rows;
+    };
+
     // Where the time of each generation goes; filled only while profiling is on, since it
     // waits for the GPU between the steps.
     struct Timings
     {
-        sf::Time upload, colourPass, scorePass, readBack;
-        int generations = 0;
+        sf::Time upload, scorePass, readBack, imageRefresh, refine;
+        int generations = 0;   // evaluations of a full generation
+        int refineRounds = 0;  // evaluations of a batch of nudges
     };
 
     // Without a seed the random engine starts from the calendar time in seconds.
@@ -75,10 +96,13 @@ public:
     bool Update(bool save);
 
     void GenerationLoop();
-    // Draws fresh candidates unless keep > 0 and rebuilds the evaluation vertices; returns the
-    // size bound it used.
+    // Draws fresh candidates unless keep > 0, rebuilds the evaluation vertices and uploads them;
+    // returns the size bound it used.
     float Generate(int keep, _Object* first);
+    // Scores the first `count` candidates (all of a generation without it) from the vertices
+    // the last Generate uploaded, and gives each its best colour.
     void Evaluate(_Object* first);
+    void Evaluate(_Object* first, int count);
 
     // Image-space corner j (0..5 of the unit quad) of a candidate as the evaluation sees it.
     // It matches the shape that is painted and that a frame file draws.
@@ -94,6 +118,10 @@ public:
     const std::vector<Tessly::Object>& results() const { return m_results; }
     const DDD::Texture3D& currentImage() const { return m_currentImage; }
     sf::Context& context() { return *m_context; }
+    // True when candidates are scored by rows, which needs a shape texture of one colour.
+    bool scoresByRows() const { return m_rowScoring; }
+    // Scores by pixels even where rows would do (to compare the two); call before Start.
+    void allowRowScoring(bool allowed) { m_rowScoringAllowed = allowed; }
 
     void setProfiling(bool on) { m_profiling = on; }
     const Timings& timings() const { return m_timings; }
@@ -101,8 +129,15 @@ public:
 private:
     float Random();
     float Angle(float r) const;
+    float TurnedBy(float angle, int steps) const;
+    void BuildVertices(const _Object* first, int count);
+    void ScorePixels(int count);
+    void ScoreRows(int count);
     void Vary(_Object& candidate);
+    void Nudge(_Object& candidate, int kind, float r);
+    void Refine(_Object& shape);
     void Place(_Object winner);
+    void RefreshCurrentImage(const _Object& placed);
     void WriteOutput();
     bool Fail(const std::string& message);
     sf::Time Lap(sf::Clock& clock);
@@ -126,21 +161,33 @@ private:
     bool m_exportFrame;
     unsigned m_saveFlags = 0;
 
-    DDD::Shader3D m_samplingProgram;
-    DDD::Shader3D m_evaluationProgram;
+    DDD::Shader3D m_scoringProgram;
+    DDD::Shader3D m_rowScoringProgram;
     DDD::Shader3D m_renderingProgram;
     DDD::VertexBuffer3D<EvaluationVertex> m_evaluationVertices{1};
     DDD::VertexBuffer3D<RenderingVertex> m_renderingVertices{1};
+    DDD::VertexBuffer3D<RowVertex> m_rowVertices{1};
     DDD::Texture3D m_targetImage;
     DDD::Texture3D m_shapeTexture;
     DDD::Texture3D m_currentImage;
     DDD::Texture3D m_scratchImage;
     DDD::FrameBuffer3D m_currentBuffer;
     DDD::FrameBuffer3D m_scratchBuffer;
-    Tessly::CounterImage m_colourSums;
-    Tessly::CounterImage m_scores;
+    DDD::Texture3D m_rowScratchImage;
+    DDD::FrameBuffer3D m_rowScratchBuffer;
+    Tessly::CounterImage m_counters;
+    Tessly::ScoreScales m_scales;
+    Tessly::ErrorMap m_errorMap;
+    sf::Image m_target;
+    bool m_rowScoring = false;
+    bool m_rowScoringAllowed = true;
+    float m_shapeWeight[3] = {1, 1, 1};
+    Tessly::RowSums m_rowSums;
+    Tessly::SizeRange m_sizes;
+    std::vector<std::uint8_t> m_readBack;
 
     std::vector<_Object> m_candidates[2];
+    std::vector<_Object> m_nudges;
     int m_current = 0;
     std::vector<Tessly::Object> m_results;
     std::mt19937 m_random;

@@ -1,5 +1,7 @@
 #include "generator/Tesslify.hpp"
 
+#include "generator/ShapeScore.hpp"
+
 namespace
 {
     std::string Header() { return std::string(Tesslify::c_version) + "\n"; }
@@ -13,13 +15,6 @@ namespace
         "uniform mat4 sf_proj;\n"
         "uniform mat4 sf_model;\n";
 
-    const char* const c_counterOutputs =
-        "precision mediump float;\n"
-        "layout(location = 0) out vec4 color;\n"
-        "layout(r32i, binding = 0) coherent uniform iimage1D mainImage;\n"
-        "in vec2 v_tex;\n"
-        "in vec2 v_texA;\n"
-        "flat in int v_targetObject;\n";
 }
 
 const Tesslify& Tesslify::Get()
@@ -54,7 +49,7 @@ Tesslify::Tesslify()
                           "}\n";
 }
 
-std::string Tesslify::SamplingVertexSource()
+std::string Tesslify::ScoringVertexSource()
 {
     return Header() +
            "layout(location = 0) in vec2 position;\n"
@@ -72,50 +67,121 @@ std::string Tesslify::SamplingVertexSource()
            "}\n";
 }
 
-std::string Tesslify::SamplingFragmentSource()
+std::string Tesslify::ScoringFragmentSource()
 {
-    return Header() + c_counterOutputs +
-           "uniform sampler2D sf_samplers[2];\n"
-           "uniform vec2 u_textureSize0;\n"
-           "uniform vec2 u_textureSize1;\n"
+    // The shape texel is read exactly as painting reads it, and a pixel painting would discard
+    // adds nothing. What each counter holds is described with Tessly::ScoreFromCounters.
+    return Header() +
+           "layout(location = 0) out vec4 color;\n"
+           "layout(r32i, binding = 0) coherent uniform iimage1D mainImage;\n"
+           "in vec2 v_tex;\n"
+           "in vec2 v_texA;\n"
+           "flat in int v_targetObject;\n"
+           "uniform sampler2D sf_samplers[3];\n"
+           "uniform vec2 u_scale;\n"
            "void main()\n"
            "{\n"
-           "    color = texture(sf_samplers[0], v_texA + u_textureSize0 / 2.0);\n"
-           "    if (color.a > 0.1)\n"
-           "    {\n"
-           "        vec4 target = texture(sf_samplers[1], v_tex + u_textureSize1 / 2.0);\n"
-           "        int i = v_targetObject * 4;\n"
-           "        imageAtomicAdd(mainImage, i, int(target.r * 255.0));\n"
-           "        imageAtomicAdd(mainImage, i + 1, int(target.g * 255.0));\n"
-           "        imageAtomicAdd(mainImage, i + 2, int(target.b * 255.0));\n"
-           "        imageAtomicAdd(mainImage, i + 3, 1);\n"
-           "    }\n"
-           "    else\n"
+           "    vec4 shape = texture(sf_samplers[0], v_texA);\n"
+           "    if (shape.a < 0.1)\n"
            "        discard;\n"
+           "    vec3 T = texture(sf_samplers[1], v_tex).rgb;\n"
+           "    vec3 C = texture(sf_samplers[2], v_tex).rgb;\n"
+           "    vec3 w = shape.a * shape.rgb;\n"
+           "    vec3 u = T - (1.0 - shape.a) * C;\n"
+           "    vec3 e = T - C;\n"
+           "    int i = v_targetObject * " + std::to_string(Tessly::c_countersPerShape) + ";\n"
+           "    for (int k = 0; k < 3; ++k)\n"
+           "    {\n"
+           "        imageAtomicAdd(mainImage, i + k, int(round(w[k] * u[k] * u_scale.x)));\n"
+           "        imageAtomicAdd(mainImage, i + 3 + k, int(round(w[k] * w[k] * u_scale.x)));\n"
+           "    }\n"
+           "    imageAtomicAdd(mainImage, i + 6, int(round((dot(e, e) - dot(u, u)) * u_scale.y)));\n"
+           "    color = vec4(0.0);\n"
            "}\n";
 }
 
-std::string Tesslify::EvaluationFragmentSource(int evolutionCount)
+std::string Tesslify::RowScoringVertexSource()
 {
-    return Header() + c_counterOutputs +
-           "uniform sampler2D sf_samplers[3];\n"
-           "uniform vec4 u_col[" + std::to_string(evolutionCount) + "];\n"
+    // Each candidate is a block of fragments, one per image row it spans; position is in the
+    // scratch target's pixels.
+    return Header() +
+           "layout(location = 0) in vec2 position;\n"
+           "layout(location = 1) in vec2 centre;\n"
+           "layout(location = 2) in vec2 edgeA;\n"
+           "layout(location = 3) in vec2 edgeB;\n"
+           "layout(location = 4) in vec2 origin;\n"
+           "layout(location = 5) in vec2 rows;\n"
+           "uniform vec2 u_targetSize;\n"
+           "flat out vec2 v_centre;\n"
+           "flat out vec2 v_edgeA;\n"
+           "flat out vec2 v_edgeB;\n"
+           "flat out vec2 v_origin;\n"
+           "flat out ivec2 v_rows;\n"
+           "flat out int v_targetObject;\n"
            "void main()\n"
            "{\n"
-           "    vec4 c = u_col[v_targetObject];\n"
-           "    color = texture(sf_samplers[0], v_texA) * c;\n"
-           "    if (color.a > 0.1)\n"
+           "    gl_Position = vec4(position / u_targetSize * 2.0 - 1.0, 0.0, 1.0);\n"
+           "    v_centre = centre;\n"
+           "    v_edgeA = edgeA;\n"
+           "    v_edgeB = edgeB;\n"
+           "    v_origin = origin;\n"
+           "    v_rows = ivec2(rows);\n"
+           "    v_targetObject = gl_VertexID / 6;\n"
+           "}\n";
+}
+
+std::string Tesslify::RowScoringFragmentSource()
+{
+    // The square is centre + s edgeA + r edgeB for s, r in [-1, 1]. A row covers the pixels whose
+    // centres lie inside it, as rasterising the square would; their sums come from two entries
+    // of the row-sum table. What each counter holds is described with Tessly::SumsFromRows.
+    return Header() +
+           "layout(location = 0) out vec4 color;\n"
+           "layout(r32i, binding = 0) coherent uniform iimage1D mainImage;\n"
+           "uniform isampler2D u_rowSums;\n"
+           "uniform int u_width;\n"
+           "uniform int u_blockWidth;\n"
+           "flat in vec2 v_centre;\n"
+           "flat in vec2 v_edgeA;\n"
+           "flat in vec2 v_edgeB;\n"
+           "flat in vec2 v_origin;\n"
+           "flat in ivec2 v_rows;\n"
+           "flat in int v_targetObject;\n"
+           "void Clip(vec2 edge, float dy, inout vec2 span)\n"
+           "{\n"
+           "    float reach = dot(edge, edge);\n"
+           "    if (edge.x == 0.0)\n"
            "    {\n"
-           "        vec4 T = texture(sf_samplers[1], v_tex);\n"
-           "        vec4 C = texture(sf_samplers[2], v_tex);\n"
-           "        int i = v_targetObject * 3;\n"
-           "        for (int k = 0; k < 3; ++k)\n"
-           "        {\n"
-           "            float change = abs(C[k] - c[k]) * 100.0;\n"
-           "            imageAtomicAdd(mainImage, i + k, abs(T[k] - c[k]) < abs(T[k] - C[k]) ? int(change) : int(-change));\n"
-           "        }\n"
+           "        if (abs(dy * edge.y) > reach)\n"
+           "            span = vec2(1.0, 0.0);\n"
+           "        return;\n"
            "    }\n"
-           "    else\n"
+           "    float a = (-reach - dy * edge.y) / edge.x;\n"
+           "    float b = (reach - dy * edge.y) / edge.x;\n"
+           "    span = vec2(max(span.x, min(a, b)), min(span.y, max(a, b)));\n"
+           "}\n"
+           "void main()\n"
+           "{\n"
+           "    ivec2 local = ivec2(gl_FragCoord.xy - v_origin);\n"
+           "    int row = v_rows.x + local.y * u_blockWidth + local.x;\n"
+           "    if (row >= v_rows.y)\n"
            "        discard;\n"
+           "    float dy = float(row) + 0.5 - v_centre.y;\n"
+           "    vec2 span = vec2(-1e9, 1e9);\n"
+           "    Clip(v_edgeA, dy, span);\n"
+           "    Clip(v_edgeB, dy, span);\n"
+           "    int x0 = int(clamp(ceil(v_centre.x + span.x - 0.5), 0.0, float(u_width)));\n"
+           "    int x1 = int(clamp(ceil(v_centre.x + span.y - 0.5), 0.0, float(u_width)));\n"
+           "    if (x1 <= x0)\n"
+           "        discard;\n"
+           "    ivec4 sums = texelFetch(u_rowSums, ivec2(x1, row), 0) - texelFetch(u_rowSums, ivec2(x0, row), 0);\n"
+           "    int i = v_targetObject * " + std::to_string(Tessly::c_countersPerShape) + ";\n"
+           "    imageAtomicAdd(mainImage, i, sums.r);\n"
+           "    imageAtomicAdd(mainImage, i + 1, sums.g);\n"
+           "    imageAtomicAdd(mainImage, i + 2, sums.b);\n"
+           "    imageAtomicAdd(mainImage, i + 3, x1 - x0);\n"
+           "    imageAtomicAdd(mainImage, i + 4, sums.a & 0xFFFF);\n"
+           "    imageAtomicAdd(mainImage, i + 5, sums.a >> 16);\n"
+           "    color = vec4(0.0);\n"
            "}\n";
 }

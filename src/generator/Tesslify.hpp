@@ -23,11 +23,14 @@ public:
     const std::string& renderingVertexSource() const { return m_renderingVertex; }
     const std::string& renderingFragmentSource() const { return m_renderingFragment; }
 
-    // Shared by the colour-sampling and the evaluation programs.
-    static std::string SamplingVertexSource();
-    static std::string SamplingFragmentSource();
-    // Holds one colour uniform per candidate.
-    static std::string EvaluationFragmentSource(int evolutionCount);
+    // The scoring program: one pass gives every candidate its best colour and the error it
+    // removes (Tessly::ScoreFromCounters).
+    static std::string ScoringVertexSource();
+    static std::string ScoringFragmentSource();
+    // The row-scoring program, for shapes whose texture is one colour: one fragment per image
+    // row a candidate spans, summed from Tessly::RowSums.
+    static std::string RowScoringVertexSource();
+    static std::string RowScoringFragmentSource();
 
 private:
     Tesslify();

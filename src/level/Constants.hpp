@@ -44,7 +44,13 @@ inline const std::string c_mainCameraName = "[Main Camera]";
 
 // Limits that keep a damaged or hostile file from asking for absurd amounts of memory.
 inline constexpr std::uint32_t c_maxTileCount = 4096;          // tiles per axis of a tile map
+#ifdef RUX_FUZZ_MAX_PARTICLES
+// The fuzz build caps pools far lower, so that an input asking for a million particles costs
+// no more than one asking for a thousand: the reading code is the same.
+inline constexpr std::int32_t c_maxParticles = RUX_FUZZ_MAX_PARTICLES;
+#else
 inline constexpr std::int32_t c_maxParticles = 1'000'000;      // particles of one system
+#endif
 inline constexpr std::size_t c_maxParticleEvents = 1u << 16;   // events waiting for the owner
 inline constexpr unsigned c_maxLightResolution = 4096;
 

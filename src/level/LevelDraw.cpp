@@ -2,9 +2,20 @@
 // blend mode and shader, and the editor's selection outlines.
 #include "level/Level.hpp"
 #include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Window/Context.hpp>
 #include <array>
 
 namespace rux {
+
+namespace {
+// Whether the shader's program has the uniform. Setting one it lacks makes the graphics library
+// complain on its error stream, and a shader need not use u_mvp.
+bool HasUniform(const sf::Shader& shader, const char* name) {
+    using GetUniformLocation = int (*)(unsigned int, const char*);
+    static const auto locate = reinterpret_cast<GetUniformLocation>(sf::Context::getFunction("glGetUniformLocation"));
+    return locate && shader.getNativeHandle() != 0 && locate(shader.getNativeHandle(), name) >= 0;
+}
+} // namespace
 
 // The order is cached as (object, z) in map order plus the sorted result. Each frame one walk
 // over the map compares against the cached sequence; any insertion, removal, rename (a map
@@ -79,7 +90,7 @@ void Level::Object::draw(sf::RenderTarget& target, sf::RenderStates states) cons
         states.shader = shader.get();
         sf::Transform mvp = target.getView().getTransform();
         if (!sprite && transformable) mvp *= transformable->getTransform();
-        shader->setUniform("u_mvp", sf::Glsl::Mat4(mvp.getMatrix()));
+        if (HasUniform(*shader, "u_mvp")) shader->setUniform("u_mvp", sf::Glsl::Mat4(mvp.getMatrix()));
     }
     if (sprite) target.draw(*sprite, states);
     else if (tileMap) target.draw(*tileMap, states);

@@ -6,6 +6,7 @@
 #include <SFML/System/Err.hpp>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -24,15 +25,59 @@ TEST(GenerateTextures, CircleIsWhiteDiamondWithBlackRim) {
     EXPECT_EQ(img.getPixel(32 + 14, 32 + 15), sf::Color::Black);  // d = 29
 }
 
-TEST(RescaleWindow, PanelsKeepTheirProportions) {
-    const rux::PanelRect r = rux::RescalePanel({{100, 124}, {400, 224}}, {1280, 720}, {2560, 1416}, 1.f);
-    EXPECT_FLOAT_EQ(r.position.x, 200);
-    EXPECT_FLOAT_EQ(r.position.y, 224);
-    EXPECT_FLOAT_EQ(r.size.x, 800);
-    EXPECT_FLOAT_EQ(r.size.y, 424);
-    const rux::PanelRect same = rux::RescalePanel({{10, 30}, {50, 60}}, {800, 600}, {800, 600}, 1.5f);
-    EXPECT_FLOAT_EQ(same.position.y, 30);
-    EXPECT_FLOAT_EQ(same.size.y, 60);
+// Open panels cover the area exactly: inside it, no two overlap, and their areas add up.
+::testing::AssertionResult Tiles(const rux::PanelRects& rects, const std::array<bool, 5>& open, const sf::FloatRect& area) {
+    float covered = 0;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        if (!open[i]) continue;
+        const sf::FloatRect a(rects[i].position, rects[i].size);
+        if (a.left < area.left || a.top < area.top || a.left + a.width > area.left + area.width ||
+            a.top + a.height > area.top + area.height)
+            return ::testing::AssertionFailure() << "panel " << i << " leaves the area";
+        covered += a.width * a.height;
+        for (std::size_t k = i + 1; k < rects.size(); ++k)
+            if (open[k] && a.intersects(sf::FloatRect(rects[k].position, rects[k].size)))
+                return ::testing::AssertionFailure() << "panels " << i << " and " << k << " overlap";
+    }
+    if (covered != area.width * area.height)
+        return ::testing::AssertionFailure() << "covered " << covered << " of " << area.width * area.height;
+    return ::testing::AssertionSuccess();
+}
+
+TEST(Layout, TheDefaultLayoutTilesEveryWindowSize) {
+    std::ifstream in(RUX_SOURCE_DIR "/Res/Level_layout.ini", std::ios::binary);
+    const auto parsed = rux::ParseLayout(std::string(std::istreambuf_iterator<char>(in), {}));
+    rux::PanelRects layout{};
+    const char* ids[] = {"###Main", "###Scene", "###Files", "###Properties", "###History"};
+    for (std::size_t i = 0; i < 5; ++i) {
+        ASSERT_TRUE(parsed.count(ids[i])) << ids[i];
+        layout[i] = parsed.at(ids[i]);
+    }
+    const std::array<bool, 5> all{true, true, true, true, true}, defaults{true, true, true, true, false},
+        noFiles{true, true, false, true, true}, onlyMain{true, false, false, false, false};
+    for (const sf::Vector2u window : {sf::Vector2u(1280, 720), sf::Vector2u(1600, 900), sf::Vector2u(1001, 677),
+                                      sf::Vector2u(1920, 1080), sf::Vector2u(640, 480)}) {
+        const float top = rux::MenuBarHeight(static_cast<float>(window.y));
+        const sf::FloatRect area(0, top, static_cast<float>(window.x), static_cast<float>(window.y) - top);
+        const rux::PanelRects scaled = rux::ScalePanels(layout, area);
+        SCOPED_TRACE(std::to_string(window.x) + " x " + std::to_string(window.y));
+        EXPECT_TRUE(Tiles(scaled, all, area));
+        for (const auto& open : {defaults, noFiles})
+            EXPECT_TRUE(Tiles(rux::GiveClosedPlaces(scaled, open), open, area));
+        // A main view alone has no neighbour to give its place: it keeps its own.
+        const rux::PanelRects alone = rux::GiveClosedPlaces(scaled, onlyMain);
+        EXPECT_EQ(alone[0].size, scaled[0].size);
+    }
+    EXPECT_EQ(rux::MenuBarHeight(720), 40.f);
+}
+
+TEST(PlaceWindow, CentredAndClampedToTheDesktop) {
+    const rux::PanelRect fits = rux::PlaceWindow({1280, 720}, {1600, 900});
+    EXPECT_EQ(fits.position, sf::Vector2f(160, 90));
+    EXPECT_EQ(fits.size, sf::Vector2f(1280, 720));
+    const rux::PanelRect tooBig = rux::PlaceWindow({1920, 1080}, {1366, 768});
+    EXPECT_EQ(tooBig.position, sf::Vector2f(0, 0));
+    EXPECT_EQ(tooBig.size, sf::Vector2f(1366, 768));
 }
 
 TEST(FrameSeries, NeverMoreThan61AfterAFrameAddsItsSample) {

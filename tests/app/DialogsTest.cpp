@@ -313,7 +313,10 @@ TEST(GraphicsInfo, NullDriverStringsAndExtensionSplitting) {
     EXPECT_EQ(none[1], "Vendor: ");
     EXPECT_EQ(none[2], "Renderer: ");
     EXPECT_EQ(none[3], "Shaders available: no");
-    EXPECT_EQ(none[5], "Vulkan available: unknown");
+    EXPECT_EQ(none[5], "Vulkan available: no");
+    rux::GraphicsStrings vulkan;
+    vulkan.vulkan = true;
+    EXPECT_EQ(rux::GraphicsInfoLines(vulkan)[5], "Vulkan available: yes");
 
     const std::vector<std::string> lines =
         rux::GraphicsInfoLines({"GL_A  GL_B GL_LAST", "4.5 Mesa", "Mesa", "llvmpipe", true, false});

@@ -11,15 +11,15 @@ wait_window
 wait_started
 sleep 1.5
 click 655 420
-add_quick 500 300 5      # a camera, 1000 x 1000 around (500, 500)
-slow_click 1050 80       # its "Camera" section
-# The export controls are at the bottom of the section: scroll the panel to its end.
+add_quick 500 300 5      # a camera, 1000 x 1000 around (500, 500); its "Camera" section opens
+# The export controls are at the bottom of the section, which the panel shows whole now that
+# it reaches the window's bottom; scrolling to its end changes nothing then.
 xdotool mousemove --window "$WID" 1140 400; sleep 0.2
 for _ in $(seq 1 12); do xdotool click --window "$WID" 5; sleep 0.1; done
 sleep 0.5
 screenshot "$INST/camera.png"
 out="$INST/Projects/Sh/render.png"
-slow_click 1078 496      # "Render & export"
+slow_click 1078 664      # "Render & export"
 for _ in $(seq 1 100); do [ -s "$out" ] && break; sleep 0.1; done
 [ "$(identify -format '%wx%h' "$out" 2>/dev/null)" = "1000x1000" ] || fail "render.png: $(identify "$out" 2>&1)"
 # The sprite at the origin is white in the camera's top-left corner; the rest is the background.
@@ -28,17 +28,17 @@ awk -v c="$corner" 'BEGIN { split(c, v, " "); exit !(v[1] > 0.9 && v[2] < 0.2) }
 
 # Half the resolution: Ctrl+click turns the multiplier into a text field.
 rm -f "$out"
-type_into 1070 400 0.5
-slow_click 1078 496
+type_into 1070 568 0.5
+slow_click 1078 664
 for _ in $(seq 1 100); do [ -s "$out" ] && break; sleep 0.1; done
 [ "$(identify -format '%wx%h' "$out" 2>/dev/null)" = "500x500" ] || fail "half size: $(identify "$out" 2>&1)"
 
 # A name the encoders do not know writes nothing and brings up the error dialog.
-slow_click 1070 468
+slow_click 1070 636
 chord ctrl a
 xdotool type --window "$WID" --delay 40 "$INST/shot.xyz"; sleep 0.2
 press Return; sleep 0.5
-slow_click 1078 496
+slow_click 1078 664
 sleep 1
 [ ! -e "$INST/shot.xyz" ] || fail "shot.xyz was written"
 # The error dialog's "OK" and "Copy message" buttons side by side across the middle.

@@ -25,12 +25,13 @@ cp "$LEVEL" "$INST/before.rux"
 # The first click focuses the main view, the second selects the sprite at the origin.
 slow_click 655 420
 slow_click 655 420
-type_into 1039 220 100   # colour: red 100
-type_into 1097 192 5     # z layer 5
-slow_click 1258 80       # "Fragment shader" tab
-slow_click 1090 280      # shader combo ...
-slow_click 1090 325      # ... "tint.frag"
-type_into 1050 365 1     # uniform tint: red 1
+# The sprite's five tabs take three rows of the panel, with their icons.
+type_into 1039 260 100   # colour: red 100
+type_into 1097 232 5     # z layer 5
+slow_click 1190 100      # "Fragment shader" tab
+slow_click 1090 320      # shader combo ...
+slow_click 1090 365      # ... "tint.frag"
+type_into 1050 405 1     # uniform tint: red 1
 save
 [ "$(field Sprite-1 z-order)" = 5 ] || fail "z layer not saved: $(field Sprite-1 z-order)"
 [ "$(field Sprite-1 color)" != 4294967295 ] || fail "colour not saved"

@@ -6,6 +6,7 @@
 #include "editor/PropertyEdit.hpp"
 #include "editor/Properties.hpp"
 #include "env/Global.hpp"
+#include "platform/Platform.hpp"
 
 #include <imgui.h>
 
@@ -118,6 +119,48 @@ TEST_F(PanelTest, SelectedVertexFollowsTheVertexCount) {
     undo.Undo(scene);
     Frame();
     EXPECT_EQ(panel.selectedVertex, last - 1) << "undo removed the vertex shown";
+}
+
+TEST_F(PanelTest, TabsShowTheirIcons) {
+    sf::Texture icons;
+    ASSERT_TRUE(icons.create(416, 32));
+    panel.tabIcons = &icons;
+    AddSprite("A");
+    scene.SelectObject("A");
+    Frame();
+    int drawn = 0;
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int l = 0; l < data->CmdListsCount; ++l)
+        for (const ImDrawCmd& cmd : data->CmdLists[l]->CmdBuffer)
+            drawn += cmd.TextureId == rux::platform::TextureId(icons);
+    EXPECT_GT(drawn, 0);
+}
+
+TEST_F(PanelTest, AssetsHaveADeleteRefusedWhileInUse) {
+    ASSERT_TRUE(scene.AddAsset("other.png", ObjectType::Texture));
+    AddSprite("User"); // uses tex.png
+    for (const char* path : {"tex.png", "other.png"}) {
+        scene.SelectAsset(path);
+        Frame();
+        // The panel's Delete posts the request the scene's update carries out.
+        scene.requests.remove = true;
+        scene.UpdateProperties();
+    }
+    EXPECT_TRUE(scene.assets.count("tex.png"));
+    EXPECT_NE(scene.errorText.find("Asset tex.png is used by: User"), std::string::npos) << scene.errorText;
+    EXPECT_FALSE(scene.assets.count("other.png"));
+}
+
+TEST_F(PanelTest, NewObjectsOpenTheirOwnSection) {
+    const std::pair<ObjectType, rux::PropertyTabes> kinds[] = {
+        {ObjectType::Sprite, rux::General_},      {ObjectType::TileMap, rux::Tiles_},
+        {ObjectType::ParticleSystem, rux::ParticleSys_}, {ObjectType::Text, rux::Text_},
+        {ObjectType::VertexObject, rux::VertexObject_}, {ObjectType::Camera, rux::Camera_},
+        {ObjectType::PointLight, rux::Light_},    {ObjectType::DirectionalLight, rux::Light_}};
+    for (const auto& [kind, tab] : kinds) {
+        panel.OpenTab(rux::Properties::NewObjectTab(kind));
+        EXPECT_EQ(panel.openTabs, 1u << tab) << static_cast<int>(kind);
+    }
 }
 
 } // namespace

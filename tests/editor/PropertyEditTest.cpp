@@ -1,5 +1,5 @@
-// Every family of property the panel edits comes back exactly on undo, and the twins stay in
-// step after each edit. Values typed into the panel are clamped.
+// Every family of property the panel edits comes back exactly on undo and again on redo, and
+// the twins stay in step after each edit. Values typed into the panel are clamped.
 #include "SceneFixture.hpp"
 
 #include "editor/ObjectProperty.hpp"
@@ -148,7 +148,7 @@ protected:
     }
 };
 
-TEST_F(PropertyEditTest, EveryFamilyUndoesExactly) {
+TEST_F(PropertyEditTest, EveryFamilyUndoesAndRedoesExactly) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.family);
         scene.ResetAll();
@@ -158,7 +158,7 @@ TEST_F(PropertyEditTest, EveryFamilyUndoesExactly) {
         EXPECT_TRUE(row.edit(scene, scene.objects.at("X")));
         EXPECT_TRUE(rux_test::ReferenceInStep(scene)) << "twin after the edit";
         EXPECT_FALSE(PE::CommitEdit(scene, "X", A::Position)) << "nothing left unrecorded";
-        EXPECT_TRUE(exact.UndoAllAndCompare());
+        EXPECT_TRUE(exact.UndoRedoAndCompare());
     }
 }
 

@@ -1,10 +1,9 @@
 // A thousand random edits through the scene's operations, then as many undos: the scene must
-// serialise to the bytes it started with.
+// serialise to the bytes it started with; redoing them all gives the edited bytes back.
 #include "editor/ObjectProperty.hpp"
 #include "SceneFixture.hpp"
 
 #include <random>
-#include <unordered_set>
 
 using rux::ObjectType;
 using rux::UndoAction;
@@ -59,7 +58,6 @@ protected:
         for (auto& [name, o] : scene.objects) {
             o.color = {0.3f, Float(0, 1), 0.07f, 0.9f};
             rux::ApplyObjectColor(o);
-            if (o.particleSystem) startSystems.insert(o.particleSystem.get());
         }
         scene.MirrorAllToReference();
     }
@@ -139,16 +137,15 @@ protected:
             if (!other.empty()) scene.RenameObject(other, "Renamed" + std::to_string(i));
             break;
         case 14: {
-            // Links are not recorded, so only systems made during the run get them.
-            std::vector<rux::ParticleSystem*> made, all;
-            for (auto& [n, o] : scene.objects)
-                if (o.particleSystem) {
-                    all.push_back(o.particleSystem.get());
-                    if (!startSystems.count(o.particleSystem.get())) made.push_back(o.particleSystem.get());
-                }
-            if (!made.empty())
-                made[static_cast<std::size_t>(Int(0, int(made.size()) - 1))]->eventTargets[static_cast<std::size_t>(
-                    Int(0, 2))] = all[static_cast<std::size_t>(Int(0, int(all.size()) - 1))];
+            // An event link and the event switches, recorded as the panel records them.
+            const std::string source = OfKind(ObjectType::ParticleSystem);
+            const std::string target = OfKind(ObjectType::ParticleSystem);
+            if (source.empty()) break;
+            rux::ParticleSystem& ps = *scene.objects.at(source).particleSystem;
+            const auto before = rux::ParticleEventBytes(scene.objects, ps);
+            ps.eventTargets[static_cast<std::size_t>(Int(0, 2))] = scene.objects.at(target).particleSystem.get();
+            ps.eventFlags = static_cast<std::uint8_t>(Int(0, 7));
+            scene.undo.addModify(UndoStepType::ModifyObject, UndoAction::ParticleEvents, source, before);
             break;
         }
         case 15: {
@@ -218,8 +215,6 @@ protected:
             break;
         }
     }
-
-    std::unordered_set<const rux::ParticleSystem*> startSystems;
 };
 
 TEST_F(RandomEdits, AThousandEditsUndoToTheSameBytes) {
@@ -233,7 +228,7 @@ TEST_F(RandomEdits, AThousandEditsUndoToTheSameBytes) {
         }
     }
     EXPECT_GT(undo.getUndoStepCount(), 300);
-    EXPECT_TRUE(exact.UndoAllAndCompare());
+    EXPECT_TRUE(exact.UndoRedoAndCompare());
     EXPECT_TRUE(scene.objects.at("Shaded").shader);
 }
 

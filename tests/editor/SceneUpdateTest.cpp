@@ -196,6 +196,19 @@ TEST_F(SceneUpdateTest, APaintStrokeIsOneUndoStepAndAClickOnTheSameIdToo) {
     EXPECT_TRUE(exact.UndoAllAndCompare());
 }
 
+TEST_F(SceneUpdateTest, TileEditingIsEditModeOnATileMap) {
+    EXPECT_FALSE(scene.EditingTiles());
+    EditedMap();
+    EXPECT_TRUE(scene.EditingTiles()) << "the main view leaves the wheel to the tile picker";
+    scene.editModeFlag = false;
+    EXPECT_FALSE(scene.EditingTiles());
+    ASSERT_TRUE(scene.AddObjectNoTextures("Shape", ObjectType::VertexObject));
+    scene.SelectObject("Shape");
+    scene.editModeFlag = true;
+    EXPECT_FALSE(scene.EditingTiles()) << "vertex editing keeps the wheel zooming";
+    LeaveEditMode();
+}
+
 TEST_F(SceneUpdateTest, TileRequestsOfThePanelAreEachOneUndoStep) {
     rux::TileMap& map = EditedMap();
     UndoExact exact(scene);

@@ -1,5 +1,9 @@
 #include "SceneFixture.hpp"
 
+#include "env/Themes.hpp"
+
+#include <imgui.h>
+
 using rux::ObjectType;
 using rux_test::SceneTest;
 
@@ -176,6 +180,20 @@ TEST_F(SceneTest, BoundingBoxes) {
     EXPECT_EQ(rux::Scene::getBB(scene.objects.at("P")), sf::FloatRect(-17, -17, 34, 34));
     EXPECT_EQ(rux::Scene::getBB(AddSprite("S")), sf::FloatRect(0, 0, 32, 16));
     EXPECT_EQ(rux::Scene::getBB(scene.objects.at(rux::c_mainCameraName)), sf::FloatRect(0, 0, 0, 0));
+}
+
+TEST_F(SceneTest, SelectionBoxTakesTheThemesButtonColour) {
+    ImGui::CreateContext();
+    for (int theme = 0; theme < rux::c_themeCount; ++theme) {
+        rux::ApplyTheme(theme);
+        scene.ApplyThemeColors();
+        const ImVec4 button = ImGui::GetStyleColorVec4(ImGuiCol_Button);
+        EXPECT_EQ(scene.selectionBox.getFillColor(),
+                  sf::Color(static_cast<sf::Uint8>(button.x * 255), static_cast<sf::Uint8>(button.y * 255),
+                            static_cast<sf::Uint8>(button.z * 255), 96))
+            << theme;
+    }
+    ImGui::DestroyContext();
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 //   ... edits through the scene's operations ...
 //   EXPECT_TRUE(exact.UndoAllAndCompare());
 //
+// or, to check redo as well, EXPECT_TRUE(exact.UndoRedoAndCompare()): undo to the start,
+// redo to the end, undo to the start again, comparing each time.
+//
 // The image is the level file the scene would save plus what that file leaves out: every
 // asset (also unused ones) with its kind, the exact colour floats, editor-only particle
 // settings and event links by name, and whether each object has its compiled shader.
@@ -101,6 +104,21 @@ public:
                                                  << " steps, expected " << steps;
         if (auto same = SameBytes(before, SceneImage(scene)); !same) return same;
         return ReferenceInStep(scene);
+    }
+
+    ::testing::AssertionResult UndoRedoAndCompare() {
+        const std::string after = SceneImage(scene);
+        const std::int32_t stepsAfter = scene.undo.getUndoStepCount();
+        if (auto undone = UndoAllAndCompare(); !undone) return undone << " (first undo)";
+        while (scene.undo.getRedoStepCount() > 0)
+            if (scene.undo.Redo(scene) == 0) break;
+        if (scene.undo.getUndoStepCount() != stepsAfter)
+            return ::testing::AssertionFailure() << "redo ended at " << scene.undo.getUndoStepCount() << " steps, expected "
+                                                 << stepsAfter;
+        if (auto same = SameBytes(after, SceneImage(scene)); !same) return same << " (after redo)";
+        if (auto twins = ReferenceInStep(scene); !twins) return twins << " (after redo)";
+        if (auto undone = UndoAllAndCompare(); !undone) return undone << " (second undo)";
+        return ::testing::AssertionSuccess();
     }
 
     const std::string& image() const { return before; }

@@ -1,5 +1,8 @@
 #include "editor/ObjectProperty.hpp"
+#include "editor/PropertyEdit.hpp"
 #include "SceneFixture.hpp"
+
+#include <functional>
 
 using rux::ObjectType;
 using rux::UndoAction;
@@ -103,15 +106,22 @@ TEST_F(SceneTest, UndoNeverRemovesTheMainCamera) {
 
 TEST_F(SceneTest, UnknownStepTypesAreReported) {
     ErrCapture err;
-    scene.ProcessUndoRedoStep(static_cast<UndoStepType>(9), std::make_shared<rux::UndoSystem::UndoStep>(), false);
+    scene.ProcessUndoRedoStep(static_cast<UndoStepType>(9), std::make_shared<rux::UndoSystem::UndoStep>());
     EXPECT_EQ(err.text(), "UndoStepType not recognized\n");
 }
 
 TEST_F(SceneTest, UiTogglesGoToTheApplication) {
+    bool grid = false; // the switch was on, then turned off
     undo.addUIToggle(3, true);
     std::vector<std::pair<int, bool>> seen;
-    undo.Undo(scene, [&](std::uint16_t id, bool value) { seen.emplace_back(id, value); });
-    EXPECT_EQ(seen, (std::vector<std::pair<int, bool>>{{3, true}}));
+    const auto toggle = [&](std::uint16_t id, bool value) {
+        seen.emplace_back(id, value);
+        return std::exchange(grid, value);
+    };
+    undo.Undo(scene, toggle);
+    undo.Redo(scene, toggle);
+    EXPECT_EQ(seen, (std::vector<std::pair<int, bool>>{{3, true}, {3, false}}));
+    EXPECT_FALSE(grid);
 }
 
 TEST_F(SceneTest, HistoryLines) {
@@ -268,6 +278,112 @@ TEST_F(SceneTest, ParticleLinks) {
             EXPECT_EQ(o.particleSystem->eventTargets, (std::array<rux::ParticleSystem*, 3>{}));
         }
     }
+}
+
+// Redo of the step kinds that are not property edits (those are in PropertyEditTest).
+TEST_F(SceneTest, EveryStepKindRedoesExactly) {
+    ASSERT_TRUE(scene.AddAsset("shaders/tint.frag", ObjectType::FragmentShader));
+    ASSERT_TRUE(scene.AddObjectNoTextures("P1", ObjectType::ParticleSystem));
+    ASSERT_TRUE(scene.AddObjectNoTextures("P2", ObjectType::ParticleSystem));
+    auto& p1 = *scene.objects.at("P1").particleSystem;
+    p1.eventTargets[0] = scene.objects.at("P2").particleSystem.get();
+    p1.eventTargets[1] = &p1;
+    scene.objects.at("P2").particleSystem->eventTargets[2] = &p1;
+    rux::Level::Object& shaded = AddSprite("Shaded", {4, 4});
+    shaded.fragmentShader = &scene.assets.at("shaders/tint.frag");
+    shaded.fragmentUniformData.assign(16, 3);
+    scene.ReloadShader(shaded);
+    scene.MirrorAllToReference();
+
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"create", [&] { AddSprite("New", {7, 7}); }},
+        {"delete with event links and a shader", [&] {
+             scene.SelectObjectAuto({"P1", "P2", "Shaded"});
+             scene.DeleteSelectedObjects();
+         }},
+        {"asset switch", [&] { ASSERT_TRUE(rux::PropertyEdit::SetTextureSmooth(scene, "tex.png", true)); }},
+        {"rename", [&] { ASSERT_TRUE(scene.RenameObject("P1", "Renamed")); }},
+        {"grouped move", [&] {
+             scene.SelectObjectAuto({"P1", "Shaded"});
+             for (auto* o : scene.getSelectedObjects()) o->transformable->move(2, 3);
+             ASSERT_EQ(scene.CommitSelectionChanges({UndoAction::Position}), 2);
+         }},
+        {"particle events", [&] {
+             auto& ps = *scene.objects.at("P2").particleSystem;
+             const auto before = rux::ParticleEventBytes(scene.objects, ps);
+             ps.eventFlags = 0x5;
+             ps.eventTargets[0] = scene.objects.at("P1").particleSystem.get();
+             ps.eventTargets[2] = nullptr;
+             ps.inheritColor[0] = true;
+             undo.addModify(UndoStepType::ModifyObject, UndoAction::ParticleEvents, "P2", before);
+         }},
+        {"paste of two", [&] {
+             scene.SelectObjectAuto({"P1", "P2"});
+             scene.CopySelectedObjectsToClipboard();
+             scene.PasteObjectsFromClipboardAndSelect();
+         }},
+    };
+    for (const auto& [name, edit] : cases) {
+        SCOPED_TRACE(name);
+        UndoExact exact(scene);
+        edit();
+        scene.DeselectAll();
+        EXPECT_GT(undo.getUndoStepCount(), 0);
+        EXPECT_TRUE(exact.UndoRedoAndCompare());
+    }
+}
+
+TEST_F(SceneTest, RedoListLivesUntilTheNextRecordedStep) {
+    AddSprite("A");
+    scene.SelectObject("A");
+    scene.objects.at("A").transformable->move(5, 0);
+    scene.CommitSelectionChanges();
+    ASSERT_EQ(undo.Undo(scene), 1);
+    ASSERT_EQ(undo.getRedoStepCount(), 1);
+
+    // Selection is no edit: it neither records nor clears redo.
+    const int steps = undo.getUndoStepCount();
+    scene.DeselectAll();
+    scene.SelectObject("A");
+    EXPECT_EQ(undo.getUndoStepCount(), steps);
+    EXPECT_EQ(undo.getRedoStepCount(), 1);
+
+    EXPECT_EQ(undo.Redo(scene), 1);
+    EXPECT_EQ(scene.objects.at("A").transformable->getPosition(), sf::Vector2f(5, 0));
+    EXPECT_EQ(undo.Redo(scene), 0) << "nothing left to redo";
+
+    undo.Undo(scene);
+    scene.objects.at("A").transformable->move(0, 1);
+    scene.CommitSelectionChanges();
+    EXPECT_EQ(undo.getRedoStepCount(), 0) << "a new step clears redo";
+    AddSprite("B");
+    undo.Undo(scene);
+    undo.Clear();
+    EXPECT_EQ(undo.getRedoStepCount(), 0) << "loading a level clears both lists";
+}
+
+// Each event switch starts the target of the slot its own event type uses.
+TEST(ParticleEventSlots, SwitchBitsMatchTheirEventTypes) {
+    using E = rux::ParticleSystemEvent;
+    EXPECT_EQ(rux::EventSlot(E::Creation), 0);
+    EXPECT_EQ(rux::EventSlot(E::Update), 1);
+    EXPECT_EQ(rux::EventSlot(E::Death), 2);
+    EXPECT_EQ(rux::EventSlot(static_cast<E::Type>(3)), -1);
+    // "On update" is switch bit 0 and must not start the creation target.
+    EXPECT_EQ(static_cast<E::Type>(1 << 0), E::Update);
+    EXPECT_EQ(static_cast<E::Type>(1 << 2), E::Creation);
+}
+
+TEST_F(SceneTest, ParticleEventBytesRefuseOtherLayouts) {
+    ASSERT_TRUE(scene.AddObjectNoTextures("P", ObjectType::ParticleSystem));
+    auto& ps = *scene.objects.at("P").particleSystem;
+    ps.eventFlags = 2;
+    auto bytes = rux::ParticleEventBytes(scene.objects, ps);
+    bytes.pop_back();
+    EXPECT_FALSE(rux::ApplyParticleEventBytes(&scene.objects, ps, bytes));
+    bytes[0] = 0xFF;
+    EXPECT_FALSE(rux::ApplyParticleEventBytes(&scene.objects, ps, {0xFF, 200, 0, 0, 0}));
+    EXPECT_EQ(ps.eventFlags, 2);
 }
 
 } // namespace

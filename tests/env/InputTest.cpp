@@ -71,6 +71,28 @@ TEST(InputEvent, EdgesLastOneFrame) {
     EXPECT_FALSE(in.mouseReleased[sf::Mouse::Right]);
 }
 
+TEST(InputEvent, EveryPressOfAFrameKeepsItsOwnModifiers) {
+    InputEvent in;
+    in.ClearEdges();
+    sf::Event withCtrl = keyEvent(sf::Event::KeyPressed, K::Up);
+    withCtrl.key.control = true;
+    in.Process(withCtrl);
+    in.Process(keyEvent(sf::Event::KeyReleased, K::Up));
+    in.Process(keyEvent(sf::Event::KeyPressed, K::Up));
+    ASSERT_EQ(in.presses.size(), 2u);
+    EXPECT_TRUE(in.pressedWith(K::Up, InputEvent::Ctrl));
+    EXPECT_TRUE(in.pressedWith(K::Up, 0));
+    EXPECT_FALSE(in.pressedWith(K::Up, InputEvent::Shift));
+    EXPECT_EQ(in.pressModifiers({K::Down, K::Up}), 0) << "the last press counts";
+    EXPECT_EQ(in.pressModifiers({K::Down}), 0) << "no press: the held modifiers, none";
+
+    in.Process(keyEvent(sf::Event::KeyPressed, K::Up)); // still held: an auto-repeat
+    EXPECT_TRUE(in.presses.back().repeat);
+    EXPECT_FALSE(in.presses.front().repeat);
+    in.ClearEdges();
+    EXPECT_TRUE(in.presses.empty());
+}
+
 TEST(InputEvent, FocusLossReleasesEverything) {
     InputEvent in;
     in.Process(keyEvent(sf::Event::KeyPressed, K::LControl));

@@ -28,15 +28,27 @@ protected:
             Shortcuts::get().setCode(action, Shortcuts::defaultCode(action));
         }
     }
-    // One frame in which `held` are down and `pressed` went down.
+    static sf::Event key(sf::Event::EventType type, K::Key code, std::uint8_t modifiers = 0) {
+        sf::Event e{};
+        e.type = type;
+        e.key.code = code;
+        e.key.control = modifiers & InputEvent::Ctrl;
+        e.key.shift = modifiers & InputEvent::Shift;
+        e.key.alt = modifiers & InputEvent::Alt;
+        e.key.system = modifiers & InputEvent::System;
+        return e;
+    }
+    // One frame in which `held` are down and `pressed` went down, each press carrying the
+    // modifiers held, as the window system reports them.
     static void frame(std::vector<K::Key> held, std::vector<K::Key> pressed) {
         InputEvent& in = InputEvent::Get();
         in.ClearEdges();
         in.keyHeld.fill(false);
-        for (auto key : held)
-            in.keyHeld[key] = true;
-        for (auto key : pressed)
-            in.keyHeld[key] = in.keyPressed[key] = true;
+        for (auto k : held)
+            in.keyHeld[k] = true;
+        const std::uint8_t modifiers = in.heldModifiers();
+        for (auto k : pressed)
+            in.Process(key(sf::Event::KeyPressed, k, modifiers));
     }
 };
 
@@ -87,6 +99,48 @@ TEST_F(ShortcutsTest, Matching) {
     }
 }
 
+// A chord sent within one frame (press, press, release, release, as remote desktops and input
+// tools send them) leaves no modifier held when the frame looks: only the press event knows.
+TEST_F(ShortcutsTest, ChordsShorterThanAFrame) {
+    struct Chord {
+        const char* name;
+        std::vector<sf::Event> events;
+        ActionShortcut action;
+        bool fires;
+        bool sHeldBefore = false; // S went down in an earlier frame and is still held
+    };
+    using E = sf::Event;
+    const auto ctrl = InputEvent::Ctrl, shift = InputEvent::Shift;
+    const Chord chords[] = {
+        {"Ctrl+S", {key(E::KeyPressed, K::LControl), key(E::KeyPressed, K::S, ctrl), key(E::KeyReleased, K::S, ctrl),
+                    key(E::KeyReleased, K::LControl, ctrl)}, ActionShortcut::Save, true},
+        {"Ctrl+Shift+S is not Save",
+         {key(E::KeyPressed, K::LControl), key(E::KeyPressed, K::LShift, ctrl), key(E::KeyPressed, K::S, ctrl | shift),
+          key(E::KeyReleased, K::S, ctrl | shift), key(E::KeyReleased, K::LShift, ctrl | shift),
+          key(E::KeyReleased, K::LControl, ctrl)}, ActionShortcut::Save, false},
+        {"Ctrl+Z", {key(E::KeyPressed, K::RControl), key(E::KeyPressed, K::Z, ctrl), key(E::KeyReleased, K::Z, ctrl),
+                    key(E::KeyReleased, K::RControl, ctrl)}, ActionShortcut::Undo, true},
+        {"Ctrl+Y redoes", {key(E::KeyPressed, K::Y, ctrl)}, ActionShortcut::Redo, true},
+        {"Ctrl+Shift+Z redoes too", {key(E::KeyPressed, K::Z, ctrl | shift)}, ActionShortcut::Redo, true},
+        {"Ctrl+Shift+Z does not undo", {key(E::KeyPressed, K::Z, ctrl | shift)}, ActionShortcut::Undo, false},
+        {"S then Ctrl+S in one frame", {key(E::KeyPressed, K::S), key(E::KeyReleased, K::S), key(E::KeyPressed, K::S, ctrl)},
+         ActionShortcut::Save, true},
+        {"an auto-repeat is no new press", {key(E::KeyPressed, K::S, ctrl)}, ActionShortcut::Save, false, true},
+    };
+    for (const Chord& c : chords) {
+        InputEvent& in = InputEvent::Get();
+        in = InputEvent{};
+        in.keyHeld[K::S] = c.sHeldBefore;
+        in.ClearEdges();
+        for (const sf::Event& e : c.events)
+            in.Process(e);
+        EXPECT_EQ(Shortcuts::get()[c.action], c.fires) << c.name;
+    }
+    // Ctrl+Shift+Z is redo only while undo is Ctrl+Z.
+    Shortcuts::get().setCode(ActionShortcut::Undo, Shortcuts::Pack(K::U, Shortcuts::c_ctrl));
+    EXPECT_FALSE(Shortcuts::get()[ActionShortcut::Redo]);
+}
+
 TEST_F(ShortcutsTest, QuietWhileTypingInATextField) {
     frame({K::LControl}, {K::S});
     EXPECT_TRUE(Shortcuts::get()[ActionShortcut::Save]);
@@ -123,6 +177,15 @@ TEST_F(ShortcutsTest, Capture) {
     frame({}, {});
     sc.captureShortcut(ActionShortcut::Find);
     EXPECT_EQ(sc.getName(ActionShortcut::Find), "");
+    // A chord sent within one frame is taken from its press.
+    InputEvent& in = InputEvent::Get();
+    in.ClearEdges();
+    for (const sf::Event& e : {key(sf::Event::KeyPressed, K::LShift), key(sf::Event::KeyPressed, K::J, InputEvent::Shift),
+                               key(sf::Event::KeyReleased, K::J, InputEvent::Shift),
+                               key(sf::Event::KeyReleased, K::LShift, InputEvent::Shift)})
+        in.Process(e);
+    sc.captureShortcut(ActionShortcut::Find);
+    EXPECT_EQ(sc.code(ActionShortcut::Find), shift | K::J);
 }
 
 TEST_F(ShortcutsTest, FocusLossLeavesNoModifierStuck) {

@@ -102,19 +102,20 @@ namespace
         EXPECT_FALSE(CMDTools::HelpRequested({"--help"}));
     }
 
-    TEST(CMDTools, HelpTextKeepsItsLinesAndAddsTheSeedOption)
+    TEST(CMDTools, HelpTextKeepsItsLinesAndAddsTheSeedAndSvgOptions)
     {
         std::vector<std::string> lines;
         std::stringstream in(CMDTools::HelpText());
         for (std::string line; std::getline(in, line);)
             lines.push_back(line);
-        ASSERT_EQ(lines.size(), 73u);
+        ASSERT_EQ(lines.size(), 74u);
         EXPECT_EQ(lines[0], "Usage:");
         EXPECT_EQ(lines[11], "Arguments:\tExplanation:");
         EXPECT_EQ(lines[40], "-P\t\t[-R]\t\t\t1280, 720\t<500 500>");
         EXPECT_EQ(lines[70], "Projects/def/example/0005.tyu");
         EXPECT_EQ(lines[71], "");
         EXPECT_EQ(lines[72].rfind("--seed\t", 0), 0u);
+        EXPECT_EQ(lines[73].rfind("-SVG\t\t[-G]\t", 0), 0u);
     }
 
     TEST(CMDTools, ExitStatusTable)

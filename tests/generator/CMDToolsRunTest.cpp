@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 namespace
@@ -18,6 +20,64 @@ namespace
     }
 
     bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+    std::size_t Count(const std::string& text, const std::string& part)
+    {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++n;
+        return n;
+    }
+
+    // Well-formed as XML: every tag closed in order, attribute values quoted and free of '<'
+    // and of '&' other than entities. Returns the element names in document order.
+    std::vector<std::string> XmlElements(const std::string& xml, std::string& fault)
+    {
+        std::vector<std::string> open, names;
+        std::size_t at = xml.find("<?xml");
+        if (at != 0)
+            fault = "no XML declaration";
+        at = xml.find("?>");
+        while (fault.empty() && (at = xml.find('<', at)) != std::string::npos)
+        {
+            const std::size_t end = xml.find('>', at);
+            if (end == std::string::npos)
+                return fault = "unclosed tag", names;
+            std::string tag = xml.substr(at + 1, end - at - 1);
+            at = end;
+            if (tag.find('<') != std::string::npos)
+                return fault = "'<' inside a tag", names;
+            if (tag[0] == '/')
+            {
+                if (open.empty() || open.back() != tag.substr(1))
+                    return fault = "mismatched </" + tag.substr(1) + ">", names;
+                open.pop_back();
+                continue;
+            }
+            const bool empty = tag.back() == '/';
+            const std::string name = tag.substr(0, tag.find_first_of(" /"));
+            if (Count(tag, "\"") % 2 != 0)
+                return fault = "unbalanced quotes in <" + name + ">", names;
+            for (std::size_t amp = tag.find('&'); amp != std::string::npos; amp = tag.find('&', amp + 1))
+                if (tag.find(';', amp) == std::string::npos)
+                    return fault = "bare '&' in <" + name + ">", names;
+            names.push_back(name);
+            if (!empty)
+                open.push_back(name);
+        }
+        if (fault.empty() && !open.empty())
+            fault = "<" + open.back() + "> never closed";
+        return names;
+    }
+
+    // The numbers of the first "translate(x y)" after `from`.
+    sf::Vector2f Translation(const std::string& text, std::size_t from)
+    {
+        const std::size_t at = text.find("translate(", from);
+        sf::Vector2f t;
+        std::sscanf(text.c_str() + at, "translate(%f %f)", &t.x, &t.y);
+        return t;
+    }
 
     class ToolModes : public ::testing::Test
     {
@@ -108,6 +168,50 @@ namespace
         EXPECT_FALSE(std::filesystem::exists("out/flat.png"));
     }
 
+    TEST_F(ToolModes, SvgHasOneElementPerShapeInTheFrameSizedViewBox)
+    {
+        sf::Image star;
+        star.create(4, 4, sf::Color(255, 255, 255, 0));
+        star.setPixel(1, 1, sf::Color(200, 100, 50));
+        star.saveToFile("star.png");
+        for (bool textured : {false, true})
+        {
+            std::vector<std::string> extra = {"-SVG", "-TYU", "-S", "12"};
+            if (textured)
+                extra.insert(extra.end(), {"-T", "star.png"});
+            const std::string out = textured ? "out/textured" : "out/vector";
+            const ToolRun run = RunTool(Generate(out, extra));
+            ASSERT_EQ(run.result, 1) << run.log;
+            EXPECT_TRUE(Contains(run.log, "Export as: .tyu .svg \n")) << run.log;
+            EXPECT_FALSE(std::filesystem::exists(out + ".png"));
+
+            const std::string svg = ReadFile(out + ".svg");
+            std::string fault;
+            const std::vector<std::string> elements = XmlElements(svg, fault);
+            ASSERT_EQ(fault, "") << svg;
+            ASSERT_FALSE(elements.empty());
+            EXPECT_EQ(elements[0], "svg");
+            EXPECT_TRUE(Contains(svg, "width=\"64\" height=\"64\" viewBox=\"0 0 64 64\""));
+
+            tyu::Frame frame;
+            ASSERT_TRUE(frame.loadFromFile(out + ".tyu"));
+            ASSERT_GT(frame.getShapeCount(), 0u);
+            // The black background, then one element per shape.
+            const std::string shape = textured ? "use" : "rect";
+            const std::size_t background = std::size_t(std::find(elements.begin(), elements.end(), "rect") - elements.begin());
+            ASSERT_LT(background, elements.size());
+            const std::vector<std::string> shapes(elements.begin() + long(background) + 1, elements.end());
+            EXPECT_EQ(shapes, std::vector<std::string>(frame.getShapeCount(), shape)) << svg;
+
+            // The first shape sits where the frame file puts it.
+            const sf::Vector2f centre = (frame.getVertices()[0].position + frame.getVertices()[2].position) * 0.5f;
+            const sf::Vector2f placed = Translation(svg, svg.find("<" + shape + " "));
+            EXPECT_NEAR(placed.x, centre.x, 1e-3);
+            EXPECT_NEAR(placed.y, centre.y, 1e-3);
+            EXPECT_EQ(Count(svg, "data:image/png;base64,iVBORw0KGgo"), textured ? 1u : 0u);
+        }
+    }
+
     struct FailCase
     {
         std::vector<std::string> args;
@@ -120,6 +224,7 @@ namespace
         std::ofstream("foreign.tyu") << "TYV002 something else";
         Tessly::Save({}, {0, 0}, "nosize.tyu", 0);
         std::ofstream("empty.txt") << "";
+        std::filesystem::create_directories("out/svgfolder.svg");
         const FailCase cases[] = {
             {{"-G", "-I", "broken.png", "-O", "x", "-PNG"}, "Cannot load the target image broken.png."},
             {{"-G", "-I", "photo.png", "-O", "x", "-PNG", "-T", "broken.png"}, "Failed to load image"},
@@ -127,6 +232,8 @@ namespace
             {{"-R", "-I", "nosize.tyu", "-O", "x"}, "The frame file nosize.tyu has no picture size."},
             {{"-M", "-I", "empty.txt", "-O", "x", "-C", "2"}, "No frame could be merged."},
             {{"-M", "-I", "photo.png", "-O", "nofolder/x", "-C", "2"}, "Invalid output location."},
+            {{"-G", "-I", "photo.png", "-O", "out/svgfolder", "-SVG", "-S", "2", "-AE", "30", "-AG", "2"},
+             "Failed to write out/svgfolder.svg"},
         };
         for (const FailCase& c : cases)
         {

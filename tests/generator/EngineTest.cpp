@@ -6,6 +6,7 @@
 
 #include <SFML/Graphics/RenderTexture.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -136,15 +137,20 @@ namespace
         EXPECT_EQ(header[14], 3);
     }
 
-    TEST_F(EngineJob, SizeBoundShrinksAfterHalfTheShapes)
+    TEST_F(EngineJob, SizeBoundFollowsThePlacedShapes)
     {
         auto job = MakeJob(1);
-        ASSERT_TRUE(job->Start("target.png", "bound", WhiteSquare(), 8, 3, 200, 0));
+        ASSERT_TRUE(job->Start("target.png", "bound", WhiteSquare(), 40, 3, 200, 0));
         std::vector<Job::_Object> scratch(30);
         EXPECT_EQ(job->Generate(1, scratch.data()), 200.f);
-        while (job->shapesPlaced() < 4)
+        while (job->shapesPlaced() < 12)
             ASSERT_FALSE(job->Update(false));
-        EXPECT_EQ(job->Generate(1, scratch.data()), 20.f);   // min(200, 10 / (4 / 8))
+        // Twice the largest of the last eight placed shapes, within the configured sizes.
+        const std::vector<Tessly::Object>& placed = job->results();
+        int largest = 0;
+        for (std::size_t i = placed.size() - 8; i < placed.size(); ++i)
+            largest = std::max<int>(largest, placed[i].size);
+        EXPECT_EQ(job->Generate(1, scratch.data()), float(std::clamp(2 * largest, 5, 200)));
     }
 
     TEST_F(EngineJob, SaveOnAFreshJobMakesOneAttemptAndWrites)
@@ -174,17 +180,17 @@ namespace
         EXPECT_TRUE(std::filesystem::exists("stall.png"));
     }
 
-    TEST(EngineStall, AttemptsThatOnlyMakeThingsWorseEndTheJobToo)
+    TEST(EngineStall, AttemptsThatCannotImproveEndTheJobToo)
     {
-        // Every square covers the whole 15 x 15 checkerboard, which has one black cell more than
-        // white ones: the mean grey moves more pixels away from the target than towards it, so
-        // every attempt scores below zero.
+        // Every square covers the whole 15 x 15 checkerboard: the first paints its mean grey,
+        // and no later one can do better than paint that grey again.
         WriteChecker("checker.png", 15);
         auto job = MakeJob(1, {0, 0}, true, true);
         ASSERT_TRUE(job->Start("checker.png", "worse", WhiteSquare(), 50, 40, 40, 3));
-        EXPECT_EQ(RunToEnd(*job, 400), 199);
+        EXPECT_EQ(RunToEnd(*job, 400), 200);
         EXPECT_TRUE(job->finished());
-        EXPECT_EQ(job->shapesPlaced(), 0);
+        EXPECT_EQ(job->shapesPlaced(), 1);
+        EXPECT_EQ(job->results()[0].color, sf::Color(127, 127, 127));   // 112 white of 225 cells
     }
 
     TEST(EngineStart, RefusesWhatItCannotRun)

@@ -131,3 +131,28 @@ TEST(LevelDraw, UnknownPrimitiveDrawsAsTriangles) {
     o.type = ObjectType::VertexObject;
     EXPECT_EQ(Render(level).getPixel(5, 5), sf::Color::Green);
 }
+
+// A shader that does not declare u_mvp is drawn without complaints; one that does gets it.
+TEST(LevelDraw, UMvpOnlyForShadersThatDeclareIt) {
+    ASSERT_TRUE(sf::Shader::isAvailable());
+    const std::string plain = "void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }";
+    const std::string withMvp =
+        "uniform mat4 u_mvp;\nvoid main() { gl_Position = u_mvp * gl_Vertex; gl_FrontColor = gl_Color; }";
+    Level level;
+    Level::Object& a = AddSprite(level, "a", {0, 0}, sf::Color::White);
+    a.shader = std::make_unique<sf::Shader>();
+    ASSERT_TRUE(a.shader->loadFromMemory(plain, sf::Shader::Fragment));
+    Level::Object& b = AddSprite(level, "b", {100, 0}, sf::Color::White);
+    b.shader = std::make_unique<sf::Shader>();
+    ASSERT_TRUE(b.shader->loadFromMemory(withMvp, sf::Shader::Vertex));
+
+    std::stringstream err;
+    std::streambuf* old = sf::err().rdbuf(err.rdbuf());
+    sf::Image image;
+    for (int frame = 0; frame < 3; ++frame) image = Render(level);
+    sf::err().rdbuf(old);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(image.getPixel(50, 25), sf::Color::Red);
+    // u_mvp put the second sprite where the view says.
+    EXPECT_EQ(image.getPixel(150, 25), sf::Color::White);
+}
