@@ -22,14 +22,6 @@ std::u32string Decode(const std::string& utf8) {
     DecodeUtf8(utf8, out);
     return out;
 }
-
-// Redo has no entry of its own in the shortcut table: Ctrl + Y, or Ctrl + Shift + Z.
-bool RedoPressed() {
-    const InputEvent& in = InputEvent::Get();
-    return (InputEvent::onlyCtrlPressed() && in.pressed(sf::Keyboard::Y)) ||
-           (InputEvent::isCtrlPressed() && InputEvent::isShiftPressed() && !InputEvent::isAltPressed() &&
-            in.pressed(sf::Keyboard::Z));
-}
 } // namespace
 
 void CodeEditor::MenuBar(float scale, std::vector<PopUpState>& popUps, bool& runRequest) {
@@ -53,7 +45,7 @@ void CodeEditor::MenuBar(float scale, std::vector<PopUpState>& popUps, bool& run
     if (ImGui::BeginMenu((ll.lookup("Edit") + suffix).c_str())) {
         if (ImGui::MenuItem(ll.lookup("Undo").c_str(), Key(ActionShortcut::Undo).c_str(), false, source.canUndo()))
             source.Undo();
-        if (ImGui::MenuItem(ll.lookup("Redo").c_str(), "Ctrl + Y", false, source.canRedo()))
+        if (ImGui::MenuItem(ll.lookup("Redo").c_str(), Key(ActionShortcut::Redo).c_str(), false, source.canRedo()))
             source.Redo();
         ImGui::Separator();
         if (ImGui::MenuItem(ll.lookup("Copy").c_str(), Key(ActionShortcut::Copy).c_str()))
@@ -121,7 +113,7 @@ void CodeEditor::KeyCommands(std::vector<PopUpState>& popUps) {
         source.DuplicateLine();
     if (keys[ActionShortcut::SelectAll])
         source.SelectAll();
-    if (RedoPressed())
+    if (keys[ActionShortcut::Redo])
         source.Redo();
     else if (keys[ActionShortcut::Undo])
         source.Undo();

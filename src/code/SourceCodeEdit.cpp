@@ -181,12 +181,22 @@ void SourceCode::ShiftSelect(int newIndex, bool shift) {
 
 void SourceCode::Controls() {
     InputEvent& in = InputEvent::Get();
+    // Each key reads the modifiers its own press carried: a chord sent in one go (remote
+    // desktops, input tools) has released Ctrl again by frame time.
+    struct Mods {
+        bool ctrl, shift, alt, system;
+        bool plainOrShift() const { return !ctrl && !alt && !system; }
+        bool onlyCtrl() const { return ctrl && !alt && !system; }
+    };
+    const auto mods = [&](sf::Keyboard::Key key) {
+        const std::uint8_t m = in.pressModifiers({key});
+        return Mods{(m & InputEvent::Ctrl) != 0, (m & InputEvent::Shift) != 0, (m & InputEvent::Alt) != 0,
+                    (m & InputEvent::System) != 0};
+    };
+    const auto pressed = [&](sf::Keyboard::Key key) { return in.pressed(key); };
     const bool ctrl = InputEvent::isCtrlPressed();
-    const bool shift = InputEvent::isShiftPressed();
     const bool alt = InputEvent::isAltPressed();
     const bool system = InputEvent::isSystemPressed();
-    const auto pressed = [&](sf::Keyboard::Key key) { return in.pressed(key); };
-    const bool plainOrShift = !ctrl && !alt && !system;
     const bool selected = selectionActive && selectionStart != selectionEnd;
     const auto dropSelection = [&] {
         if (selected)
@@ -208,7 +218,7 @@ void SourceCode::Controls() {
             EndEdit();
         }
         if (pressed(sf::Keyboard::BackSpace)) {
-            if (ctrl && cursor > 0) {
+            if (mods(sf::Keyboard::BackSpace).ctrl && cursor > 0) {
                 RemoveChars(CountCtrlSameChars(true));
             } else if (selected) {
                 RemoveSelectedCharacters();
@@ -225,10 +235,11 @@ void SourceCode::Controls() {
             InsertNewline();
             EndEdit();
         }
-        if (pressed(sf::Keyboard::Tab) && !ctrl && !alt && !system) {
+        const Mods tab = mods(sf::Keyboard::Tab);
+        if (pressed(sf::Keyboard::Tab) && tab.plainOrShift()) {
             BeginEdit();
             dropSelection();
-            if (!shift) {
+            if (!tab.shift) {
                 InsertChars(U"    ");
             } else {
                 int spaces = 0;
@@ -240,54 +251,61 @@ void SourceCode::Controls() {
         }
     }
 
-    if (pressed(sf::Keyboard::Left) && plainOrShift && cursor > 0)
-        ShiftSelect(cursor - 1, shift);
-    else if (pressed(sf::Keyboard::Left) && ctrl && !alt && !system && cursor > 0)
-        ShiftSelect(cursor - CountCtrlSameChars(true), shift);
-    if (pressed(sf::Keyboard::Right) && plainOrShift && cursor < length())
-        ShiftSelect(cursor + 1, shift);
-    else if (pressed(sf::Keyboard::Right) && ctrl && !alt && !system && cursor < length())
-        ShiftSelect(cursor + CountCtrlSameChars(false), shift);
-    const auto lineMove = [&](int rows) {
+    const Mods left = mods(sf::Keyboard::Left);
+    if (pressed(sf::Keyboard::Left) && left.plainOrShift() && cursor > 0)
+        ShiftSelect(cursor - 1, left.shift);
+    else if (pressed(sf::Keyboard::Left) && left.onlyCtrl() && cursor > 0)
+        ShiftSelect(cursor - CountCtrlSameChars(true), left.shift);
+    const Mods right = mods(sf::Keyboard::Right);
+    if (pressed(sf::Keyboard::Right) && right.plainOrShift() && cursor < length())
+        ShiftSelect(cursor + 1, right.shift);
+    else if (pressed(sf::Keyboard::Right) && right.onlyCtrl() && cursor < length())
+        ShiftSelect(cursor + CountCtrlSameChars(false), right.shift);
+    const auto lineMove = [&](int rows, bool shift) {
         const int target = std::clamp(cursorLine + rows, 0, getLineCount() - 1);
         if (target == cursorLine)
             return;
         float x = 0;
         ShiftSelect(Boundary(target, cursorX, x), shift);
     };
-    if (plainOrShift) {
-        if (pressed(sf::Keyboard::Up))
-            lineMove(-1);
-        if (pressed(sf::Keyboard::Down))
-            lineMove(1);
-        if (pressed(sf::Keyboard::PageUp))
-            lineMove(-pageRows);
-        if (pressed(sf::Keyboard::PageDown))
-            lineMove(pageRows);
-        if (pressed(sf::Keyboard::Home))
-            ShiftSelect(lineStart(cursorLine), shift);
-        if (pressed(sf::Keyboard::End))
-            ShiftSelect(lineEnd(cursorLine), shift);
-    } else if (ctrl && !alt && !system) {
-        if (pressed(sf::Keyboard::Home))
-            ShiftSelect(0, shift);
-        if (pressed(sf::Keyboard::End))
-            ShiftSelect(length(), shift);
-    }
-    if (alt && !ctrl && !shift && !system) {
-        if (pressed(sf::Keyboard::Up))
-            SwapLinesUp();
-        if (pressed(sf::Keyboard::Down))
-            SwapLinesDown();
-    }
+    const auto plainKey = [&](sf::Keyboard::Key key, Mods& m) {
+        m = mods(key);
+        return pressed(key) && m.plainOrShift();
+    };
+    Mods m{};
+    if (plainKey(sf::Keyboard::Up, m))
+        lineMove(-1, m.shift);
+    if (plainKey(sf::Keyboard::Down, m))
+        lineMove(1, m.shift);
+    if (plainKey(sf::Keyboard::PageUp, m))
+        lineMove(-pageRows, m.shift);
+    if (plainKey(sf::Keyboard::PageDown, m))
+        lineMove(pageRows, m.shift);
+    if (plainKey(sf::Keyboard::Home, m))
+        ShiftSelect(lineStart(cursorLine), m.shift);
+    else if (pressed(sf::Keyboard::Home) && m.onlyCtrl())
+        ShiftSelect(0, m.shift);
+    if (plainKey(sf::Keyboard::End, m))
+        ShiftSelect(lineEnd(cursorLine), m.shift);
+    else if (pressed(sf::Keyboard::End) && m.onlyCtrl())
+        ShiftSelect(length(), m.shift);
+    const auto swapKey = [&](sf::Keyboard::Key key) {
+        const Mods k = mods(key);
+        return pressed(key) && k.alt && !k.ctrl && !k.shift && !k.system;
+    };
+    if (swapKey(sf::Keyboard::Up))
+        SwapLinesUp();
+    if (swapKey(sf::Keyboard::Down))
+        SwapLinesDown();
 
     if (readOnly || !pressed(sf::Keyboard::Delete))
         return;
+    const Mods del = mods(sf::Keyboard::Delete);
     if (selectionActive) {
         RemoveSelectedCharacters();
     } else if (cursor < length()) {
-        const int count = ctrl && !alt && !shift && !system ? CountCtrlSameChars(false) : 1;
-        if (shift && !ctrl && !alt && !system) {
+        const int count = del.onlyCtrl() && !del.shift ? CountCtrlSameChars(false) : 1;
+        if (del.shift && !del.ctrl && !del.alt && !del.system) {
             DeleteCursorLine();
         } else {
             BeginEdit();

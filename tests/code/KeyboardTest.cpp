@@ -135,3 +135,31 @@ TEST(SourceCodeKeys, MovesAndSelections) {
     EXPECT_FALSE(code->isBoxSelectActive());
     EXPECT_EQ(code->getOnCharacterIndex(), 5);
 }
+
+// Chords sent in one go (remote desktops, xdotool): by frame time the modifier is up again,
+// and only the press itself remembers it.
+TEST(SourceCodeKeys, ModifiersOfThePressItself) {
+    struct Case {
+        const char* name;
+        std::uint8_t modifiers;
+        K::Key key;
+        std::u32string expected;
+        int expectedCursor;
+    } cases[] = {
+        {"Ctrl + backspace", InputEvent::Ctrl, K::BackSpace, U"foo ", 4},
+        {"Ctrl + left", InputEvent::Ctrl, K::Left, U"foo bar", 4},
+        {"Alt + up", InputEvent::Alt, K::Up, U"foo bar", 7},
+        {"Ctrl + home", InputEvent::Ctrl, K::Home, U"foo bar", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto code = Buffer(U"foo bar", 7);
+        InputEvent& in = InputEvent::Get();
+        in.keyPressed[c.key] = true;
+        in.presses.push_back({c.key, c.modifiers, false});
+        code->Controls();
+        in.ClearEdges();
+        EXPECT_EQ(code->getSourceCode(), c.expected);
+        EXPECT_EQ(code->getOnCharacterIndex(), c.expectedCursor);
+    }
+}
