@@ -18,12 +18,16 @@ deps:
 $(REL)/build.ninja: | deps
 	cmake -S . -B $(REL) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+# Every program the README names: the editor, the level tool and the example game.
 build: deps $(REL)/build.ninja
-	cmake --build $(REL) -j $(JOBS) --target rux
+	cmake --build $(REL) -j $(JOBS) --target rux rux-level viewer
 
-# Opens the bundled example project once it exists; until then the level-select screen.
+# With no projects yet, the first start unpacks the built-in example into Projects/Example and
+# opens it, so a newcomer's first screen is a level; otherwise the level-select screen.
 run: build
-	cd $(REL) && ./rux $(RUN_ARGS)
+	cd $(REL) && if [ -z "$(RUN_ARGS)" ] && [ -z "$$(ls -A Projects 2>/dev/null)" ]; then \
+	  ./rux-level unpack Res/Ex_Def.rpk Projects/Example && ./rux Projects/Example; \
+	else ./rux $(RUN_ARGS); fi
 
 $(DBG)/build.ninja: | deps
 	cmake -S . -B $(DBG) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRUX_SANITIZE=ON

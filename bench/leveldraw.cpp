@@ -1,6 +1,9 @@
 // Level drawing: 1,000 to 100,000 sprites on 4 textures in 16 z layers into a 1280 x 720
 // target, with the cached draw order against the plain 256-pass loop; and the cost of keeping
-// the order after a rename (objects hidden, so no drawing is counted).
+// the order after a rename (objects hidden, so no drawing is counted). The counter "draws" is
+// the OpenGL draw calls of one frame.
+#include "support/DrawCalls.hpp"
+
 #include <RUX.hpp>
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -63,6 +66,7 @@ void Frame(benchmark::State& state, bool passes) {
         return;
     }
     PassLoop loop(scene.level);
+    const std::uint64_t before = rux_support::g_drawCalls;
     for (auto _ : state) {
         scene.target.clear();
         if (passes) scene.target.draw(loop);
@@ -70,6 +74,7 @@ void Frame(benchmark::State& state, bool passes) {
         scene.target.display();
         scene.target.getTexture().copyToImage(); // wait for the frame
     }
+    state.counters["draws"] = static_cast<double>(rux_support::g_drawCalls - before) / static_cast<double>(state.iterations());
 }
 
 void Order(benchmark::State& state, bool rename, bool passes) {

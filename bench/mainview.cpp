@@ -1,7 +1,10 @@
 // Main view costs: building the grid for a 1280 × 720 image at zoom 1.4 (lines alone, and with
 // the upload into the vertex buffers), and one editor frame while panning — grid, scene and
 // gizmo drawn into the view's image, the image shown through ImGui in a 1280 × 720 window —
-// for an empty level and for 10,000 sprites. Needs a display (xvfb-run).
+// for an empty level and for 10,000 sprites. Needs a display (xvfb-run). The counters: "draws",
+// the OpenGL draw calls of a frame, and "sceneDraws", those of the scene alone.
+#include "support/DrawCalls.hpp"
+
 #include "app/TileMapLines.hpp"
 #include "app/ViewControl.hpp"
 #include "editor/Scene.hpp"
@@ -74,6 +77,8 @@ void BM_EditorFramePanning(benchmark::State& state) {
     const sf::View uiView(sf::FloatRect(0, 0, float(image.x), float(image.y)));
     sf::Clock clock;
     int frame = 0;
+    const std::uint64_t before = rux_support::g_drawCalls;
+    std::uint64_t sceneDraws = 0;
     for (auto _ : state) {
         sf::Event event;
         while (window.pollEvent(event))
@@ -87,7 +92,9 @@ void BM_EditorFramePanning(benchmark::State& state) {
         mainView.clear(sf::Color(16, 16, 16));
         mainView.setView(camera);
         mainView.draw(grid);
+        const std::uint64_t sceneBefore = rux_support::g_drawCalls;
         mainView.draw(scene);
+        sceneDraws += rux_support::g_drawCalls - sceneBefore;
         if (gizmo.target)
             mainView.draw(gizmo);
         mainView.setView(uiView);
@@ -95,7 +102,6 @@ void BM_EditorFramePanning(benchmark::State& state) {
             mainView.draw(gizmo.gizmos);
         mainView.display();
         mainView.setSmooth(true);
-        mainView.generateMipmap();
 
         ImGui::SetNextWindowPos({0, 0});
         ImGui::SetNextWindowSize({1280, 720});
@@ -106,10 +112,22 @@ void BM_EditorFramePanning(benchmark::State& state) {
         rux::platform::Render(window);
         window.display();
     }
+    const auto perFrame = [&](std::uint64_t n) { return static_cast<double>(n) / static_cast<double>(state.iterations()); };
+    state.counters["draws"] = perFrame(rux_support::g_drawCalls - before);
+    state.counters["sceneDraws"] = perFrame(sceneDraws);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     rux::platform::Shutdown();
     ImGui::DestroyContext();
 }
 BENCHMARK(BM_EditorFramePanning)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The same with the CPU time of all threads, the renderer's included: what a frame costs the
+// machine, less sensitive to other load than the wall time.
+BENCHMARK(BM_EditorFramePanning)
+    ->Name("BM_EditorFramePanningAllThreads")
+    ->Arg(0)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 } // namespace

@@ -1,4 +1,8 @@
-# rux-level: the level tool for build pipelines, built beside rux and linking the level library only.
-add_executable(rux-level tools/rux-level/main.cpp tools/rux-level/Commands.cpp)
-target_link_libraries(rux-level PRIVATE ruxlevel)
+# rux-level: the level tool for build pipelines, built beside rux. Its script command runs the
+# editor's script host on the editor's scene, so it links the editor library; the other commands
+# use the level and package libraries alone (and Xlib, to tell whether render can have a display
+# before the window library tries).
+add_executable(rux-level tools/rux-level/main.cpp tools/rux-level/Commands.cpp tools/rux-level/Display.cpp
+    tools/rux-level/ScriptCommand.cpp tools/rux-level/Pack.cpp)
+target_link_libraries(rux-level PRIVATE ruxeditor ruxpackage X11::X11)
 set_target_properties(rux-level PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -1,1 +1,1 @@
-rux_fuzz(json SOURCES ${CMAKE_SOURCE_DIR}/src/env/JSON.cpp)
+rux_fuzz(json SOURCES ${CMAKE_SOURCE_DIR}/src/level/JSON.cpp)

@@ -1,5 +1,5 @@
 // The JSON reader on any bytes; then the writer's text of flat tables must read back exactly.
-#include "env/JSON.hpp"
+#include "level/JSON.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -92,3 +92,16 @@ write(os.path.join(root, 'tilemap'), 'map.tmap', u32(2, 2) + u16(1, 2, 3, 4))
 write(os.path.join(root, 'particles'), 'sparks.psy', b'PSY002' + particle_body())
 write(os.path.join(root, 'particles'), 'old.psy', b'PSY001' + particle_body(7))
 write(os.path.join(root, 'particles'), 'sparks.part', particle_body(6))
+
+
+def package(*records):
+    return b'RPK001' + i32(len(records)) + b''.join(s(name) + s(data) for name, data in records)
+
+
+write(os.path.join(root, 'package'), 'empty.rpk', package())
+write(os.path.join(root, 'package'), 'project.rpk',
+      package(('Res/sub/a.png', b'\x89PNG' + bytes(40)), ('b.lua', b'print(1)'), ('', b''),
+              ('.led', b'#1.0'), ('.rux', b'\x04\x00\x00\x00#1.7' + bytes(8))))
+write(os.path.join(root, 'package'), 'hostile.rpk',
+      package(('../../x', b'x'), ('/abs', b'y'), (b'a\x00b', b'z'), ('a\\b', b'w'), ('', b'skipped data'),
+              ('.gitignore', b'*.tmp')))

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config clang-14 libclang-rt-14-dev
-  libsfml-dev libimgui-dev liblua5.4-dev libstb-dev libepoxy-dev libfreetype-dev
+  libsfml-dev libimgui-dev liblua5.4-dev libstb-dev libepoxy-dev libfreetype-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libgl-dev libgl1-mesa-dri mesa-utils
   fonts-firacode fonts-open-sans

@@ -1,23 +1,23 @@
 #include "app/App.hpp"
 
-#include "app/Constants.hpp"
 #include "app/DialogTessly.hpp"
 #include "app/DragDrop.hpp"
 #include "app/ErrorLogs.hpp"
-#include "app/InternalResource.hpp"
 #include "app/Layout.hpp"
 #include "app/Startup.hpp"
+#include "editor/Constants.hpp"
+#include "editor/InternalResource.hpp"
 #include "env/Global.hpp"
 #include "env/InputEvent.hpp"
 #include "env/LL.hpp"
 #include "env/Shortcuts.hpp"
 #include "env/Themes.hpp"
 #include "platform/Platform.hpp"
+#include "script/LuaScript.hpp"
 
 #include <imgui.h>
 
 #include <SFML/System/Err.hpp>
-#include <SFML/System/Sleep.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +33,7 @@ App::App() : tessly(std::make_unique<TesslyDialogs>()) {
 }
 
 App::~App() {
+    LuaScript::ClearScene(&scene);
     std::error_code ec;
     fs::remove(c_heartbeatFile, ec);
     if (ImGui::GetCurrentContext()) {
@@ -47,6 +48,8 @@ bool App::Start(const fs::path& project, bool fromCommandLine, sf::Clock& clock,
     openedFromCommandLine = fromCommandLine;
     startClock = &clock;
     ErrorLogs::Install();
+    // Scripts reach this run's scene; a restart builds a new one and publishes it again.
+    LuaScript::GetScene(&scene);
 
     settings.SetWindowFlagDefaults();
     settings.Load();
@@ -115,6 +118,7 @@ bool App::Start(const fs::path& project, bool fromCommandLine, sf::Clock& clock,
 
     const std::string icons = InternalResource::getResource(103);
     textures["files"].loadFromMemory(icons.data(), icons.size());
+    files.SetIcons(&textures["files"]);
     const std::string tabIcons = InternalResource::getResource(109);
     if (textures["propIcons"].loadFromMemory(tabIcons.data(), tabIcons.size())) {
         textures["propIcons"].setSmooth(true);
@@ -141,6 +145,7 @@ bool App::Start(const fs::path& project, bool fromCommandLine, sf::Clock& clock,
         fs::create_directories(dir, ec);
 
     const bool restart = app();
+    files.StopThread();
 
     DragDrop::get().accepting = false;
     if (settings.autoOpenLast)
@@ -287,7 +292,9 @@ bool App::app() {
         if (!window.isOpen())
             return restartRequested;
         InputEvent::Get().ClearEdges();
+        const std::uint64_t eventsBefore = platform::EventCount();
         ProcessEvents();
+        NoteFrameActivity(platform::EventCount() != eventsBefore);
 
         while (!DragDrop::get().entries.empty()) {
             DragDrop::Entry entry = std::move(DragDrop::get().entries.front());
@@ -307,7 +314,7 @@ bool App::app() {
         KeepRecovery();
 
         if (settings.outOfFocus && !InputEvent::Get().windowFocused) {
-            sf::sleep(sf::milliseconds(100));
+            platform::WaitForEvent(window, sf::milliseconds(100));
             TimeControl::get().Update();
             continue;
         }
@@ -341,10 +348,13 @@ bool App::app() {
             ToggleFullscreen();
         PollUpdateCheck();
         UpdateGenerator();
+        ScriptWindows();
         ErrorDialogUpkeep();
         if (properties.exportRequested)
             StartCameraExport();
         PopUp();
+        scripts.Frame();
+        NoteFrameActivity(false);
 
         if (!window.isOpen())
             return restartRequested;
@@ -360,6 +370,7 @@ bool App::app() {
             startupTime = startClock ? startClock->getElapsedTime() : sf::Time::Zero;
             sf::err() << "RUX started in " << startupTime.asMilliseconds() << " ms" << std::endl;
         }
+        RestUntilFrameDue();
         TimeControl::get().Update();
     }
 }

@@ -6,12 +6,13 @@
 #include "app/DialogLoadAsset.hpp"
 #include "app/ExportWorker.hpp"
 #include "app/MainViewState.hpp"
-#include "app/PopUpState.hpp"
 #include "app/Project.hpp"
 #include "app/ProjectFiles.hpp"
 #include "app/Recovery.hpp"
+#include "app/ScriptRunner.hpp"
 #include "app/TileMapLines.hpp"
 #include "code/CodeEditor.hpp"
+#include "editor/PopUpState.hpp"
 #include "editor/Properties.hpp"
 #include "editor/Scene.hpp"
 #include "editor/SceneGizmo.hpp"
@@ -19,6 +20,9 @@
 #include "editor/UndoSystem.hpp"
 #include "env/AppSettings.hpp"
 #include "env/UpdateCheck.hpp"
+#include "files/Files.hpp"
+#include "package/PackageReader.hpp"
+#include "package/PackageSelection.hpp"
 
 #include <SFML/Graphics.hpp>
 
@@ -110,6 +114,13 @@ public:
     }
     // Whether the scene differs from the level file on disk.
     bool HasUnsavedChanges();
+
+    // --- scripts (AppScripts.cpp) ---------------------------------------------------------------
+    // Runs a Lua script (UTF-8 `source`; `chunkName` names it in messages) against the open
+    // level as the user's run: the error output goes to the script log, the run is one undo
+    // step, and with the repeat setting on it repeats every frame until disarmed, taking its
+    // text from `current` each frame when given (false from it disarms, e.g. the window is gone).
+    void RunScript(std::string_view source, std::string_view chunkName, ScriptRunner::TextSource current = {});
     const ProjectPaths& project() const { return projectPaths; }
 
     // --- code editors (AppCodeEditors.cpp) ------------------------------------------------------
@@ -133,6 +144,8 @@ public:
     // for its reply, a generator run (main job or workers) still going.
     bool updateCheckRunning() const { return updateCheck.running(); }
     bool generatorRunning() const;
+    // A script repeated every frame (Scripts menu) until it is stopped.
+    bool scriptRepeating() const { return scripts.repeating(); }
 
 private:
     bool app();
@@ -142,6 +155,19 @@ private:
     void PlacePanel(int index, const PanelRect& rect);
     void GenerateTextures();
     void ProcessEvents();
+    // --- resting between frames (AppRest.cpp) ---------------------------------------------
+    // Whether the next frame must follow at once: input in the last few frames, a request
+    // through FrameRequests (env/Global.hpp), an export, a generator run or an update check
+    // under way, the zoom glide or the grid's fade, an animating level (Scene::Animating), a
+    // mouse button held down.
+    bool NeedsFrames();
+    // End of a frame: returns at once when NeedsFrames, otherwise waits for input, at most
+    // c_restLimit and no longer than a WakeIn request or the text caret's next blink.
+    void RestUntilFrameDue();
+    // After polling: input arrived, or the pop-up queue changed, keeps frames coming a while.
+    void NoteFrameActivity(bool input);
+    int settleFrames = 3;
+    std::vector<PopUpState> queueSeen;
     void Heartbeat();
     void SwitchLayoutIfAsked();
     void HandleEscape();
@@ -169,6 +195,8 @@ private:
     void OpenProjectFromCommandLine();
     void OpenListedProject(const std::filesystem::path& folder);
     void AfterProjectOpened(const std::filesystem::path& folder, const std::string& title);
+    // Points the files panel at the open project.
+    void ShowProjectFiles();
     void LevelSelectFirstFrame();
     void CreateProject();
     void RefillBackupList();
@@ -241,6 +269,15 @@ private:
     // --- properties panel (editor/Properties*.cpp): drawn by Panels() in its window --------
     Properties properties{scene};
 
+    // --- scripts (AppScripts.cpp): the Scripts menu, the run window and the documentation ---
+    void ScriptsMenu();
+    void ScriptWindows();
+    void RunScriptFile();
+    ScriptRunner scripts{scene};
+    bool runScriptOpen = false;
+    bool luaDocuOpen = false;
+    std::string runScriptPath;
+
     // --- main view (MainView.cpp, MainViewMenu.cpp, MainViewScene.cpp) ---------------------
     void MainView();
     void ZoomIn(bool towardPointer);
@@ -288,6 +325,10 @@ private:
     void CloseFind();
     // The folder the files panel shows; the project folder while there is no files panel.
     std::filesystem::path FilesCurrentFolder() const;
+    // Queues the dialog that acts on `chosenFile` by its type (a double-click in the files
+    // panel, a drop on the main view); objects it creates go to `dropPosition`.
+    void OpenChosenFile(sf::Vector2f dropPosition);
+    void DeleteFileDialog();
     std::string newObjectName;
     std::uint8_t addItemType = 0;    // "AssetType[]" entry 0..7
     std::uint8_t addExtItemType = 0; // "ExtAssetType[]" entry 0..3
@@ -372,6 +413,27 @@ private:
     std::string saveCodeAsName;
     // The exit prompt's Save goes on once a save-as it asked for is done.
     bool exitSavingCode = false;
+    // --- files panel and packages (AppFiles.cpp, DialogPackage.cpp, FilePicker.cpp) --------
+    void FilesPanel();
+    // Fills the package selection with the project's files and queues the save dialog.
+    void PrepareSavePackage();
+    // Writes the selected files to `path` on the export worker; false while it is busy.
+    bool SavePackage(const std::filesystem::path& path);
+    // Unpacks into the open project: every file with `all`, else the selected targets. Damaged
+    // packages and skipped files are reported in the error dialog.
+    UnpackReport LoadPackage(sf::InputStream& stream, bool all);
+    UnpackReport LoadPackage(const std::filesystem::path& path, bool all);
+    void SavePackageDialog();
+    void ImportPackageDialog();
+    void ImportChosenPackage();
+    // The check-box tree of the package selection; with `countSizes` the estimate follows.
+    void FilePicker(bool countSizes);
+    Files files;
+    PackageStorage packageStorage;
+    // The listing of the package the import dialog shows; empty until its first frame.
+    std::optional<PackageListing> importListing;
+    // The level-select dialog's "Start from example": 0 none, 150 the built-in example.
+    int startExample = 0;
 
     // --- export worker (AppExport.cpp): camera renders and packages ----------------------
     // Starts `job` on the export worker and queues the progress dialog; false while an

@@ -56,6 +56,9 @@ void App::ExportProgressDialog() {
         const std::string failure = exportWorker.Finish();
         if (!failure.empty())
             scene.errorText += failure + "\n";
+        // What the export wrote may lie in the folder the panel shows.
+        if (files.started())
+            files.Refresh();
         ClosePopUp();
     }
 }

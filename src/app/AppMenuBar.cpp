@@ -1,5 +1,5 @@
-// The main menu bar: title item, File, Edit, Settings, View, the add-item menus, Tessly and
-// Help, then the status area; also the menu shortcuts and the autosave countdown.
+// The main menu bar: title item, File, Edit, Settings, View, the add-item menus, Tessly,
+// Scripts and Help, then the status area; also the menu shortcuts and the autosave countdown.
 #include "app/App.hpp"
 #include "app/ViewControl.hpp"
 
@@ -45,6 +45,7 @@ void App::TitleBar() {
             ViewMenu();
             AddItemMenus();
             TesslyMenu();
+            ScriptsMenu();
             HelpMenu();
             StatusLine();
             ImGui::EndMenuBar();
@@ -84,6 +85,8 @@ void App::FileMenu() {
             }
         ImGui::EndMenu();
     }
+    if (ImGui::MenuItem(LL::ind("fileMenu[]", 4).c_str(), nullptr, false, open))
+        PrepareSavePackage();
     if (ImGui::MenuItem(LL::ind("fileMenu[]", 5).c_str(), ShortcutName(ActionShortcut::Save).c_str(), false, open))
         SaveFromMenu();
     if (ImGui::MenuItem(LL::ind("fileMenu[]", 6).c_str(), "Escape"))
@@ -207,6 +210,7 @@ void App::StatusLine() {
     if (savedNoticeTime < sf::seconds(1)) {
         ImGui::Text(" %s", ll.lookup("Saved").c_str());
         ImGui::SameLine();
+        FrameRequests::get().WakeIn(sf::seconds(1) - savedNoticeTime); // to take it away
     }
     const float fpsX = ImGui::GetCursorPosX();
     const float dt = TimeControl::get().deltaTime.asSeconds();

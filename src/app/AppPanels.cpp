@@ -22,6 +22,7 @@ void App::DrawProperties() {
 
 void App::Panels() {
     TilePanels();
+    files.Collect();
     auto& open = settings.windowFlags[static_cast<std::size_t>(layoutInUse)];
     for (int i = 0; i < c_panelCount; ++i) {
         bool& isOpen = open[static_cast<std::size_t>(i)];
@@ -49,7 +50,8 @@ void App::Panels() {
         if (i == 0 && shown) {
             CodeTabs(-1);
             MainView();
-        }
+        } else if (i == 2 && shown)
+            FilesPanel();
         else if (i == 3 && shown)
             DrawProperties();
         else if (i == 4)

@@ -1,7 +1,7 @@
 // The pop-up queue: the last entry is the dialog on top; a dialog removes its own entry.
 #include "app/App.hpp"
-#include "app/Constants.hpp"
 #include "app/DialogTessly.hpp"
+#include "editor/Constants.hpp"
 
 #include "env/InputEvent.hpp"
 #include "env/LL.hpp"
@@ -42,6 +42,9 @@ ImVec2 DialogSize(PopUpState state, int levelSelectScreen, float scale) {
     case NewFolder: size = {530, 150}; break;
     case Find: size = {530, 250}; break;
     case ExportProgress: size = {440, 100}; break;
+    case PopUpState::SavePackage:
+    case ImportPackage: size = {650, 500}; break;
+    case DeleteFile: size = {380, 120}; break;
     case UpdateAvailable: size = {450, 200}; break;
     case NoUpdate: size = {400, 120}; break;
     case RecoverChanges: size = {460, 150}; break;
@@ -130,6 +133,9 @@ void App::PopUp() {
     case ExportProgress: ExportProgressDialog(); break;
     case CloseCodeEditor: CloseCodeEditorDialog(); break;
     case SaveCodeAs: SaveCodeAsDialog(); break;
+    case PopUpState::SavePackage: SavePackageDialog(); break;
+    case ImportPackage: ImportPackageDialog(); break;
+    case DeleteFile: DeleteFileDialog(); break;
     case UpdateAvailable: UpdateAvailableDialog(); break;
     case NoUpdate: NoUpdateDialog(); break;
     case RecoverChanges: RecoverChangesDialog(); break;

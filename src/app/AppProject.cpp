@@ -2,10 +2,12 @@
 // handled in ProjectFiles.cpp, here they meet the dialogs, the title and the settings.
 #include "app/App.hpp"
 #include "app/DragDrop.hpp"
+#include "editor/InternalResource.hpp"
 
 #include "env/LL.hpp"
 
 #include <SFML/System/Err.hpp>
+#include <SFML/System/MemoryInputStream.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -26,8 +28,10 @@ std::tm LocalNow() {
 } // namespace
 
 void App::LoadProject(const fs::path& folder) {
+    scripts.Disarm();
     const LoadOutcome outcome = LoadProjectInto(scene, folder, LL::get().lookup("version mismatch"));
     projectPaths = ProjectPaths::Of(folder);
+    ShowProjectFiles();
     levelUnread = outcome.levelExists && !outcome.loaded;
     openedImage.clear();
     scene.getSceneSave(openedImage);
@@ -102,6 +106,7 @@ void App::OpenProjectFromCommandLine() {
         scene.ResetAll();
         projectPaths = ProjectPaths::Of(target.folder);
         scene.projectFolder = projectPaths.folder;
+        ShowProjectFiles();
         levelUnread = false;
         openedImage.clear();
         scene.getSceneSave(openedImage);
@@ -112,6 +117,14 @@ void App::OpenProjectFromCommandLine() {
         return;
     }
     AfterProjectOpened(target.folder, target.title);
+}
+
+void App::ShowProjectFiles() {
+    // Reopening the same project (after an import) keeps the panel in its folder.
+    if (files.started() && files.projectFolder() == projectPaths.folder)
+        files.Refresh();
+    else
+        files.Start(projectPaths.parent, projectPaths.name, settings.alwaysShowImages);
 }
 
 void App::OpenListedProject(const fs::path& folder) {
@@ -158,15 +171,32 @@ void App::CreateProject() {
         scene.errorText += errorMessage + "\n";
         return;
     }
+    scripts.Disarm();
     scene.ResetAll();
     projectPaths = ProjectPaths::Of(folder);
     scene.projectFolder = projectPaths.folder;
+    ShowProjectFiles();
     levelUnread = false;
     openedImage.clear();
     scene.getSceneSave(openedImage);
     // A new project has nothing to recover; an image left by a deleted one of that name goes.
     recovery.SetProject(projectPaths);
     recovery.Discard();
+    if (startExample != 0) {
+        // A project made from the example is the example unpacked and opened.
+        const std::string example = InternalResource::getResource(startExample);
+        sf::MemoryInputStream stream;
+        stream.open(example.data(), example.size());
+        bool unpacked = false;
+        if (example.empty())
+            scene.errorText += std::string("The example ") + InternalResource::getPath(startExample) + " is missing.\n";
+        else
+            unpacked = LoadPackage(stream, true).status == PackageListing::Status::Ok;
+        if (unpacked && fs::exists(projectPaths.levelFile(), ec))
+            LoadProject(folder);
+        else
+            files.Refresh();
+    }
     AfterProjectOpened(folder, "RUX - " + newLevelName);
     newLevelName.clear();
     createProblem = "empty name";
@@ -183,6 +213,7 @@ void App::TravelToBackup() {
     const fs::path file = fs::path("Backups") / projectPaths.name / backupList[static_cast<std::size_t>(backupIndex)];
     std::string error;
     gizmo.target = nullptr;
+    scripts.Disarm();
     if (!RestoreBackupInto(scene, projectPaths, file, error))
         scene.errorText += LL::get().lookup("travelFailed") + " " + error + "\n";
 }

@@ -48,6 +48,7 @@ void App::RecoverFromImage() {
     const RecoveryFiles& files = recovery.files();
     std::string error;
     gizmo.target = nullptr;
+    scripts.Disarm();
     if (!RestoreLevelInto(scene, projectPaths, files.level(), files.side(), error)) {
         scene.errorText += LL::get().lookup("recoverFailed") + " " + error + "\n";
         return;

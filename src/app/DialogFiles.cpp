@@ -102,8 +102,6 @@ bool CreateNewFolder(const fs::path& folder, const std::string& name, std::strin
     return true;
 }
 
-fs::path App::FilesCurrentFolder() const { return scene.projectFolder; }
-
 void App::CopyFilesDialog() {
     const float scale = settings.menuScale;
     const LL& ll = LL::get();
@@ -127,6 +125,7 @@ void App::CopyFilesDialog() {
         for (const std::string& line : report.failures)
             scene.errorText += line + "\n";
         droppedFiles.clear();
+        files.Refresh();
         ClosePopUp();
         return;
     }
@@ -154,6 +153,7 @@ void App::NewFolderDialog() {
         std::string error;
         if (!CreateNewFolder(folder, newFolderName, error))
             scene.errorText += error + "\n";
+        files.Refresh();
     }
     if (choice != DialogChoice::None)
         ClosePopUp();

@@ -1,7 +1,7 @@
 // Dialogs that only inform: about, change log, future plans, graphics information.
 #include "app/App.hpp"
-#include "app/Constants.hpp"
 #include "app/DialogInfo.hpp"
+#include "editor/Constants.hpp"
 #include "platform/VulkanProbe.hpp"
 
 #include "env/Global.hpp"

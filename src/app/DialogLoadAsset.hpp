@@ -1,7 +1,7 @@
 #pragma once
-// The file a drop (or, later, the files panel) chose, and what the load-asset dialog makes
-// of it.
-#include "app/DropPayload.hpp"
+// What the load-asset dialog makes of the file a drop or the files panel chose.
+#include "files/ChosenFile.hpp"
+#include "files/DropPayload.hpp"
 #include "level/ObjectType.hpp"
 
 #include <SFML/System/Vector2.hpp>
@@ -12,17 +12,6 @@
 namespace rux {
 
 class Scene;
-
-struct ChosenFile {
-    std::filesystem::path folder; // the folder the file lies in, as a full path
-    std::string name;
-    FileType type = FileType::Folder;
-
-    // The path inside the project folder, the form assets are kept in.
-    std::filesystem::path assetPath(const std::filesystem::path& projectFolder) const;
-    // The file on disk.
-    std::filesystem::path filePath() const { return folder / name; }
-};
 
 // A "createobj" drop carries a path relative to the project folder.
 ChosenFile ChosenFileFromDrop(const std::filesystem::path& projectFolder, const CreateObjDrop& drop);

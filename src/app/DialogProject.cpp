@@ -44,8 +44,9 @@ void App::LevelCreateScreen() {
         createProblem = CreateProjectProblem(newLevelName, newLevelLocation);
     }
     ImGui::TextUnformatted(ll.lookup("Start from example").c_str());
-    int example = 0;
-    ImGui::RadioButton(ll.lookup("None").c_str(), &example, 0);
+    ImGui::RadioButton(ll.lookup("None").c_str(), &startExample, 0);
+    ImGui::SameLine();
+    ImGui::RadioButton(ll.lookup("Default example").c_str(), &startExample, 150);
     if (!createProblem.empty() && !newLevelName.empty())
         ImGui::TextColored(AccentColour(), "%s", ll.lookup(createProblem).c_str());
 

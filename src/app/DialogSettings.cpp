@@ -157,6 +157,9 @@ void App::SettingsDialog() {
         settings.autoOpenLevel.clear();
     ImGui::EndDisabled();
     Check("Auto open last level", settings.autoOpenLast);
+    ImGui::DragInt(LL::get().lookup("Script time limit").c_str(), &settings.scriptTimeLimit, 0.2f, 1, 600, "%d s",
+                   ImGuiSliderFlags_AlwaysClamp);
+    ToolTip(LL::get().lookup("scriptTimeTooltip").c_str());
     Check("Enable touchpad support", settings.touchPadSupport);
     float colour[3] = {settings.bgColor.r / 255.f, settings.bgColor.g / 255.f, settings.bgColor.b / 255.f};
     if (ImGui::ColorEdit3(LL::get().lookup("Background color").c_str(), colour))

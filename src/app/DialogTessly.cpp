@@ -491,6 +491,7 @@ void App::TesslyVideoDialog() {
     ImGui::Checkbox(ll.lookup("Loop").c_str(), &v.loop);
 
     if (v.animator.getState() == tyu::FrameAnimator::Playing) {
+        FrameRequests::get().RequestFrames(1);
         v.animator.setLoop(v.loop);
         v.animator.advance(TimeControl::get().deltaTime);
         v.shownFrame = std::min<int>(v.animator.getFrame(), std::max(frames - 1, 0));

@@ -1,6 +1,6 @@
 #include "app/Layout.hpp"
 
-#include "app/InternalResource.hpp"
+#include "editor/InternalResource.hpp"
 #include "env/LL.hpp"
 
 #include <imgui.h>

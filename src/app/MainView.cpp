@@ -232,8 +232,9 @@ void App::MainViewDraw() {
     if (showGizmo && !*scene.editMode())
         mainView.draw(gizmo.gizmos);
     mainView.display();
+    // Shown at one texel per pixel: mipmaps would never be sampled, and building them costs
+    // more than drawing the level.
     mainView.setSmooth(true);
-    mainView.generateMipmap();
 }
 
 void App::FramePlots() {

@@ -1,6 +1,6 @@
 // The main view's tool row, right-click menu, key commands and drop target.
 #include "app/App.hpp"
-#include "app/DropPayload.hpp"
+#include "files/DropPayload.hpp"
 
 #include "env/Global.hpp"
 #include "env/InputEvent.hpp"
@@ -147,6 +147,8 @@ void App::MainViewTools() {
 }
 
 int App::ProcessUndoRedoStep(bool redo) {
+    // A repeating script stops first; its changes become the group this takes back.
+    scripts.Disarm();
     const auto toggle = [this](std::uint16_t id, bool value) {
         bool* flags[] = {&grid.visible, &scene.animateShaders, &scene.updateParticles};
         if (id >= 3)
@@ -199,39 +201,14 @@ void App::MainViewDrop(sf::Vector2i pointer) {
     const auto drop = payload ? DecodeCreateObj(payload->Data, static_cast<std::size_t>(payload->DataSize))
                               : std::nullopt;
     if (drop) {
-        MainViewState& st = mainViewState;
         chosenFile = ChosenFileFromDrop(scene.projectFolder, *drop);
-        st.dropPosition = getSFMLViewMousePos(st.viewRect, MainCamera(), pointer);
-        const bool ctrlOnly = InputEvent::onlyCtrlPressed();
-        switch (drop->type) {
-        case FileType::Image:
-        case FileType::Font:
-            if (ctrlOnly) {
-                scene.AddAsset(drop->path, drop->type == FileType::Image ? ObjectType::Texture : ObjectType::Font);
-                break;
-            }
-            [[fallthrough]];
-        case FileType::Shader:
-        case FileType::ParticleSystem:
-        case FileType::TileMap: {
-            ObjectType kind = ObjectType::None;
-            if (drop->type == FileType::ParticleSystem)
-                kind = ObjectType::ParticleSystem;
-            else if (drop->type == FileType::TileMap)
-                kind = ObjectType::TileMap;
-            else if (drop->type == FileType::Image)
-                kind = LoadTypeKind(st.loadAssetType);
-            newObjectName = scene.getFreeNextObjectName(kind);
-            popUpQueue.push_back(LoadAsset);
-            break;
-        }
-        case FileType::Text: popUpQueue.push_back(CannotOpen); break;
-        case FileType::Package: popUpQueue.push_back(ImportPackage); break;
-        case FileType::GeneratorFrame:
-        case FileType::GeneratorVideo: OpenTesslyFile(chosenFile.filePath()); break;
-        case FileType::LuaScript: OpenCodeEditorFile(chosenFile.filePath()); break;
-        case FileType::Folder: break;
-        }
+        const sf::Vector2f at = getSFMLViewMousePos(mainViewState.viewRect, MainCamera(), pointer);
+        const bool asset = drop->type == FileType::Image || drop->type == FileType::Font;
+        // Ctrl adds an image or font as an asset alone, without asking.
+        if (asset && InputEvent::onlyCtrlPressed())
+            scene.AddAsset(drop->path, drop->type == FileType::Image ? ObjectType::Texture : ObjectType::Font);
+        else
+            OpenChosenFile(at);
     }
     ImGui::EndDragDropTarget();
 }

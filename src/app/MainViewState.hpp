@@ -1,7 +1,7 @@
 #pragma once
 // What the main view keeps between frames and publishes to the scene update, the gizmo, the
 // menu bar's status line and the load-asset dialog.
-#include "app/DropPayload.hpp"
+#include "files/DropPayload.hpp"
 #include "app/ViewControl.hpp"
 
 #include <SFML/Graphics/Rect.hpp>

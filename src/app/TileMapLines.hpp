@@ -50,6 +50,8 @@ struct GridFade {
     };
     Step Update(float zoom, float dt);
     bool running() const { return time < c_duration; }
+    // The next Update at the same zoom will change `time`.
+    bool moving() const { return previousZoom >= c_gridFineZoom ? time < c_duration : time > 0.f; }
     // Radius of the hole in pixels and the lines' remaining opacity.
     float radius() const { return (time / c_duration) * (time / c_duration) * 1000.f; }
     float alpha() const { return time / c_duration; }

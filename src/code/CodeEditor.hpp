@@ -2,7 +2,7 @@
 // One code editor window: a SourceCode drawn into its own texture and shown 1:1, with menus,
 // scroll sliders, a status line and the find and replace bars. The application owns the
 // windows, places them over the main view's area and draws the row of tabs between them.
-#include "app/PopUpState.hpp"
+#include "editor/PopUpState.hpp"
 #include "code/SourceCode.hpp"
 
 #include <SFML/Graphics/RenderTexture.hpp>

@@ -223,6 +223,20 @@ void SetObjectFont(Level::Object& o, const Level::AssetObject* asset) {
     *o.text = bare;
 }
 
+PropertyBytes VertexArrayBytes(const VertexObject& vo) {
+    const sf::VertexArray& va = vo.vertices;
+    PropertyBytes out;
+    out.reserve(4 + va.getVertexCount() * 20);
+    Put(out, static_cast<std::uint32_t>(va.getVertexCount()));
+    for (std::size_t k = 0; k < va.getVertexCount(); ++k) {
+        const sf::Vertex& v = va[k];
+        Put(out, v.position);
+        Put(out, v.color.r), Put(out, v.color.g), Put(out, v.color.b), Put(out, v.color.a);
+        Put(out, v.texCoords);
+    }
+    return out;
+}
+
 PropertyBytes TileBytes(const TileMap& map) {
     PropertyBytes out;
     Put(out, map.count.x);
@@ -271,6 +285,7 @@ bool ReadProperty(const Level::Object& o, UndoAction a, PropertyBytes& out) {
     case A::PrimitiveType: return o.vertexObject && (Put(out, o.vertexObject->getPrimitiveCode()), true);
     case A::VertexBuffer:
         return o.vertexObject && (Put(out, static_cast<std::uint8_t>(o.vertexObject->useGpuBuffer)), true);
+    case A::VertexArray: return o.vertexObject && (out = VertexArrayBytes(*o.vertexObject), true);
     case A::CameraCenter: return o.camera && (Put(out, o.camera->getCenter()), true);
     case A::CameraSize: return o.camera && (Put(out, o.camera->getSize()), true);
     case A::CameraRotation: return o.camera && (Put(out, o.camera->getRotation()), true);
@@ -489,6 +504,20 @@ bool ReverseStructural(Level::Object& o, UndoAction a, const PropertyBytes& v) {
             list.insert(list.begin() + index, vx);
         }
         SetVertices(*o.vertexObject, list);
+        return true;
+    }
+    case A::VertexArray: {
+        std::uint32_t count = 0;
+        if (!o.vertexObject || !c.get(count) || static_cast<std::uint64_t>(count) * 20 != c.left()) return false;
+        VertexObject& vo = *o.vertexObject;
+        vo.vertices.resize(count);
+        for (std::size_t k = 0; k < count; ++k) {
+            sf::Vertex& v = vo.vertices[k];
+            c.get(v.position), c.get(v.color.r), c.get(v.color.g), c.get(v.color.b), c.get(v.color.a);
+            c.get(v.texCoords);
+        }
+        vo.generateSelectIcons();
+        if (vo.useGpuBuffer) vo.Update();
         return true;
     }
     case A::VertexAppended:

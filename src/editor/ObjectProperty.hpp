@@ -34,6 +34,8 @@ void SetObjectFont(Level::Object& object, const Level::AssetObject* asset);
 
 // Tile ids of a tile map in the layout of UndoAction::Tiles.
 PropertyBytes TileBytes(const TileMap& map);
+// The whole vertex array in the layout of UndoAction::VertexArray.
+PropertyBytes VertexArrayBytes(const VertexObject& vo);
 // The values of the vertex steps (Vertex, VertexRemoved), of HitLineRemoved and HitboxDeleted.
 PropertyBytes VertexBytes(std::int32_t index, const sf::Vertex& vertex);
 PropertyBytes HitLineBytes(std::int32_t index, const Hitbox::HitLine& line);

@@ -2,7 +2,7 @@
 // recording finished edits.
 #include "editor/Properties.hpp"
 
-#include "app/Constants.hpp"
+#include "editor/Constants.hpp"
 #include "editor/ObjectProperty.hpp"
 #include "env/Global.hpp"
 #include "env/InputEvent.hpp"

@@ -5,8 +5,8 @@
 //
 // Widget ids do not depend on the interface language: each label is "text###id" with a fixed
 // id, so scripts and tests can find a field in either language.
-#include "app/PopUpState.hpp"
 #include "editor/ObjectProperty.hpp"
+#include "editor/PopUpState.hpp"
 #include "editor/PropertyEdit.hpp"
 #include "editor/Scene.hpp"
 

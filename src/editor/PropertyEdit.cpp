@@ -269,6 +269,6 @@ int LightResolutionExponent(std::uint16_t resolution) {
     while (n < 15 && (1u << (n + 1)) <= resolution) ++n;
     return n;
 }
-unsigned ClampCharacterSize(int size) { return static_cast<unsigned>(std::clamp(size, 1, 1000)); }
+unsigned ClampCharacterSize(int size) { return static_cast<unsigned>(std::clamp(size, 1, c_maxCharacterSize)); }
 
 } // namespace rux::PropertyEdit

@@ -56,6 +56,7 @@ std::int32_t ClampSpawnCount(std::int32_t n);   // 1 … c_maxParticles
 // Light resolution typed as the exponent n of 2^n; gives the stored power of two.
 std::uint16_t LightResolutionFromExponent(int n);
 int LightResolutionExponent(std::uint16_t resolution);
-unsigned ClampCharacterSize(int size);          // 1 … 1000
+inline constexpr int c_maxCharacterSize = 1000;
+unsigned ClampCharacterSize(int size);          // 1 … c_maxCharacterSize
 
 } // namespace rux::PropertyEdit

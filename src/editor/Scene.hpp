@@ -159,6 +159,11 @@ public:
     int CommitSelectionChanges();
     // The same for a list of properties (move, rotate, scale commits).
     int CommitSelectionChanges(const std::vector<UndoAction>& actions);
+    // Records every difference between object `name` and its twin in what a script can
+    // change (transform, colour, z, visibility, blend mode, texture and font, sprite
+    // rectangle, tile map, text, vertex array), one step each, and brings the twin up to
+    // date. Cameras and lights are left out: the view moves them without recording.
+    int CommitObjectChanges(const std::string& name);
 
     // --- transforms (SceneTransform.cpp) ---------------------------------------------------
     // Move, rotate (degrees) or scale (multiplicative) every selected object that has a
@@ -190,6 +195,9 @@ public:
     static void FitUniformData(Object& object, const AssetObject& asset, const Uniforms* before = nullptr);
     // Sets the float "time" of every shader that declares it (the "Animate shaders" switch).
     void SetShaderTime(float seconds);
+    // Whether the level changes by itself from frame to frame: a visible object's shader reads
+    // "time" while shader animation is on, or a visible particle system is being updated.
+    bool Animating() const;
     // Once per frame: looks at the due share of shader and texture files (each about once a
     // second) and reloads the changed ones. `now` in seconds; returns the assets reloaded.
     int CheckExternalChanges();
@@ -310,11 +318,6 @@ private:
     bool seenEditMode = false;
     bool leftWasHeld = false;
     bool pressInImage = false;     // the left press began over the view's image
-    // Objects in drawing order (z, then name), re-sorted only when the objects or their z
-    // orders changed since the last frame.
-    const std::vector<const Object*>& DrawOrder() const;
-    mutable std::vector<std::pair<const Object*, std::int8_t>> drawKey;
-    mutable std::vector<const Object*> drawOrder;
 
 private:
     // Names of the tree rows by kind, rebuilt when the level changed, so that each frame draws

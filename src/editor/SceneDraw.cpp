@@ -2,12 +2,12 @@
 // selection, vertex handles), edit mode in the edited object's own space, and the preview
 // of the selected camera.
 #include "editor/Scene.hpp"
+#include "level/LevelDrawer.hpp"
 
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/System/Err.hpp>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace rux {
@@ -18,33 +18,6 @@ sf::Transform TransformOf(const Level::Object& o) {
     return o.transformable ? o.transformable->getTransform() : sf::Transform::Identity;
 }
 } // namespace
-
-const std::vector<const Level::Object*>& Scene::DrawOrder() const {
-    bool same = drawKey.size() == objects.size();
-    if (same) {
-        std::size_t i = 0;
-        for (const auto& [name, o] : objects) {
-            const auto& key = drawKey[i++];
-            if (key.first != &o || key.second != o.zOrder) {
-                same = false;
-                break;
-            }
-        }
-    }
-    if (same) return drawOrder;
-    // A counting sort over the map keeps name order inside each z.
-    drawKey.clear();
-    drawKey.reserve(objects.size());
-    std::array<std::size_t, 257> start{};
-    for (const auto& [name, o] : objects) {
-        drawKey.emplace_back(&o, o.zOrder);
-        ++start[static_cast<std::size_t>(o.zOrder + 128) + 1];
-    }
-    for (std::size_t z = 1; z < start.size(); ++z) start[z] += start[z - 1];
-    drawOrder.resize(drawKey.size());
-    for (const auto& [o, z] : drawKey) drawOrder[start[static_cast<std::size_t>(z + 128)]++] = o;
-    return drawOrder;
-}
 
 void Scene::DrawVertexHandles(const Object& o, sf::RenderTarget& target, sf::RenderStates states) const {
     if (!o.vertexObject) {
@@ -72,16 +45,22 @@ void Scene::draw(sf::RenderTarget& target, sf::RenderStates states) const {
         }
     }
     const bool showHitboxes = (panelTabMask & c_hitboxTab) != 0;
-    for (const Object* o : DrawOrder()) {
+    LevelDrawer drawer(target, states, batchVertices());
+    for (const Object* o : drawOrder()) {
         if (!o->visible) continue;
-        target.draw(*o, states);
+        drawer.draw(*o);
         if (!o->selected) continue;
-        if (showHitboxes && o->hitbox) {
+        const bool box = showHitboxes && o->hitbox;
+        const bool handles = editModeFlag && o->type == ObjectType::VertexObject;
+        if (!box && !handles) continue;
+        // The extras go on top of the object itself.
+        drawer.flush();
+        if (box) {
             sf::RenderStates boxStates = states;
             boxStates.transform *= TransformOf(*o);
             target.draw(*o->hitbox, boxStates);
         }
-        if (editModeFlag && o->type == ObjectType::VertexObject) DrawVertexHandles(*o, target, states);
+        if (handles) DrawVertexHandles(*o, target, states);
     }
 }
 

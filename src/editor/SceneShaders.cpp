@@ -208,16 +208,32 @@ bool Scene::AttachShader(const std::string& name, const AssetObject* asset, Obje
     return true;
 }
 
+namespace {
+bool DeclaresTime(const Level::AssetObject* a) {
+    if (!a || !a->uniforms) return false;
+    const Level::Uniforms& u = *a->uniforms;
+    for (std::size_t i = 0; i < u.types.size() && i < u.names.size(); ++i)
+        if (u.types[i] == Level::Uniforms::Float && u.names[i] == "time") return true;
+    return false;
+}
+
+bool ReadsTime(const Level::Object& o) {
+    return o.shader && (DeclaresTime(o.vertexShader) || DeclaresTime(o.fragmentShader));
+}
+} // namespace
+
 void Scene::SetShaderTime(float seconds) {
-    auto declares = [](const AssetObject* a) {
-        if (!a || !a->uniforms) return false;
-        const Uniforms& u = *a->uniforms;
-        for (std::size_t i = 0; i < u.types.size() && i < u.names.size(); ++i)
-            if (u.types[i] == Uniforms::Float && u.names[i] == "time") return true;
-        return false;
-    };
     for (auto& [name, o] : objects)
-        if (o.shader && (declares(o.vertexShader) || declares(o.fragmentShader))) o.shader->setUniform("time", seconds);
+        if (ReadsTime(o)) o.shader->setUniform("time", seconds);
+}
+
+bool Scene::Animating() const {
+    for (const auto& [name, o] : objects) {
+        if (!o.visible) continue;
+        if (animateShaders && ReadsTime(o)) return true;
+        if (updateParticles && o.particleSystem && o.particleSystem->updateEnabled) return true;
+    }
+    return false;
 }
 
 void Scene::getSceneSave(std::string& out) const { saveToMemory(out); }

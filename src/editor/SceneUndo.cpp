@@ -12,6 +12,7 @@ using A = UndoAction;
 bool IsStructural(A a) {
     switch (a) {
     case A::Tiles:
+    case A::VertexArray:
     case A::Vertex:
     case A::VertexAppended:
     case A::VertexInserted:
@@ -106,6 +107,9 @@ std::string AssetPath(const Level::AssetObject* asset) {
     if (!asset || asset == Level::getMissingTexture() || asset == Level::getMissingFont()) return {};
     return asset->path.string();
 }
+// The value of a texture or font step: one byte 1 when the reference is none, which the
+// empty path alone would bring back as the placeholder.
+PropertyBytes AssetStepValue(const Level::AssetObject* asset) { return asset ? PropertyBytes{} : PropertyBytes{1}; }
 } // namespace
 
 std::shared_ptr<UndoSystem::ModifyAssetObjectProperty>
@@ -137,6 +141,8 @@ Scene::ProcessModifyObjectProperty(const UndoSystem::ModifyAssetObjectProperty& 
         if (kind == ObjectType::Font) return getMissingFont();
         return nullptr;
     };
+    // A step whose one value byte is 1 restores "no asset" rather than the placeholder.
+    const bool none = step.data.size() == 1 && step.data[0] == 1;
     switch (step.action) {
     case A::ParticleEvents:
         // Targets are kept by name; twins hold no links of their own.
@@ -147,13 +153,15 @@ Scene::ProcessModifyObjectProperty(const UndoSystem::ModifyAssetObjectProperty& 
         return back;
     case A::TextureAsset:
         back->path = AssetPath(o.texture);
+        back->data = AssetStepValue(o.texture);
         for (Object* x : {&o, twin})
-            if (x) SetObjectTexture(*x, asset(ObjectType::Texture));
+            if (x) SetObjectTexture(*x, none ? nullptr : asset(ObjectType::Texture));
         return back;
     case A::FontAsset:
         back->path = AssetPath(o.font);
+        back->data = AssetStepValue(o.font);
         for (Object* x : {&o, twin})
-            if (x) SetObjectFont(*x, asset(ObjectType::Font));
+            if (x) SetObjectFont(*x, none ? nullptr : asset(ObjectType::Font));
         return back;
     case A::VertexShaderAsset:
     case A::FragmentShaderAsset: {
@@ -216,6 +224,38 @@ int Scene::CommitSelectionChanges(const std::vector<UndoAction>& actions) {
         for (const auto& [name, kind] : selection)
             if (!IsAssetKind(static_cast<int>(kind))) recorded += undo.findFromDiff(action, name);
     undo.endGroupStep();
+    return recorded;
+}
+
+int Scene::CommitObjectChanges(const std::string& name) {
+    static const A c_actions[] = {A::Position,      A::Rotation,      A::Scale,          A::Origin,
+                                  A::Color,         A::Visible,       A::ZOrder,         A::BlendMode,
+                                  A::TextureRect,   A::TileSize,      A::TileTextureGap, A::TileTextureSize,
+                                  A::Tiles,         A::TextString,    A::CharacterSize,  A::TextStyle,
+                                  A::LineSpacing,   A::LetterSpacing, A::PrimitiveType,  A::VertexBuffer,
+                                  A::VertexArray};
+    const auto s = objects.find(name);
+    const auto r = referenceLevel.objects.find(name);
+    if (s == objects.end() || r == referenceLevel.objects.end()) return 0;
+    Object& now = s->second;
+    Object& twin = r->second;
+    int recorded = 0;
+    for (const bool font : {false, true}) {
+        const AssetObject* a = font ? now.font : now.texture;
+        const AssetObject* b = font ? twin.font : twin.texture;
+        if (a == b) continue;
+        undo.addModify(UndoStepType::ModifyObject, font ? A::FontAsset : A::TextureAsset, name, AssetStepValue(b),
+                       AssetPath(b));
+        font ? SetObjectFont(twin, a) : SetObjectTexture(twin, a);
+        ++recorded;
+    }
+    PropertyBytes after, before;
+    for (const A action : c_actions) {
+        if (!ReadProperty(now, action, after) || !ReadProperty(twin, action, before) || after == before) continue;
+        undo.addModify(UndoStepType::ModifyObject, action, name, before);
+        IsStructural(action) ? ReverseStructural(twin, action, after) : WriteProperty(twin, action, after);
+        ++recorded;
+    }
     return recorded;
 }
 

@@ -49,7 +49,8 @@ void Scene::Update(const SceneInput& input) {
 
     totalTime += input.frameTime.asMicroseconds();
     UpdateProperties();
-    CheckExternalChanges();
+    // The view was drawn before this update: show a reloaded file in the next frames.
+    if (CheckExternalChanges() > 0) FrameRequests::get().RequestFrames(2);
     if (animateShaders) SetShaderTime(static_cast<float>(static_cast<double>(totalTime) / 1e6));
     CheckSelectedVertex();
 

@@ -1,6 +1,6 @@
 #include "editor/TransformType.hpp"
 
-#include "app/InternalResource.hpp"
+#include "editor/InternalResource.hpp"
 #include "env/Global.hpp"
 #include "env/InputEvent.hpp"
 

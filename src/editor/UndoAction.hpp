@@ -25,7 +25,7 @@ enum class UndoAction : std::uint16_t {
     Rotation = 9,            // f32 degrees, diffed
     Scale = 10,              // 2 × f32, diffed
     Origin = 11,             // 2 × f32, diffed
-    TextureAsset = 12,       // no value; the step's path holds the old asset path ("" = placeholder)
+    TextureAsset = 12,       // no value, or u8 1 for "none"; the step's path holds the old asset path ("" = placeholder)
     TextureRect = 13,        // 4 × i32, diffed
     TileTextureSize = 14,    // 2 × u32, diffed
     TileTextureGap = 15,     // 2 × u32, diffed
@@ -106,6 +106,8 @@ enum class UndoAction : std::uint16_t {
     // u8 event flags, then per target slot: target name (u32 length + bytes, "" = none) and
     // u8 inherit position, colour, lifetime
     ParticleEvents = 89,
+    // A whole vertex array, for changes found by comparison (a script run).
+    VertexArray = 90,        // u32 count, count × (2 × f32 position, 4 × u8 colour, 2 × f32 texture coordinates)
 };
 
 } // namespace rux

@@ -67,10 +67,12 @@ void UndoSystem::Clear() {
 
 void UndoSystem::startGroupStep() { groupStart = getUndoStepCount(); }
 
-void UndoSystem::endGroupStep() {
+void UndoSystem::endGroupStep() { groupSince(groupStart); }
+
+void UndoSystem::groupSince(std::int32_t start) {
     const std::int32_t n = getUndoStepCount();
-    if (groupStart < 0 || groupStart + 1 >= n) return;
-    for (std::int32_t i = groupStart + 1; i < n; ++i) steps[static_cast<std::size_t>(i)].second->grouped = true;
+    if (start < 0 || start + 1 >= n) return;
+    for (std::int32_t i = start + 1; i < n; ++i) steps[static_cast<std::size_t>(i)].second->grouped = true;
 }
 
 void UndoSystem::addModify(UndoStepType type, UndoAction action, const std::string& name,

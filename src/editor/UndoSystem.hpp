@@ -69,6 +69,9 @@ public:
 
     void startGroupStep();
     void endGroupStep();
+    // Joins every step recorded after the first `start` steps into one group (a group that
+    // spans many frames, such as a repeated script's, keeps its own start).
+    void groupSince(std::int32_t start);
 
     // Records the old value of an object property (step type 3).
     template <class T> void addMOP(UndoAction action, const std::string& name, const T& value) {

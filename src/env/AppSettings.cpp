@@ -2,9 +2,9 @@
 #include "level/AtomicFile.hpp"
 
 #include "env/Global.hpp"
-#include "env/JSON.hpp"
 #include "env/LL.hpp"
 #include "env/Shortcuts.hpp"
+#include "level/JSON.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -153,6 +153,7 @@ bool AppSettings::Save(const std::filesystem::path& file) const {
     doc.setValue("animateZoom", animateZoom);
     doc.setValueStr("targetHTTPServer", targetHTTPServer);
     doc.setValue("layoutMode", static_cast<int>(layout));
+    doc.setValue("scriptTimeLimit", scriptTimeLimit);
 
     doc.setValue("theme", global.theme);
     doc.setValue("autoUpdateShaders", global.autoUpdateShaders);
@@ -210,6 +211,7 @@ void AppSettings::Load(const std::filesystem::path& file) {
     read.boolean("animateZoom", animateZoom);
     read.text("targetHTTPServer", targetHTTPServer);
     read.signedValue("layoutMode", layout, 0, 2);
+    read.signedValue("scriptTimeLimit", scriptTimeLimit, 1, 600);
 
     read.signedValue("theme", global.theme, 0, 3);
     read.boolean("autoUpdateShaders", global.autoUpdateShaders);
@@ -242,6 +244,7 @@ void AppSettings::Load(const std::filesystem::path& file) {
         antialiasing = 0;
     maxFPS = std::clamp(maxFPS, 5, 1000);
     autoSaveInterval = std::clamp(autoSaveInterval, 1, 10);
+    scriptTimeLimit = std::clamp(scriptTimeLimit, 1, 600);
     recoveryInterval = std::clamp(recoveryInterval, 0, 3600);
     language = std::clamp(language, 0, 1);
     global.theme = std::clamp(global.theme, 0, 3);

@@ -44,6 +44,8 @@ struct AppSettings {
     bool animateZoom = true;
     std::string targetHTTPServer;
     std::uint8_t layout = 0;
+    // Seconds one script run may take before it is stopped (1 … 600).
+    int scriptTimeLimit = 5;
 
     // The keys of the five flags, in slot order: the scene window's flag is the one under
     // "OpenFiles" and the files panel's the one under "OpenScene".

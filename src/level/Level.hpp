@@ -19,6 +19,7 @@
 #include <SFML/Graphics/Text.hpp>
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/Graphics/Transformable.hpp>
+#include <SFML/Graphics/Vertex.hpp>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -55,9 +56,16 @@ public:
         ObjectType type = ObjectType::None;
         bool selected = false;
         std::string source;
+        // A texture's filtering as its level file stored it. Headless readers create no texture
+        // and keep the flags here, so that what they save or export still carries them.
+        bool smooth = false;
+        bool repeated = false;
 
         // Whether it holds a texture, font or uniform list already.
         bool hasResource() const { return texture || font || uniforms; }
+        // The texture's own flags when there is a texture, else the stored ones.
+        bool isSmooth() const { return texture ? texture->isSmooth() : smooth; }
+        bool isRepeated() const { return texture ? texture->isRepeated() : repeated; }
     };
 
     class Object : public sf::Drawable {
@@ -157,18 +165,23 @@ public:
     bool assetsMissing = false;
 
 protected:
+    // Draws the visible objects in z order, then name order, culling those outside the view
+    // and submitting runs of plain sprites together (see LevelDrawer).
     void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
+    // Objects in drawing order (z ascending, then name), re-sorted only when the sequence of
+    // objects or their z orders changed since the last call.
+    const std::vector<const Object*>& drawOrder() const;
+    // Scratch vertices for the drawer's sprite runs, kept so that a frame allocates nothing.
+    std::vector<sf::Vertex>& batchVertices() const { return m_batch; }
 
 private:
     bool loaderv153(sf::InputStream& stream, const std::filesystem::path& folder);
     bool loaderv162(sf::InputStream& stream, const std::filesystem::path& folder);
     bool readLevel(sf::InputStream& stream, const std::filesystem::path& folder, const Format& format);
 
-    // Objects in drawing order (z ascending, then name), rebuilt only when the sequence of
-    // objects or their z orders changed; see updateDrawOrder.
-    void updateDrawOrder() const;
     mutable std::vector<std::pair<const Object*, std::int8_t>> m_drawKey;
     mutable std::vector<const Object*> m_drawOrder;
+    mutable std::vector<sf::Vertex> m_batch;
     std::string m_loadError;
 };
 

@@ -1,6 +1,7 @@
 // Drawing a level: z layers from -128 to 127, name order inside a layer, each object with its
 // blend mode and shader, and the editor's selection outlines.
 #include "level/Level.hpp"
+#include "level/LevelDrawer.hpp"
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Window/Context.hpp>
 #include <array>
@@ -21,7 +22,7 @@ bool HasUniform(const sf::Shader& shader, const char* name) {
 // over the map compares against the cached sequence; any insertion, removal, rename (a map
 // position change) or z change differs from it and triggers an O(n) counting sort. So the
 // order follows every edit without the editor having to report one.
-void Level::updateDrawOrder() const {
+const std::vector<const Level::Object*>& Level::drawOrder() const {
     bool same = m_drawKey.size() == objects.size();
     if (same) {
         std::size_t i = 0;
@@ -33,7 +34,7 @@ void Level::updateDrawOrder() const {
             }
         }
     }
-    if (same) return;
+    if (same) return m_drawOrder;
 
     m_drawKey.clear();
     m_drawKey.reserve(objects.size());
@@ -45,13 +46,13 @@ void Level::updateDrawOrder() const {
     for (std::size_t z = 1; z < start.size(); ++z) start[z] += start[z - 1];
     m_drawOrder.resize(m_drawKey.size());
     for (const auto& [object, z] : m_drawKey) m_drawOrder[start[static_cast<std::size_t>(z + 128)]++] = object;
+    return m_drawOrder;
 }
 
 void Level::draw(sf::RenderTarget& target, sf::RenderStates states) const {
     states.transform *= getTransform();
-    updateDrawOrder();
-    for (const Object* object : m_drawOrder)
-        if (object->visible) target.draw(*object, states);
+    LevelDrawer drawer(target, states, m_batch);
+    for (const Object* object : drawOrder()) drawer.draw(*object);
 }
 
 bool Level::Object::getOutlineRect(sf::FloatRect& r) const {

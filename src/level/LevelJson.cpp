@@ -148,8 +148,8 @@ JSON LevelJsonTable(const Level& level) {
         doc.prefix = "texture-objects[" + std::to_string(j++) + "].";
         if (const char* name = AssetTypeName(asset.type)) doc.setValueStr("type", name);
         if (asset.type == ObjectType::Texture) {
-            doc.setValue("smooth", asset.texture && asset.texture->isSmooth());
-            doc.setValue("repeated", asset.texture && asset.texture->isRepeated());
+            doc.setValue("smooth", asset.isSmooth());
+            doc.setValue("repeated", asset.isRepeated());
         }
         doc.setValueStr("location", AsUtf8(key.string()));
     }

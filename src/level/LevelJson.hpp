@@ -1,6 +1,6 @@
 #pragma once
 // The flat table behind Level::saveJSON, for callers that want the entries themselves.
-#include "env/JSON.hpp"
+#include "level/JSON.hpp"
 
 namespace rux {
 

@@ -411,6 +411,8 @@ bool Level::readLevel(sf::InputStream& stream, const std::filesystem::path& fold
         bool failed = false;
         if (kind == ObjectType::Texture) {
             failed = !IsFile(file) || (asset.texture && !asset.texture->loadFromFile(file.string()));
+            asset.smooth = smooth;
+            asset.repeated = repeated;
             if (asset.texture) {
                 asset.texture->setSmooth(smooth);
                 asset.texture->setRepeated(repeated);
@@ -477,19 +479,22 @@ bool Level::readLevel(sf::InputStream& stream, const std::filesystem::path& fold
         };
         shaderSlot(r.fragmentIndex, tables.fragment, obj.fragmentShader, obj.fragmentUniformData, r.fragmentData);
         shaderSlot(r.vertexIndex, tables.vertex, obj.vertexShader, obj.vertexUniformData, r.vertexData);
-        if ((obj.vertexShader || obj.fragmentShader) && !headless) {
-            obj.shader = std::make_unique<sf::Shader>();
+        if (obj.vertexShader || obj.fragmentShader) {
             const std::filesystem::path vs = obj.vertexShader ? folder / obj.vertexShader->path : std::filesystem::path();
             const std::filesystem::path fs = obj.fragmentShader ? folder / obj.fragmentShader->path : std::filesystem::path();
             const bool present = (!obj.vertexShader || IsFile(vs)) && (!obj.fragmentShader || IsFile(fs));
-            if (!present && f.markMissing) {
-                assetsMissing = true;
-            } else if (obj.vertexShader && obj.fragmentShader) {
-                obj.shader->loadFromFile(vs.string(), fs.string());
-            } else if (obj.vertexShader) {
-                obj.shader->loadFromFile(vs.string(), sf::Shader::Vertex);
-            } else {
-                obj.shader->loadFromFile(fs.string(), sf::Shader::Fragment);
+            if (!present && f.markMissing) assetsMissing = true;
+            // Headless, the files are only checked: compiling needs a graphics context.
+            if (!headless) {
+                // A missing file leaves an empty program.
+                obj.shader = std::make_unique<sf::Shader>();
+                const bool load = present || !f.markMissing;
+                if (load && obj.vertexShader && obj.fragmentShader)
+                    obj.shader->loadFromFile(vs.string(), fs.string());
+                else if (load && obj.vertexShader)
+                    obj.shader->loadFromFile(vs.string(), sf::Shader::Vertex);
+                else if (load)
+                    obj.shader->loadFromFile(fs.string(), sf::Shader::Fragment);
             }
         }
 

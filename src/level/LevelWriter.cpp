@@ -141,9 +141,9 @@ void Level::saveToMemory(std::string& out) const {
         index[&a] = i;
         PutI32(out, static_cast<std::int32_t>(a.type));
         PutStr(out, a.path.string());
-        const bool tex = a.type == ObjectType::Texture && a.texture;
-        PutU8(out, tex && a.texture->isSmooth());
-        PutU8(out, tex && a.texture->isRepeated());
+        const bool tex = a.type == ObjectType::Texture;
+        PutU8(out, tex && a.isSmooth());
+        PutU8(out, tex && a.isRepeated());
     }
     auto indexOf = [&](const AssetObject* a, ObjectType kind) -> std::int32_t {
         if (!a) return -1;

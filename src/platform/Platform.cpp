@@ -25,6 +25,7 @@ struct State {
 };
 
 std::unique_ptr<State> s_state;
+std::uint64_t s_eventCount = 0;
 
 const char* GetClipboardText(void*) {
     // ImGui keeps the pointer until the next call.
@@ -144,9 +145,12 @@ bool Init(sf::RenderWindow& window, bool loadDefaultFont) {
 }
 
 void ProcessEvent(const sf::Event& event) {
+    ++s_eventCount;
     if (!s_state) return;
     ApplyEvent(ImGui::GetIO(), event, s_state->latch);
 }
+
+std::uint64_t EventCount() { return s_eventCount; }
 
 void Update(sf::RenderWindow& window, sf::Time dt) {
     ImGuiIO& io = ImGui::GetIO();

@@ -27,6 +27,7 @@
 #include <imgui.h>
 
 #include <bitset>
+#include <cstdint>
 
 namespace rux::platform {
 
@@ -52,6 +53,20 @@ void Shutdown();
 
 // Rebuilds the GL font texture after the app changed io.Fonts (new fonts, new sizes).
 bool UpdateFontTexture();
+
+// Resting between frames. Blocks until the window's display connection has input to read or
+// `timeout` has passed, and returns whether input arrived (poll the window's events next).
+// Input already queued returns at once. Without a current GLX context it sleeps briefly
+// instead and returns false.
+bool WaitForEvent(sf::RenderWindow& window, sf::Time timeout);
+
+// Window events handed to ProcessEvent so far: compared across a poll, it tells whether any
+// input arrived.
+std::uint64_t EventCount();
+
+// Time until the caret of the ImGui text field being edited next shows or hides, slightly
+// past the switch; negative while no field with a blinking caret is active.
+sf::Time CaretBlinkWait();
 
 // Releases that arrived before ImGui saw the matching press; see ProcessEvent.
 struct ReleaseLatch {

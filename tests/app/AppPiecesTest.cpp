@@ -1,7 +1,7 @@
 #include "app/App.hpp"
 #include "app/ErrorLogs.hpp"
-#include "app/InternalResource.hpp"
 #include "app/Layout.hpp"
+#include "editor/InternalResource.hpp"
 
 #include <SFML/System/Err.hpp>
 #include <gtest/gtest.h>

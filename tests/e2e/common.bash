@@ -72,7 +72,13 @@ screenshot() { import -window "$WID" "$1" 2>/dev/null || fail "screenshot failed
 # Mean brightness of a region WxH+X+Y of an image, 0..1.
 region_mean() { convert "$1" -crop "$2" +repage -colorspace Gray -format "%[fx:mean]" info:; }
 
-press() { xdotool windowfocus --sync "$WID" 2>/dev/null; xdotool key --window "$WID" "$@"; }
+# press KEY...: focuses the window and types the keys. The editor acts on a key as soon as it
+# goes down, so a key that closes it can end xdotool (its window is gone) before the key's
+# release is sent; the key would then stay down in the X server for every later test.
+press() {
+    xdotool windowfocus --sync "$WID" 2>/dev/null
+    xdotool key --window "$WID" "$@" 2>/dev/null || xdotool keyup "$@"
+}
 
 # chord MODIFIER KEY...: holds the modifier over several frames while the keys go down
 # (a modifier pressed and released within one frame can be missed).
@@ -82,6 +88,18 @@ chord() {
     xdotool keydown --window "$WID" "$mod"; sleep 0.3
     for k in "$@"; do xdotool key --window "$WID" "$k"; sleep 0.3; done
     xdotool keyup --window "$WID" "$mod"; sleep 0.3
+}
+
+# new_project NAME [example]: on the start screen, creates project NAME through the first tile
+# (the name field takes the keys at once), from the built-in example when asked.
+new_project() {
+    click 555 260
+    sleep 0.5
+    xdotool type --window "$WID" --delay 60 "$1"
+    sleep 0.3
+    [ "${2:-}" = example ] && click 497 322
+    press Return
+    sleep 1
 }
 
 # slow_click X Y: a press and a release in different frames.

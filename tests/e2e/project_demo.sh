@@ -11,13 +11,7 @@ start_editor
 wait_window
 wait_started
 sleep 1
-# Start screen: the first tile creates a project; the name field takes the keys at once.
-click 555 260
-sleep 0.5
-xdotool type --window "$WID" --delay 60 Demo
-sleep 0.3
-press Return
-sleep 1
+new_project Demo
 [ -d "$INST/Projects/Demo" ] || fail "no project folder after Create new: $(tail -n 5 "$INST/stderr.log")"
 
 # Right-click the main view, "Add quick" > "Sprite"; then a text further right.

@@ -2,7 +2,7 @@
 // without recording anything, and only a single selection shows.
 #include "SceneFixture.hpp"
 
-#include "app/Constants.hpp"
+#include "editor/Constants.hpp"
 #include "editor/PropertyEdit.hpp"
 #include "editor/Properties.hpp"
 #include "env/Global.hpp"

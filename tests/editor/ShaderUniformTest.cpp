@@ -181,3 +181,34 @@ TEST_F(ShaderTest, ChangedTextureReloadedUnchangedNot) {
 }
 
 } // namespace
+
+// What keeps the editor drawing without input: a visible shader reading "time" while shader
+// animation is on, or a visible particle system being updated; anything else lets it rest.
+TEST_F(ShaderTest, TheLevelAnimatesOnlyWhileTimeOrParticlesMoveIt) {
+    AddSprite("A");
+    ASSERT_TRUE(scene.AttachShader("A", tint(), ObjectType::FragmentShader));
+    EXPECT_FALSE(scene.Animating()) << "a shader without time";
+    WriteText(Path("shaders/clock.frag"), "uniform float time;\nvoid main() { gl_FragColor = vec4(time); }\n");
+    ASSERT_TRUE(scene.AddAsset("shaders/clock.frag", ObjectType::FragmentShader));
+    AddSprite("B");
+    ASSERT_TRUE(scene.AttachShader("B", &scene.assets.at("shaders/clock.frag"), ObjectType::FragmentShader));
+    ASSERT_TRUE(scene.AddObjectNoTextures("P", ObjectType::ParticleSystem));
+    rux::Level::Object& b = scene.objects.at("B");
+    rux::ParticleSystem& p = *scene.objects.at("P").particleSystem;
+
+    const struct {
+        bool animateShaders, updateParticles, clockVisible, particlesOn;
+        bool animating;
+    } cases[] = {
+        {true, true, true, true, true},     {true, false, true, false, true},  {false, true, true, true, true},
+        {false, true, true, false, false},  {true, true, false, false, false}, {false, false, true, true, false},
+    };
+    for (const auto& c : cases) {
+        scene.animateShaders = c.animateShaders;
+        scene.updateParticles = c.updateParticles;
+        b.visible = c.clockVisible;
+        p.updateEnabled = c.particlesOn;
+        EXPECT_EQ(scene.Animating(), c.animating) << c.animateShaders << c.updateParticles << c.clockVisible
+                                                  << c.particlesOn;
+    }
+}

@@ -35,15 +35,7 @@ std::string Save(const Level& level) {
 class LevelFile : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        const std::string& dir = Folder();
-        std::filesystem::create_directories(dir);
-        sf::Image img;
-        img.create(4, 4, sf::Color::Red);
-        img.saveToFile(dir + "/tex.png");
-        std::filesystem::copy_file(RUX_BUILD_DIR "/Res/Montserrat.ttf", dir + "/font.ttf",
-                                   std::filesystem::copy_options::overwrite_existing);
-        std::ofstream(dir + "/f.frag") << "uniform float a; void main() { gl_FragColor = vec4(a); }\n";
-        std::ofstream(dir + "/v.vert") << "void main() { gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex; }\n";
+        WriteAssetFiles(Folder());
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(Folder()); }
 };
@@ -260,7 +252,7 @@ TEST_F(LevelFile, BrokenFiles) {
         std::string bytes;
         const char* message;
     };
-    auto image = [&](Record r, std::vector<std::pair<std::int32_t, std::string>> assets = {{3, "tex.png"}}) {
+    auto image = [&](Record r, std::vector<Asset> assets = {{3, "tex.png"}}) {
         return Image{"#1.7", assets, {good, r}}.bytes();
     };
     Record r;
@@ -365,37 +357,7 @@ TEST_F(LevelFile, MismatchedAssetKindCountsAsMissing) {
 }
 
 TEST_F(LevelFile, EveryKindRoundTripsByteForByte) {
-    ParticleSystem ps;
-    ps.spawnCount = 3;
-    std::string psImage;
-    ps.saveToMemory(psImage, false);
-    auto rec = [](const std::string& name, std::int32_t type, std::int32_t asset, std::string payload) {
-        Record r;
-        r.name = name;
-        r.type = type;
-        r.asset = asset;
-        r.payload = std::move(payload);
-        r.transform = type != 10;
-        return r;
-    };
-    // Assets in path order: f.frag 0, font.ttf 1, tex.png 2, v.vert 3.
-    Record sprite = rec("Sprite", 2, 2, Bytes().i32(1).i32(1).i32(2).i32(2).s);
-    sprite.fragment = Shader{0, std::string("\0\0\0?", 4)};
-    sprite.vertex = Shader{3, ""};
-    sprite.hitbox = std::vector<std::array<float, 4>>{{0, 0, 4, 4}, {4, 4, 0, 0}};
-    sprite.color[3] = 128;
-    const Image image{"#1.7",
-                      {{4, "f.frag"}, {7, "font.ttf"}, {3, "tex.png"}, {5, "v.vert"}},
-                      {rec("Camera", 10, -1, Bytes().f32(1).f32(2).f32(300).f32(200).f32(45).f32(1.5f).s),
-                       rec("Dir", 12, -1, Bytes().f32(80).f32(20).f32(0.7f).u16(128).s),
-                       rec("Map", 1, 2, Bytes().u32(1).u32(1).u32(2).u32(2).u32(2).u32(1).u32(4).u32(4).u16(3).u16(0).s),
-                       rec("Particles", 6, 2, psImage),
-                       rec("Point", 11, -1, Bytes().f32(30).f32(0.5f).u16(64).s),
-                       sprite,
-                       rec("Text", 8, 1, Bytes().str("Hello").u32(24).u8(5).f32(1.5f).f32(2.f).s),
-                       rec("Verts", 9, 2, Bytes().i32(4).u8(1).u32(2).f32(1).f32(2).u32(0xFF00FF80).f32(0).f32(1)
-                                              .f32(3).f32(4).u32(0x11223344).f32(1).f32(0).s),
-                       rec(c_mainCameraName, 10, -1, Bytes().f32(500).f32(500).f32(1).s)}};
+    const Image image = EveryKind();
     Level level;
     ASSERT_TRUE(Load(level, image.bytes()));
     EXPECT_FALSE(level.assetsMissing);

@@ -1,6 +1,6 @@
 // The JSON export of a level and the flat-table writer it goes through.
 #include "Helpers.hpp"
-#include "env/JSON.hpp"
+#include "level/JSON.hpp"
 #include "level/LevelJson.hpp"
 #include <RUX.hpp>
 #include <gtest/gtest.h>

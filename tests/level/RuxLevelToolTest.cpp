@@ -25,11 +25,14 @@ std::string Slurp(const std::string& path) {
 // that share the working folder.
 std::string g_dir;
 
-Result Tool(const std::string& args, const std::string& tool = RUX_BUILD_DIR "/rux-level") {
+const std::string c_tool = RUX_BUILD_DIR "/rux-level";
+
+// Runs `tool` in the test's folder; with `display` false, as on a server without X.
+Result Tool(const std::string& args, const std::string& tool = c_tool, bool display = true) {
     Result r;
     // Leak checks stay with the in-process tests: in a child, Mesa unloads its driver before
     // LeakSanitizer runs, which leaves the driver's own leftovers unnamed and unsuppressible.
-    const std::string env = "ASAN_OPTIONS=detect_leaks=0 ";
+    const std::string env = std::string(display ? "" : "env -u DISPLAY ") + "ASAN_OPTIONS=detect_leaks=0 ";
     const int raw = std::system(("cd " + g_dir + " && " + env + tool + " " + args + " >../" + g_dir + ".out 2>../" +
                                  g_dir + ".err").c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -64,7 +67,7 @@ std::string CheckerLevel() {
 class RuxLevelTool : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(RUX_BUILD_DIR "/rux-level")) GTEST_FAIL() << "rux-level was not built";
+        if (!std::filesystem::exists(c_tool)) GTEST_FAIL() << "rux-level was not built";
         g_dir = std::string("tool-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(g_dir);
         std::filesystem::create_directories(g_dir + "/tool");
@@ -97,6 +100,43 @@ TEST_F(RuxLevelTool, InfoJsonAndResaveOnAGoodFile) {
     const Result resave = Tool("resave tool/Good.rux tool/Again.rux");
     ASSERT_EQ(resave.status, 0) << resave.err;
     EXPECT_EQ(Slurp(g_dir + "/tool/Again.rux"), CheckerLevel());
+}
+
+// Without a display, and so without any graphics context, info, json and resave write what
+// the editor's loader would, and still notice asset files that are gone; render says it
+// needs a display.
+TEST_F(RuxLevelTool, InfoJsonAndResaveNeedNoDisplay) {
+    WriteAssetFiles(g_dir + "/tool/Every");
+    const std::string image = EveryKind().bytes();
+    WriteFile(g_dir + "/tool/Every.rux", image);
+    rux::Level loaded; // with its textures, font and shaders
+    ASSERT_TRUE(loaded.loadFromFile(g_dir + "/tool/Every.rux"));
+    std::string json;
+    loaded.saveJSON(json);
+
+    const Result info = Tool("info tool/Every.rux", c_tool, false);
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("4 assets, 9 objects"), std::string::npos) << info.out;
+    EXPECT_EQ(info.err, "");
+    const Result exported = Tool("json tool/Every.rux", c_tool, false);
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(Slurp(g_dir + "/tool/Every.json"), json);
+    const Result resaved = Tool("resave tool/Every.rux tool/Again.rux", c_tool, false);
+    ASSERT_EQ(resaved.status, 0) << resaved.err;
+    EXPECT_EQ(Hex(Slurp(g_dir + "/tool/Again.rux")), Hex(image));
+
+    std::filesystem::remove(g_dir + "/tool/Every/v.vert");
+    const Result warned = Tool("info tool/Every.rux", c_tool, false);
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_NE(warned.err.find("missing"), std::string::npos) << warned.err;
+    EXPECT_EQ(Tool("resave tool/Every.rux tool/Lost.rux", c_tool, false).status, 1);
+    EXPECT_FALSE(std::filesystem::exists(g_dir + "/tool/Lost.rux"));
+
+    const Result render = Tool("render tool/Every.rux tool/Shot.png", c_tool, false);
+    EXPECT_EQ(render.status, 1);
+    EXPECT_EQ(std::count(render.err.begin(), render.err.end(), '\n'), 1) << render.err;
+    EXPECT_NE(render.err.find("needs an X display"), std::string::npos) << render.err;
+    EXPECT_FALSE(std::filesystem::exists(g_dir + "/tool/Shot.png"));
 }
 
 TEST_F(RuxLevelTool, OldVersionIsResavedAsCurrent) {

@@ -11,38 +11,28 @@
 #include <unistd.h>
 
 namespace ruxlevel {
-namespace {
 
 int Fail(const std::string& file, const std::string& what) {
     std::cerr << "rux-level: " << file << ": " << what << "\n";
     return 1;
 }
 
-// The graphics library reports texture and font trouble on its error stream; keep that out of
-// the tool's own output while a level loads.
-class QuietErr {
-public:
-    QuietErr() : m_old(sf::err().rdbuf(m_sink.rdbuf())) {}
-    ~QuietErr() { sf::err().rdbuf(m_old); }
+ErrCapture::ErrCapture() : m_old(sf::err().rdbuf(m_text.rdbuf())) {}
+ErrCapture::~ErrCapture() { sf::err().rdbuf(m_old); }
 
-private:
-    std::stringstream m_sink;
-    std::streambuf* m_old;
-};
+namespace {
 
-// Loads `file` with assets from its project folder; on failure prints the line and returns false.
-bool LoadLevel(const std::string& file, rux::Level& level) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        Fail(file, "no display: loading textures and fonts needs one (run under xvfb-run)");
-        return false;
-    }
+// Loads `file` with assets from its project folder; on failure prints the line and returns
+// false. Headless, the level is parsed without a graphics context: asset files are checked for
+// existence but not decoded, which is all info, json and resave need.
+bool LoadLevel(const std::string& file, rux::Level& level, bool headless) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
         Fail(file, std::filesystem::exists(file, ec) ? "not a file" : "no such file");
         return false;
     }
-    QuietErr quiet;
+    rux::Graphics::setHeadless(headless);
+    ErrCapture quiet; // texture and font trouble is not the tool's output
     if (!level.loadFromFile(file)) {
         Fail(file, level.getLoadError().empty() ? "cannot read" : level.getLoadError());
         return false;
@@ -95,7 +85,7 @@ void WarnMissing(const std::string& file, const rux::Level& level) {
 
 int Info(const std::string& file) {
     rux::Level level;
-    if (!LoadLevel(file, level)) return 1;
+    if (!LoadLevel(file, level, true)) return 1;
     std::printf("%s: version %s, %zu assets, %zu objects\n", file.c_str(), VersionTag(file).c_str(),
                 level.assets.size(), level.objects.size());
     for (const auto& [path, asset] : level.assets)
@@ -115,7 +105,7 @@ int Info(const std::string& file) {
 
 int Json(const std::string& file, const std::string& out) {
     rux::Level level;
-    if (!LoadLevel(file, level)) return 1;
+    if (!LoadLevel(file, level, true)) return 1;
     std::string text;
     level.saveJSON(text);
     WarnMissing(file, level);
@@ -128,7 +118,7 @@ int Json(const std::string& file, const std::string& out) {
 
 int Resave(const std::string& in, const std::string& out) {
     rux::Level level;
-    if (!LoadLevel(in, level)) return 1;
+    if (!LoadLevel(in, level, true)) return 1;
     // Saving now would replace the missing files' references by the placeholder for good.
     if (level.assetsMissing)
         return Fail(in, "some asset files are missing or unreadable; their references would be lost, nothing written");
@@ -138,8 +128,9 @@ int Resave(const std::string& in, const std::string& out) {
 }
 
 int Render(const std::string& in, const std::string& out, const RenderOptions& options) {
+    if (!HasDisplay()) return Fail(in, "render draws with OpenGL and needs an X display (is DISPLAY set? on a server use xvfb-run)");
     rux::Level level;
-    if (!LoadLevel(in, level)) return 1;
+    if (!LoadLevel(in, level, false)) return 1;
     const std::string cameraName = options.camera.empty() ? rux::c_mainCameraName : options.camera;
     const auto found = level.objects.find(cameraName);
     if (found == level.objects.end() || !found->second.camera)

@@ -4,7 +4,28 @@
 #include <string>
 #include <vector>
 
+#include <sstream>
+#include <streambuf>
+
 namespace ruxlevel {
+
+// One line on stderr naming the file and the fault; returns 1, the failure status.
+int Fail(const std::string& file, const std::string& what);
+
+// Collects what the graphics library writes to its error stream while alive, out of the
+// tool's own output.
+class ErrCapture {
+public:
+    ErrCapture();
+    ~ErrCapture();
+    ErrCapture(const ErrCapture&) = delete;
+    ErrCapture& operator=(const ErrCapture&) = delete;
+    std::string text() const { return m_text.str(); }
+
+private:
+    std::stringstream m_text;
+    std::streambuf* m_old;
+};
 
 int Info(const std::string& level);
 int Json(const std::string& level, const std::string& out);
@@ -13,6 +34,17 @@ struct RenderOptions {
     unsigned width = 0, height = 0; // 0: the default for the camera
     std::string camera;             // empty: the main camera
 };
+// Draws through a camera into an image; needs an X display for OpenGL.
 int Render(const std::string& in, const std::string& out, const RenderOptions& options);
+// Runs the script's main once against the level (assets from its project folder) and writes
+// the result; any error or message of the script fails and writes nothing. Needs no display.
+int Script(const std::string& in, const std::string& script, const std::string& out, double seconds);
+
+// Whether an X display can be opened: the window library ends the process without one.
+bool HasDisplay();
+// The package of project folder L/N with every file, as the editor's save dialog writes it.
+int Pack(const std::string& project, const std::string& out);
+// Every record of the package into project folder L/N (created when missing).
+int Unpack(const std::string& package, const std::string& project);
 
 } // namespace ruxlevel

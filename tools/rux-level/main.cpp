@@ -1,6 +1,7 @@
 // rux-level: level files for build pipelines and version control, from the command line.
 #include "Commands.hpp"
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,12 +21,23 @@ const char* const c_help =
     "                                draw the level into a PNG through the main camera, 1:1 and\n"
     "                                1280x720 by default, or through the named camera with its\n"
     "                                size, rotation and resolution multiplier\n"
+    "  script IN.rux SCRIPT.lua OUT.rux [--time-limit SECONDS]\n"
+    "                                run the Lua script's main once against the level, with the\n"
+    "                                editor's rux_ functions and sandbox, and write the result;\n"
+    "                                any error or message of the script writes nothing (exit 1).\n"
+    "                                The run stops after SECONDS (default 5); no display needed\n"
+    "  pack L/N OUT.rpk              write the package of project N in folder L with every file:\n"
+    "                                the folder L/N and the level and side files L/N.rux, L/N.led\n"
+    "  unpack PACKAGE.rpk L/N        write every file of the package into project N of folder L,\n"
+    "                                creating L/N when missing; a damaged package writes nothing\n"
     "  --help                        show this text\n"
     "\n"
     "Asset paths resolve against the level's project folder (for L/N.rux that is L/N).\n"
-    "Textures and fonts are loaded, which needs a display (use xvfb-run on a server).\n"
+    "info, json, resave and script need no display: they check that asset files exist without\n"
+    "decoding them. render draws with OpenGL and needs an X display (xvfb-run on a server).\n"
     "Output files are replaced in one step; on any error nothing is written.\n"
-    "Exit status: 0 success, 1 a file could not be read or written, 2 wrong arguments.\n";
+    "Exit status: 0 success, 1 a file could not be read or written or the script failed (pack\n"
+    "and unpack name each file they left out), 2 wrong arguments.\n";
 
 int Usage(const char* what) {
     std::fprintf(stderr, "rux-level: %s (see rux-level --help)\n", what);
@@ -89,6 +101,31 @@ int main(int argc, char** argv) {
         }
         if (files.size() != 2) return Usage("render takes an input level and an output PNG");
         return ruxlevel::Render(files[0], files[1], options);
+    }
+    if (command == "script") {
+        double seconds = 5.0;
+        std::vector<std::string> files;
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            if (args[i] == "--time-limit" && i + 1 < args.size()) {
+                char* end = nullptr;
+                seconds = std::strtod(args[++i].c_str(), &end);
+                if (*end || !(seconds > 0 && seconds <= 86400)) return Usage("--time-limit wants seconds");
+            } else if (args[i].rfind("--", 0) == 0) {
+                return Usage(("unknown option " + args[i]).c_str());
+            } else {
+                files.push_back(args[i]);
+            }
+        }
+        if (files.size() != 3) return Usage("script takes an input level, a script and an output level");
+        return ruxlevel::Script(files[0], files[1], files[2], seconds);
+    }
+    if (command == "pack") {
+        if (args.size() != 3) return Usage("pack takes a project folder and an output package");
+        return ruxlevel::Pack(args[1], args[2]);
+    }
+    if (command == "unpack") {
+        if (args.size() != 3) return Usage("unpack takes a package and a project folder");
+        return ruxlevel::Unpack(args[1], args[2]);
     }
     return Usage(("unknown command " + command).c_str());
 }

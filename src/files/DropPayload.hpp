@@ -2,6 +2,8 @@
 // The "createobj" drag payload that the files panel sends and the main view accepts: the
 // file's kind (32-bit, little-endian) followed by its path relative to the project folder as
 // UTF-8 bytes, without a terminating zero.
+#include "files/FileType.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -11,21 +13,6 @@
 namespace rux {
 
 inline constexpr const char* c_createObjPayload = "createobj";
-
-// The files panel's entry kinds.
-enum class FileType : std::int32_t {
-    Folder = 0,
-    Image = 1,
-    Shader = 2,
-    ParticleSystem = 3,
-    TileMap = 4,
-    Text = 5,
-    Font = 6,
-    Package = 7,
-    GeneratorFrame = 8,
-    GeneratorVideo = 9,
-    LuaScript = 10,
-};
 
 struct CreateObjDrop {
     FileType type = FileType::Folder;

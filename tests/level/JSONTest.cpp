@@ -1,4 +1,4 @@
-#include "env/JSON.hpp"
+#include "level/JSON.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "env/JSON.hpp"
+#include "level/JSON.hpp"
 
 #include <SFML/System/InputStream.hpp>
 #include <SFML/System/MemoryInputStream.hpp>

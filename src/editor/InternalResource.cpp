@@ -1,4 +1,4 @@
-#include "app/InternalResource.hpp"
+#include "editor/InternalResource.hpp"
 
 #include <fstream>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "app/DropPayload.hpp"
+#include "files/DropPayload.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,60 @@
+// Resting between frames: the one place that decides whether the next frame follows at once
+// or the loop waits for input. What moves by itself either shows here or asks through
+// FrameRequests (env/Global.hpp).
+#include "app/App.hpp"
+
+#include "env/Global.hpp"
+#include "platform/Platform.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+namespace rux {
+
+namespace {
+// Frames drawn after every input event, so that hover, pop-up and layout state settle.
+constexpr int c_settleFrames = 3;
+// The longest rest: clocks, the heartbeat, watched files and the status line keep ticking.
+const sf::Time c_restLimit = sf::milliseconds(250);
+} // namespace
+
+bool App::NeedsFrames() {
+    if (settleFrames > 0 || FrameRequests::get().FrameDue(FrameRequests::Now()))
+        return true;
+    // Work whose results the loop polls: the generator's main job and a repeating script also
+    // advance only in frames.
+    if (exportWorker.busy() || generatorRunning() || updateCheckRunning() || scriptRepeating())
+        return true;
+    if (mainViewState.zoomAnimation.isRunning() || scene.Animating())
+        return true;
+    if (settings.animateGrid && grid.shadersAvailable() && grid.fade.moving())
+        return true;
+    const ImGuiIO& io = ImGui::GetIO();
+    // Held buttons repeat, scroll and drag by time, without new events.
+    return std::any_of(std::begin(io.MouseDown), std::end(io.MouseDown), [](bool down) { return down; });
+}
+
+void App::RestUntilFrameDue() {
+    const bool needed = NeedsFrames();
+    if (settleFrames > 0)
+        --settleFrames;
+    if (needed)
+        return;
+    const sf::Time caret = platform::CaretBlinkWait();
+    if (caret >= sf::Time::Zero)
+        FrameRequests::get().WakeIn(caret);
+    platform::WaitForEvent(window, FrameRequests::get().WaitLimit(FrameRequests::Now(), c_restLimit));
+}
+
+void App::NoteFrameActivity(bool input) {
+    if (input)
+        settleFrames = c_settleFrames;
+    if (popUpQueue != queueSeen) {
+        // A dialog opened or closed: pop-ups take a frame or two to size and place themselves.
+        queueSeen = popUpQueue;
+        settleFrames = c_settleFrames;
+    }
+}
+
+} // namespace rux
