@@ -136,8 +136,6 @@ public:
     // shows or hides, so an idle frame loop knows when to draw again. Empty when no editor
     // needs frames.
     std::optional<sf::Time> CodeEditorFrameDue() const;
-    // Runs a script text against the scene ("Execute as Lua"); the Lua host sets it.
-    std::function<void(const std::string& script)> runScript;
     const std::vector<std::unique_ptr<CodeEditor>>& codeEditorList() const { return codeEditors; }
 
     // Work that must keep frames coming while the window is idle: an update check waiting
@@ -269,13 +267,12 @@ private:
     // --- properties panel (editor/Properties*.cpp): drawn by Panels() in its window --------
     Properties properties{scene};
 
-    // --- scripts (AppScripts.cpp): the Scripts menu, the run window and the documentation ---
+    // --- scripts (AppScripts.cpp): the Scripts menu and the run window ----------------------
     void ScriptsMenu();
     void ScriptWindows();
     void RunScriptFile();
     ScriptRunner scripts{scene};
     bool runScriptOpen = false;
-    bool luaDocuOpen = false;
     std::string runScriptPath;
 
     // --- main view (MainView.cpp, MainViewMenu.cpp, MainViewScene.cpp) ---------------------
@@ -453,13 +450,15 @@ private:
     bool updateCheckFromMenu = false;
     UpdateCheck updateCheck;
     // --- crash recovery (AppRecovery.cpp) ------------------------------------------------
-    // Every recoveryInterval seconds: writes the recovery image when the level has unsaved
-    // changes that differ from the last image, or removes a stale one.
+    // Every recoveryInterval seconds: writes the recovery image when the level or a code editor
+    // has unsaved changes that differ from the last image, or removes a stale one.
     void KeepRecovery();
+    // The unsaved code editor texts as the recovery image keeps them; empty when there are none.
+    std::string CodeTextsImage() const;
     // After a project opened: queues the recover dialog when its image is worth offering.
     void OfferRecovery();
     void RecoverChangesDialog();
-    // Loads the recovery image into the scene as unsaved changes.
+    // Loads the recovery image into the scene as unsaved changes and its code texts into editors.
     void RecoverFromImage();
     // The changes were saved or deliberately dropped.
     void DropRecovery();

@@ -5,7 +5,6 @@
 
 #include "env/LL.hpp"
 
-#include <SFML/System/Err.hpp>
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -71,12 +70,15 @@ void App::UpdateCodeEditors() {
         if (editor.focused)
             focusedCodeEditor = static_cast<int>(i);
         if (run) {
-            if (runScript) {
-                runScript(editor.getSource());
-            } else {
-                scene.errorText += "Lua scripts cannot run in this build.\n";
-                sf::err() << "Lua scripts cannot run in this build." << std::endl;
-            }
+            // A repeated run follows the text as it is edited, until its window closes.
+            RunScript(editor.getSource(), editor.tabLabel(), [this, title = editor.title()](std::string& text) {
+                for (const auto& e : codeEditors)
+                    if (e->open && e->title() == title) {
+                        text = e->getSource();
+                        return true;
+                    }
+                return false;
+            });
         }
         if (!editor.errorText.empty()) {
             scene.errorText += editor.errorText;

@@ -62,20 +62,11 @@ chord ctrl a
 type_text 'function main() rux_set_pos("Sprite-1", 120, 40) end'
 slow_click 341 76      # the editor's "File" menu
 slow_click 371 124     # "Execute as Lua"
-if grep -q "cannot run in this build" "$INST/stderr.log"; then
-    echo "code_editor: no Lua host in this build, the script run is not checked"
-    slow_click 492 542  # the error dialog's OK
-    lua=0
-else
-    lua=1
-fi
 slow_click 300 108      # the "Main view" tab
 xdotool mousemove --window "$WID" 600 400; sleep 0.3
 chord ctrl s
 sleep 0.8
-if [ "$lua" = 1 ]; then
-    near "$(level_position "$LEVEL" Sprite-1)" 120 40 0.5 || fail "the script did not move Sprite-1: $(level_position "$LEVEL" Sprite-1)"
-fi
+near "$(level_position "$LEVEL" Sprite-1)" 120 40 0.5 || fail "the script did not move Sprite-1: $(level_position "$LEVEL" Sprite-1)"
 
 # The level is saved, the script is not: Escape must ask, naming it; Don't save quits.
 press Escape
