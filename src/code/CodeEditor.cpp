@@ -146,7 +146,8 @@ void CodeEditor::ZoomOut() {
 sf::Time CodeEditor::untilCaretChanges() const {
     const float t = source.blinkSeconds();
     const float phase = t - std::floor(t);
-    return sf::seconds(phase < 0.5f ? 0.5f - phase : 1.f - phase);
+    // A little past the change, so the frame that wakes for it sees the caret changed.
+    return sf::seconds((phase < 0.5f ? 0.5f - phase : 1.f - phase) + 0.005f);
 }
 
 void CodeEditor::Close(std::vector<PopUpState>& popUps) {
