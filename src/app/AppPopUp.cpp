@@ -47,7 +47,7 @@ ImVec2 DialogSize(PopUpState state, int levelSelectScreen, float scale) {
     case DeleteFile: size = {380, 120}; break;
     case UpdateAvailable: size = {450, 200}; break;
     case NoUpdate: size = {400, 120}; break;
-    case RecoverChanges: size = {460, 150}; break;
+    case RecoverChanges: size = {460, 175}; break;
     case LevelSelect: {
         static const ImVec2 screens[] = {{350, 425}, {455, 364}, {520, 364}};
         size = screens[levelSelectScreen >= 0 && levelSelectScreen < 3 ? levelSelectScreen : 0];

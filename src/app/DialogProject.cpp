@@ -153,6 +153,13 @@ void App::RecoverChangesDialog() {
     ImGui::TextWrapped("%s", LL::get().lookup("recoverText").c_str());
     ImGui::PushStyleColor(ImGuiCol_Text, AccentColour());
     ImGui::TextWrapped("%s %s", LL::get().lookup("recoverTime").c_str(), ListDate(recoveryFound.written).c_str());
+    if (!recoveryFound.code.empty()) {
+        std::string names;
+        for (const CodeTextImage& t : recoveryFound.code)
+            names += (names.empty() ? " " : ", ") +
+                     (t.path.empty() ? LL::get().lookup("Untitled") : t.path.filename().string());
+        ImGui::TextWrapped("%s%s", LL::get().lookup("recoverCode").c_str(), names.c_str());
+    }
     ImGui::PopStyleColor();
     if (BottomButton("Recover", 2, scale, true) || EnterNoText()) {
         ClosePopUp();

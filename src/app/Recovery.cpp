@@ -4,6 +4,7 @@
 
 #include <SFML/System/Err.hpp>
 
+#include <charconv>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -36,7 +37,56 @@ std::tm LocalTime(fs::file_time_type when) {
     localtime_r(&t, &local);
     return local;
 }
+constexpr std::string_view c_codeHeader = "RUX code texts 1\n";
+
+// Reads "<number><end>" at `at`, moving past it.
+bool ReadNumber(std::string_view bytes, std::size_t& at, char end, std::uint64_t& value) {
+    const char* first = bytes.data() + at;
+    const char* last = bytes.data() + bytes.size();
+    const auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || ptr == first || ptr == last || *ptr != end)
+        return false;
+    at = static_cast<std::size_t>(ptr - bytes.data()) + 1;
+    return true;
+}
 } // namespace
+
+std::string SerializeCodeTexts(const std::vector<CodeTextImage>& texts) {
+    if (texts.empty())
+        return {};
+    std::string out(c_codeHeader);
+    for (const CodeTextImage& t : texts) {
+        const std::string path = t.path.string();
+        out += std::to_string(static_cast<int>(t.language)) + ' ' + std::to_string(path.size()) + ' ' +
+               std::to_string(t.text.size()) + '\n';
+        out += path;
+        out += t.text;
+    }
+    return out;
+}
+
+bool ParseCodeTexts(std::string_view bytes, std::vector<CodeTextImage>& out) {
+    out.clear();
+    if (bytes.substr(0, c_codeHeader.size()) != c_codeHeader)
+        return false;
+    std::size_t at = c_codeHeader.size();
+    while (at < bytes.size()) {
+        std::uint64_t language = 0, pathSize = 0, textSize = 0;
+        if (!ReadNumber(bytes, at, ' ', language) || !ReadNumber(bytes, at, ' ', pathSize) ||
+            !ReadNumber(bytes, at, '\n', textSize) || language > static_cast<std::uint64_t>(CodeLanguage::GLSL) ||
+            pathSize > bytes.size() - at || textSize > bytes.size() - at - pathSize) {
+            out.clear();
+            return false;
+        }
+        CodeTextImage t;
+        t.language = static_cast<CodeLanguage>(language);
+        t.path = std::string(bytes.substr(at, pathSize));
+        t.text = std::string(bytes.substr(at + pathSize, textSize));
+        at += pathSize + textSize;
+        out.push_back(std::move(t));
+    }
+    return true;
+}
 
 bool RecoveryFiles::exists() const {
     std::error_code ec;
@@ -57,21 +107,29 @@ RecoveryCheck CheckRecovery(const RecoveryFiles& files, const ProjectPaths& proj
     if (!ReadAll(files.origin(), origin) || origin != OriginOf(project) || !ReadAll(files.level(), image))
         return check;
     check.written = LocalTime(written);
+    // A damaged texts file offers no texts; the level part is judged on its own.
+    std::string code;
+    if (ReadAll(files.code(), code))
+        ParseCodeTexts(code, check.code);
     const fs::file_time_type saved = fs::last_write_time(project.levelFile(), ec);
     if (!ec && written <= saved) {
         check.kind = RecoveryCheck::Older;
-        return check;
+    } else {
+        std::string onDisk;
+        const bool levelExists = !ec && ReadAll(project.levelFile(), onDisk);
+        const bool same = image == (levelExists ? std::string_view(onDisk) : imageWhenMissing);
+        check.kind = same ? RecoveryCheck::Identical : RecoveryCheck::Offer;
     }
-    std::string onDisk;
-    const bool levelExists = !ec && ReadAll(project.levelFile(), onDisk);
-    check.kind = image == (levelExists ? std::string_view(onDisk) : imageWhenMissing) ? RecoveryCheck::Identical
-                                                                                       : RecoveryCheck::Offer;
+    check.levelChanged = check.kind == RecoveryCheck::Offer;
+    // Code editor texts are saved apart from the level: a level saved since changes nothing for them.
+    if (!check.code.empty())
+        check.kind = RecoveryCheck::Offer;
     return check;
 }
 
 bool RemoveRecovery(const RecoveryFiles& files, std::string* error) {
     bool ok = true;
-    for (const fs::path& file : {files.level(), files.side(), files.origin()}) {
+    for (const fs::path& file : {files.level(), files.side(), files.code(), files.origin()}) {
         std::error_code ec;
         fs::remove(file, ec);
         if (ec) {
@@ -93,38 +151,51 @@ void RecoveryKeeper::SetProject(const ProjectPaths& project) {
     origin = project.open() ? OriginOf(project) : std::string();
     lastLevel.clear();
     lastSide.clear();
+    lastCode.clear();
     remembered = false;
 }
 
-bool RecoveryKeeper::Keep(std::string level, std::string side) {
+bool RecoveryKeeper::Keep(std::string level, std::string side, std::string code) {
     if (recovery.folder.empty() || writing())
         return false;
-    if (remembered && level == lastLevel && side == lastSide)
+    if (remembered && level == lastLevel && side == lastSide && code == lastCode)
         return false;
     Wait();  // collects the previous, finished write
     lastLevel = level;
     lastSide = side;
+    lastCode = code;
     remembered = true;
     done.store(false);
-    worker = std::thread([this, files = recovery, origin = origin, level = std::move(level), side = std::move(side)] {
+    worker = std::thread([this, files = recovery, origin = origin, level = std::move(level), side = std::move(side),
+                          code = std::move(code)] {
         std::string error;
         std::error_code ec;
         fs::create_directories(files.folder, ec);
         // The level goes last: its time stamp is what marks the image as newer than a save.
-        if (ec)
+        if (ec) {
             error = "cannot create " + files.folder.string() + ": " + ec.message();
-        else if (WriteFileAtomically(files.origin(), origin, &error) && WriteFileAtomically(files.side(), side, &error))
-            WriteFileAtomically(files.level(), level, &error);
+        } else if (WriteFileAtomically(files.origin(), origin, &error) && WriteFileAtomically(files.side(), side, &error)) {
+            bool codeKept = true;
+            if (!code.empty()) {
+                codeKept = WriteFileAtomically(files.code(), code, &error);
+            } else if (fs::remove(files.code(), ec); ec) {  // texts saved since: never offer them again
+                error = "cannot remove " + files.code().string() + ": " + ec.message();
+                codeKept = false;
+            }
+            if (codeKept)
+                WriteFileAtomically(files.level(), level, &error);
+        }
         failure = std::move(error);
         done.store(true, std::memory_order_release);
     });
     return true;
 }
 
-void RecoveryKeeper::Remember(std::string level, std::string side) {
+void RecoveryKeeper::Remember(std::string level, std::string side, std::string code) {
     Wait();
     lastLevel = std::move(level);
     lastSide = std::move(side);
+    lastCode = std::move(code);
     remembered = true;
 }
 
@@ -132,6 +203,7 @@ bool RecoveryKeeper::Discard(std::string* error) {
     Wait();
     lastLevel.clear();
     lastSide.clear();
+    lastCode.clear();
     remembered = false;
     if (recovery.folder.empty())
         return true;

@@ -59,6 +59,8 @@ public:
     // The state last saved; typing never merges into its step.
     void markSaved() { savedState = state(); }
     bool atSaved() const { return state() == savedState; }
+    // No state is the saved one any more (a text that differs from its file from the start).
+    void markUnsaved() { savedState = c_neverSaved; }
 
     // Bytes held by all steps; drops the oldest steps while above the limit.
     std::size_t bytes() const { return heldBytes; }
@@ -67,6 +69,7 @@ public:
     void Clear();
 
 private:
+    static constexpr std::uint64_t c_neverSaved = ~std::uint64_t(0);  // no step gets this id
     static std::size_t Bytes(const Step& step);
     static const Step* MoveNewest(std::deque<Step>& from, std::deque<Step>& to);
     bool Merge(Step& into, const Step& next) const;

@@ -45,6 +45,8 @@ public:
     std::string getSourceUtf8() const;
     int length() const { return static_cast<int>(text.size()); }
     bool fileHasChanged() const { return !history.atSaved(); }
+    // The text differs from its file (a recovered text): changed until it is saved, undo or not.
+    void markChanged() { history.markUnsaved(); }
     bool isReadOnly() const { return readOnly; }
     void setReadOnly(bool ro) { readOnly = ro; }
     bool hasFocus() const { return focus; }
