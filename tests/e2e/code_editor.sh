@@ -19,7 +19,7 @@ sleep 1.5
 slow_click 22 208
 slow_click 50 228
 slow_click 1047 80
-slow_click 1089 128
+slow_click 1089 156
 sleep 0.5
 screenshot "$INST/opened.png"
 # The editor covers the main view: its text area is black where the grid was.
