@@ -4,7 +4,7 @@
 // and beside them the texts of code editors with unsaved changes. A save or a deliberate quit
 // removes the copy; a killed editor leaves it for the next start.
 #include "app/ProjectFiles.hpp"
-#include "code/CodeLanguage.hpp"
+#include "code/CodeTextImage.hpp"
 
 #include <atomic>
 #include <ctime>
@@ -29,22 +29,6 @@ struct RecoveryFiles {
     bool exists() const;
     static RecoveryFiles Of(const std::filesystem::path& backups, const std::string& projectName);
 };
-
-// A code editor's unsaved text as the recovery image keeps it.
-struct CodeTextImage {
-    std::filesystem::path path;  // empty for a text never saved
-    CodeLanguage language = CodeLanguage::None;
-    std::string text;            // UTF-8
-    bool operator==(const CodeTextImage& o) const {
-        return path == o.path && language == o.language && text == o.text;
-    }
-};
-
-// The texts as one file: a header line, then per text a line "<language> <path bytes> <text
-// bytes>" followed by the path and the text, raw. Empty for no texts.
-std::string SerializeCodeTexts(const std::vector<CodeTextImage>& texts);
-// False (with `out` cleared) for anything but a whole, well-formed file.
-bool ParseCodeTexts(std::string_view bytes, std::vector<CodeTextImage>& out);
 
 // What to do with a recovery image found when a project opens.
 struct RecoveryCheck {
