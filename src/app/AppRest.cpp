@@ -23,9 +23,10 @@ const sf::Time c_restLimit = sf::milliseconds(250);
 bool App::NeedsFrames() {
     if (settleFrames > 0 || FrameRequests::get().FrameDue(FrameRequests::Now()))
         return true;
-    // Work whose results the loop polls: the generator's main job and a repeating script also
-    // advance only in frames.
-    if (exportWorker.busy() || generatorRunning() || updateCheckRunning() || scriptRepeating())
+    // Work whose results the loop polls: the generator's main job, a repeating script and the
+    // files panel's thumbnails advance only in frames.
+    if (exportWorker.busy() || generatorRunning() || updateCheckRunning() || scriptRepeating() ||
+        files.loading())
         return true;
     if (mainViewState.zoomAnimation.isRunning() || scene.Animating())
         return true;
