@@ -45,14 +45,15 @@ shot_view menu
 xdotool mousemove --window "$WID" 900 650; sleep 0.1
 xdotool click --window "$WID" 1; sleep 0.6
 
-# A resize after a rest: the panels are laid out again, the right one ending at the new edge.
+# A resize after a rest: the panels are laid out again, the right one's border on the new last
+# column.
 sleep 1
 xdotool windowsize --sync "$WID" 1100 660 2>/dev/null || xdotool windowsize "$WID" 1100 660
 sleep 1
 screenshot "$INST/resized.png"
 size=$(identify -format "%wx%h" "$INST/resized.png")
 [ "$size" = 1100x660 ] || fail "window is $size after the resize"
-edge=$(region_mean "$INST/resized.png" 4x300+1095+100)
+edge=$(region_mean "$INST/resized.png" 4x300+1096+100)
 awk -v m="$edge" 'BEGIN { exit !(m > 0.05) }' || fail "no panel border at the new right edge (mean $edge)"
 xdotool windowsize --sync "$WID" 1280 720 2>/dev/null || xdotool windowsize "$WID" 1280 720
 sleep 1
