@@ -357,6 +357,7 @@ private:
 
     bool restartRequested = false;
     bool exitCheckPending = true;
+    bool exitLevelChanged = false;  // the exit prompt's reading of the level, when it opened
     bool fontRebuildRequested = false;
     int layoutInUse = 0;
 

@@ -25,7 +25,7 @@ ImVec2 DialogSize(PopUpState state, int levelSelectScreen, float scale) {
     case Changelog:
     case FuturePlans: size = {530 * 1.3f, 420 * 1.3f}; break;
     case GraphicsInfo: size = {530, 350}; break;
-    case ExitPrompt: size = {420, 190}; break;
+    case ExitPrompt: size = {380, 120}; break;
     case CloseCodeEditor: size = {420, 130}; break;
     case SaveCodeAs: size = {530, 150}; break;
     case ErrorMessage: size = {600, 400}; break;
@@ -47,7 +47,7 @@ ImVec2 DialogSize(PopUpState state, int levelSelectScreen, float scale) {
     case DeleteFile: size = {380, 120}; break;
     case UpdateAvailable: size = {450, 200}; break;
     case NoUpdate: size = {400, 120}; break;
-    case RecoverChanges: size = {460, 175}; break;
+    case RecoverChanges: size = {460, 150}; break;
     case LevelSelect: {
         static const ImVec2 screens[] = {{350, 425}, {455, 364}, {520, 364}};
         size = screens[levelSelectScreen >= 0 && levelSelectScreen < 3 ? levelSelectScreen : 0];
@@ -77,6 +77,11 @@ void App::PopUp() {
         ImGui::OpenPopup(title.c_str());
     // Sized and centred before it begins, so its first frame is already in place.
     ImVec2 size = DialogSize(top, levelSelectScreen, settings.menuScale);
+    // Room for the list of unsaved code texts, when there is one.
+    if (top == ExitPrompt && AnyCodeEditorChanged())
+        size = {420 * settings.menuScale, 190 * settings.menuScale};
+    if (top == RecoverChanges && !recoveryFound.code.empty())
+        size.y += 25 * settings.menuScale;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     if (top == TesslyViewer || top == TesslyVideo || top == TesslyGenerator) {
         const bool large = top == TesslyViewer ? tessly->viewer.large : top == TesslyVideo && tessly->video.large;

@@ -103,15 +103,17 @@ void App::RestartNow() {
 
 void App::ExitPromptDialog() {
     const float scale = settings.menuScale;
-    const bool levelChanged = HasUnsavedChanges();
     if (exitCheckPending) {
         exitCheckPending = false;
-        if (!levelChanged && !AnyCodeEditorChanged()) {
+        // Once per opening: it reads the level file, which may be large (or not a file at all).
+        exitLevelChanged = HasUnsavedChanges();
+        if (!exitLevelChanged && !AnyCodeEditorChanged()) {
             DropRecovery();
             window.close();
             return;
         }
     }
+    const bool levelChanged = exitLevelChanged;
     const LL& ll = LL::get();
     ImGui::BeginChild("##ExitUnsaved", {0, -30 * scale});
     if (levelChanged)

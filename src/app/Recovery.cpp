@@ -1,12 +1,11 @@
 #include "app/Recovery.hpp"
 
 #include "level/AtomicFile.hpp"
+#include "level/FileIO.hpp"
 
 #include <SFML/System/Err.hpp>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -14,14 +13,6 @@ namespace fs = std::filesystem;
 namespace rux {
 
 namespace {
-bool ReadAll(const fs::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 std::string OriginOf(const ProjectPaths& project) {
     std::error_code ec;
     const fs::path absolute = fs::absolute(project.folder, ec);
@@ -54,19 +45,19 @@ RecoveryCheck CheckRecovery(const RecoveryFiles& files, const ProjectPaths& proj
     if (ec)
         return check;
     std::string origin, image;
-    if (!ReadAll(files.origin(), origin) || origin != OriginOf(project) || !ReadAll(files.level(), image))
+    if (!ReadWholeFile(files.origin(), origin) || origin != OriginOf(project) || !ReadWholeFile(files.level(), image))
         return check;
     check.written = LocalTime(written);
     // A damaged texts file offers no texts; the level part is judged on its own.
     std::string code;
-    if (ReadAll(files.code(), code))
+    if (ReadWholeFile(files.code(), code))
         ParseCodeTexts(code, check.code);
     const fs::file_time_type saved = fs::last_write_time(project.levelFile(), ec);
     if (!ec && written <= saved) {
         check.kind = RecoveryCheck::Older;
     } else {
         std::string onDisk;
-        const bool levelExists = !ec && ReadAll(project.levelFile(), onDisk);
+        const bool levelExists = !ec && ReadWholeFile(project.levelFile(), onDisk);
         const bool same = image == (levelExists ? std::string_view(onDisk) : imageWhenMissing);
         check.kind = same ? RecoveryCheck::Identical : RecoveryCheck::Offer;
     }

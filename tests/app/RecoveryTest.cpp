@@ -220,3 +220,13 @@ TEST_F(Recovery, CodeTextsAreKeptAndOfferedBesideTheLevel) {
     EXPECT_TRUE(keeper.Discard());
     EXPECT_FALSE(fs::exists(files.folder));
 }
+
+TEST_F(Recovery, ALevelPathThatIsAFolderIsNoLevelFile) {
+    // A folder where the level file belongs: no crash, and the image is offered.
+    fs::create_directories(project.levelFile() / "blocked");
+    fs::last_write_time(project.levelFile(), fs::file_time_type::clock::now() - 10s);
+    const rux::RecoveryFiles files = rux::RecoveryFiles::Of(root / "Backups", "Demo");
+    Write(files.level(), "B");
+    Write(files.origin(), fs::absolute(project.folder).lexically_normal().string());
+    EXPECT_EQ(rux::CheckRecovery(files, project, "A").kind, rux::RecoveryCheck::Offer);
+}
