@@ -5,6 +5,8 @@
 
 #include <SFML/Window/Keyboard.hpp>
 
+#include <unistd.h>
+
 using codetest::Buffer;
 
 namespace {
@@ -86,4 +88,20 @@ TEST(EditHistory, MemoryIsCappedOldestFirst) {
     EXPECT_GT(code->length(), 0);
     EXPECT_TRUE(code->fileHasChanged());
     EXPECT_EQ(rux::EditHistory::c_defaultLimit, 64u << 20);
+}
+
+TEST(EditHistory, ATextChangedFromTheStartStaysChangedUntilSaved) {
+    // A recovered text differs from its file before any edit, and undo cannot bring it back.
+    const auto code = Buffer(U"kept", 4);
+    EXPECT_FALSE(code->fileHasChanged());
+    code->markChanged();
+    EXPECT_TRUE(code->fileHasChanged());
+    Type(*code, U"x");
+    ASSERT_TRUE(code->Undo());
+    EXPECT_TRUE(code->fileHasChanged());
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("rux_history_saved_" + std::to_string(::getpid()) + ".txt");
+    ASSERT_TRUE(code->saveCode(file));
+    EXPECT_FALSE(code->fileHasChanged());
+    std::filesystem::remove(file);
 }
