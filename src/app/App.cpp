@@ -71,6 +71,9 @@ bool App::Start(const fs::path& project, bool fromCommandLine, sf::Clock& clock,
 
     if (!fs::exists(LayoutFile(0)))
         WriteFileAtomically(LayoutFile(0), InternalResource::getResource(108));
+    // The code layout gives the main view and its code editors most of the window.
+    if (!fs::exists(LayoutFile(1)))
+        WriteFileAtomically(LayoutFile(1), InternalResource::getResource(112));
 
     RecreateAppWindow();
     window.clear(sf::Color::Black);
@@ -248,7 +251,7 @@ void App::Heartbeat() {
 
 void App::HandleEscape() {
     const InputEvent& input = InputEvent::Get();
-    if (!input.pressedWith(sf::Keyboard::Escape, 0) || Global::Get().textInputActive)
+    if (!input.pressedWith(sf::Keyboard::Escape, 0) || Global::Get().textInputActive || CodeEditorFocused())
         return;
     // Without a project there is nothing to lose; the create and open screens and the
     // dialogs above the start screen take Escape for themselves.
@@ -335,6 +338,7 @@ bool App::app() {
         Global::Get().textInputActive = ImGui::GetIO().WantTextInput;
         TitleBar();
         Panels();
+        UpdateCodeEditors();
         stepClock.restart();
         UpdateScene();
         if (settings.showDebugRefresh)

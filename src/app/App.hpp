@@ -11,6 +11,7 @@
 #include "app/Recovery.hpp"
 #include "app/ScriptRunner.hpp"
 #include "app/TileMapLines.hpp"
+#include "code/CodeEditor.hpp"
 #include "editor/PopUpState.hpp"
 #include "editor/Properties.hpp"
 #include "editor/Scene.hpp"
@@ -27,6 +28,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -120,6 +122,21 @@ public:
     // text from `current` each frame when given (false from it disarms, e.g. the window is gone).
     void RunScript(std::string_view source, std::string_view chunkName, ScriptRunner::TextSource current = {});
     const ProjectPaths& project() const { return projectPaths; }
+
+    // --- code editors (AppCodeEditors.cpp) ------------------------------------------------------
+    // Opens a file in a new code editor window over the main view: Lua for ".lua", GLSL for
+    // ".glsl", plain text otherwise. A file that cannot be read or is not UTF-8 opens read-only
+    // and the reason goes to the error dialog.
+    void OpenCodeEditorFile(const std::filesystem::path& path);
+    // A new unsaved text; saving asks for a name.
+    void OpenCodeEditorEmpty(const std::string& text, CodeLanguage language);
+    // A read-only text.
+    void OpenCodeEditorMemory(const std::string& text, CodeLanguage language);
+    // While a code editor has the keyboard its caret blinks: the time until the caret next
+    // shows or hides, so an idle frame loop knows when to draw again. Empty when no editor
+    // needs frames.
+    std::optional<sf::Time> CodeEditorFrameDue() const;
+    const std::vector<std::unique_ptr<CodeEditor>>& codeEditorList() const { return codeEditors; }
 
     // Work that must keep frames coming while the window is idle: an update check waiting
     // for its reply, a generator run (main job or workers) still going.
@@ -250,13 +267,12 @@ private:
     // --- properties panel (editor/Properties*.cpp): drawn by Panels() in its window --------
     Properties properties{scene};
 
-    // --- scripts (AppScripts.cpp): the Scripts menu, the run window and the documentation ---
+    // --- scripts (AppScripts.cpp): the Scripts menu and the run window ----------------------
     void ScriptsMenu();
     void ScriptWindows();
     void RunScriptFile();
     ScriptRunner scripts{scene};
     bool runScriptOpen = false;
-    bool luaDocuOpen = false;
     std::string runScriptPath;
 
     // --- main view (MainView.cpp, MainViewMenu.cpp, MainViewScene.cpp) ---------------------
@@ -341,6 +357,7 @@ private:
 
     bool restartRequested = false;
     bool exitCheckPending = true;
+    bool exitLevelChanged = false;  // the exit prompt's reading of the level, when it opened
     bool fontRebuildRequested = false;
     int layoutInUse = 0;
 
@@ -374,6 +391,26 @@ private:
     sf::Time startupTime;
     sf::Time autosaveRemaining;
 
+    // --- code editors (AppCodeEditors.cpp) ------------------------------------------------------
+    CodeEditor& AddCodeEditor();
+    void UpdateCodeEditors();
+    // The row of tabs over the main view's area; `self` is the window drawing it (-1 main view).
+    void CodeTabs(int self);
+    bool CodeEditorFocused() const;
+    bool AnyCodeEditorChanged() const;
+    // Saves every changed code editor that has a path; false when one failed. An unnamed one
+    // gets the save-as dialog queued (once) and makes it return false too.
+    bool SaveChangedCodeEditors();
+    CodeEditor* SaveAsTarget();
+    void CloseCodeEditorDialog();
+    void SaveCodeAsDialog();
+    std::vector<std::unique_ptr<CodeEditor>> codeEditors;
+    int focusedCodeEditor = -1;  // the editor that last had focus
+    int codeEditorCounter = 0;
+    int codeTabRequest = -2;     // the window a tab click brings to the front: -1 main view
+    std::string saveCodeAsName;
+    // The exit prompt's Save goes on once a save-as it asked for is done.
+    bool exitSavingCode = false;
     // --- files panel and packages (AppFiles.cpp, DialogPackage.cpp, FilePicker.cpp) --------
     void FilesPanel();
     // Fills the package selection with the project's files and queues the save dialog.
@@ -414,13 +451,15 @@ private:
     bool updateCheckFromMenu = false;
     UpdateCheck updateCheck;
     // --- crash recovery (AppRecovery.cpp) ------------------------------------------------
-    // Every recoveryInterval seconds: writes the recovery image when the level has unsaved
-    // changes that differ from the last image, or removes a stale one.
+    // Every recoveryInterval seconds: writes the recovery image when the level or a code editor
+    // has unsaved changes that differ from the last image, or removes a stale one.
     void KeepRecovery();
+    // The unsaved code editor texts as the recovery image keeps them; empty when there are none.
+    std::string CodeTextsImage() const;
     // After a project opened: queues the recover dialog when its image is worth offering.
     void OfferRecovery();
     void RecoverChangesDialog();
-    // Loads the recovery image into the scene as unsaved changes.
+    // Loads the recovery image into the scene as unsaved changes and its code texts into editors.
     void RecoverFromImage();
     // The changes were saved or deliberately dropped.
     void DropRecovery();

@@ -72,6 +72,10 @@ void App::FileMenu() {
         restartRequested = true;
         popUpQueue.push_back(ExitPrompt);
     }
+    if (ImGui::MenuItem(LL::ind("fileMenu[]", 1).c_str()))
+        OpenCodeEditorEmpty("#version 110\n\nvoid main()\n{\n}", CodeLanguage::GLSL);
+    if (ImGui::MenuItem(LL::ind("fileMenu[]", 2).c_str()))
+        OpenCodeEditorEmpty("function main()\n\t--" + ll.lookup("code here") + "\nend", CodeLanguage::Lua);
     if (ImGui::BeginMenu(LL::ind("fileMenu[]", 3).c_str(), !projectList.empty())) {
         for (const std::string& entry : projectList)
             if (ImGui::MenuItem(entry.c_str())) {
@@ -227,6 +231,12 @@ void App::MenuShortcuts() {
     if (Global::Get().textInputActive || !popUpQueue.empty())
         return;
     const Shortcuts& keys = Shortcuts::get();
+    // A focused code editor takes its own Save, and New level must not leave it behind.
+    if (CodeEditorFocused()) {
+        if (keys[ActionShortcut::AddItem] && mainViewState.viewFocused && mainViewState.viewHovered)
+            QueueAddItem(addItemType);
+        return;
+    }
     if (keys[ActionShortcut::NewLevel]) {
         restartRequested = true;
         popUpQueue.push_back(ExitPrompt);

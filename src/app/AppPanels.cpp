@@ -13,6 +13,10 @@ namespace rux {
 void App::DrawProperties() {
     if (!properties.queuePopUp)
         properties.queuePopUp = [this](PopUpState state) { popUpQueue.push_back(state); };
+    if (!properties.openInCodeEditor)
+        properties.openInCodeEditor = [this](const std::filesystem::path& asset) {
+            OpenCodeEditorFile(scene.projectFolder / asset);
+        };
     properties.Draw();
 }
 
@@ -26,16 +30,27 @@ void App::Panels() {
         if (!isOpen || i == 1)
             continue;
         const std::string title = PanelTitle(i);
+        if (i == 0 && codeTabRequest == -1) {
+            ImGui::SetNextWindowFocus();  // its tab was chosen over a code editor
+            codeTabRequest = -2;
+        }
+        // The main view shares its place with the code editors: nothing may show through.
+        const bool shared = i == 0 && !codeEditors.empty();
+        const int pushed = shared ? CodeEditor::PushOpaqueTitleColours() : 0;
+        if (shared)
+            ImGui::SetNextWindowBgAlpha(1.f);
         ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse;
         if (i == 0)
             flags |= ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
         const bool shown = ImGui::Begin(title.c_str(), &isOpen, flags);
+        ImGui::PopStyleColor(pushed);
         const ImVec2 pos = ImGui::GetWindowPos();
         const ImVec2 size = ImGui::GetWindowSize();
         panelRects[static_cast<std::size_t>(i)] = {{pos.x, pos.y}, {size.x, size.y}};
-        if (i == 0 && shown)
+        if (i == 0 && shown) {
+            CodeTabs(-1);
             MainView();
-        else if (i == 2 && shown)
+        } else if (i == 2 && shown)
             FilesPanel();
         else if (i == 3 && shown)
             DrawProperties();

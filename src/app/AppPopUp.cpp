@@ -26,6 +26,8 @@ ImVec2 DialogSize(PopUpState state, int levelSelectScreen, float scale) {
     case FuturePlans: size = {530 * 1.3f, 420 * 1.3f}; break;
     case GraphicsInfo: size = {530, 350}; break;
     case ExitPrompt: size = {380, 120}; break;
+    case CloseCodeEditor: size = {420, 130}; break;
+    case SaveCodeAs: size = {530, 150}; break;
     case ErrorMessage: size = {600, 400}; break;
     case OpenFailed: size = {440, 120}; break;
     case UpgradeProject: size = {530, 170}; break;
@@ -63,12 +65,23 @@ void App::PopUp() {
         return;
     if (popUpQueue.back() == ImportTileMapStart)
         ImportTileMapStartStep();
+    if (popUpQueue.back() == OpenInCodeEditor) {
+        // Not a dialog: the chosen file opens in a code editor.
+        popUpQueue.pop_back();
+        OpenCodeEditorFile(chosenFile.filePath());
+        return;
+    }
     const PopUpState top = popUpQueue.back();
     const std::string title = LL::get().ind("PopUpTitle[]", static_cast<int>(top));
     if (!ImGui::IsPopupOpen(title.c_str()))
         ImGui::OpenPopup(title.c_str());
     // Sized and centred before it begins, so its first frame is already in place.
     ImVec2 size = DialogSize(top, levelSelectScreen, settings.menuScale);
+    // Room for the list of unsaved code texts, when there is one.
+    if (top == ExitPrompt && AnyCodeEditorChanged())
+        size = {420 * settings.menuScale, 190 * settings.menuScale};
+    if (top == RecoverChanges && !recoveryFound.code.empty())
+        size.y += 25 * settings.menuScale;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     if (top == TesslyViewer || top == TesslyVideo || top == TesslyGenerator) {
         const bool large = top == TesslyViewer ? tessly->viewer.large : top == TesslyVideo && tessly->video.large;
@@ -123,6 +136,8 @@ void App::PopUp() {
     case NewFolder: NewFolderDialog(); break;
     case Find: FindDialog(); break;
     case ExportProgress: ExportProgressDialog(); break;
+    case CloseCodeEditor: CloseCodeEditorDialog(); break;
+    case SaveCodeAs: SaveCodeAsDialog(); break;
     case PopUpState::SavePackage: SavePackageDialog(); break;
     case ImportPackage: ImportPackageDialog(); break;
     case DeleteFile: DeleteFileDialog(); break;

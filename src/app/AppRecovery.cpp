@@ -10,6 +10,14 @@
 
 namespace rux {
 
+std::string App::CodeTextsImage() const {
+    std::vector<CodeTextImage> texts;
+    for (const auto& editor : codeEditors)
+        if (editor->hasUnsavedChanges())
+            texts.push_back({editor->path(), editor->buffer().getCodeLanguage(), editor->getSource()});
+    return SerializeCodeTexts(texts);
+}
+
 void App::KeepRecovery() {
     if (settings.recoveryInterval <= 0 || !projectPaths.open() ||
         recoveryClock.getElapsedTime() < sf::seconds(static_cast<float>(settings.recoveryInterval)))
@@ -20,13 +28,14 @@ void App::KeepRecovery() {
     recoveryClock.restart();
     std::string level;
     scene.getSceneSave(level);
-    if (!LevelDiffers(level, projectPaths.levelFile(), openedImage)) {
+    std::string code = CodeTextsImage();
+    if (code.empty() && !LevelDiffers(level, projectPaths.levelFile(), openedImage)) {
         recovery.Discard();  // undone back to the file: nothing left to recover
         return;
     }
     std::string side;
     scene.saveLED(side);
-    recovery.Keep(std::move(level), std::move(side));
+    recovery.Keep(std::move(level), std::move(side), std::move(code));
 }
 
 void App::OfferRecovery() {
@@ -49,15 +58,23 @@ void App::RecoverFromImage() {
     std::string error;
     gizmo.target = nullptr;
     scripts.Disarm();
-    if (!RestoreLevelInto(scene, projectPaths, files.level(), files.side(), error)) {
+    if (recoveryFound.levelChanged && !RestoreLevelInto(scene, projectPaths, files.level(), files.side(), error)) {
         scene.errorText += LL::get().lookup("recoverFailed") + " " + error + "\n";
         return;
     }
+    // Each text back in an editor of its own, changed until saved; a named one saves to its file.
+    for (const CodeTextImage& t : recoveryFound.code) {
+        CodeEditor& editor = AddCodeEditor();
+        editor.StartEmpty(++codeEditorCounter, t.text, 0, t.language);
+        editor.ChangeFilePath(t.path);
+        editor.buffer().markChanged();
+    }
+    recoveryFound.code.clear();
     // The files hold what the scene now holds: no need to write them again until it changes.
     std::string level, side;
     scene.getSceneSave(level);
     scene.saveLED(side);
-    recovery.Remember(std::move(level), std::move(side));
+    recovery.Remember(std::move(level), std::move(side), CodeTextsImage());
     recoveryClock.restart();
 }
 

@@ -9,6 +9,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace rux {
 
@@ -45,6 +46,9 @@ void App::RestUntilFrameDue() {
     const sf::Time caret = platform::CaretBlinkWait();
     if (caret >= sf::Time::Zero)
         FrameRequests::get().WakeIn(caret);
+    // A focused code editor's caret blinks by itself; its next change is due then.
+    if (const std::optional<sf::Time> editorCaret = CodeEditorFrameDue())
+        FrameRequests::get().WakeIn(*editorCaret);
     platform::WaitForEvent(window, FrameRequests::get().WaitLimit(FrameRequests::Now(), c_restLimit));
 }
 

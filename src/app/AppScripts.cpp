@@ -1,5 +1,5 @@
-// The Scripts menu, the run-script window with the script log, the Lua documentation window,
-// and the entry point that runs a script against the scene.
+// The Scripts menu, the run-script window with the script log, and the entry point that runs
+// a script against the scene.
 #include "app/App.hpp"
 #include "app/PathInput.hpp"
 
@@ -42,8 +42,9 @@ void App::ScriptsMenu() {
     const LL& ll = LL::get();
     if (!ImGui::BeginMenu(ll.lookup("Scripts").c_str()))
         return;
+    // The documentation reads like a script: a read-only Lua text in a code editor.
     if (ImGui::MenuItem(LL::ind("scriptNames[]", 0).c_str()))
-        luaDocuOpen = true;
+        OpenCodeEditorMemory(c_luaDocu, CodeLanguage::Lua);
     bool repeat = scripts.repeat();
     if (ImGui::MenuItem(LL::ind("scriptNames[]", 1).c_str(), nullptr, &repeat))
         scripts.SetRepeat(repeat);
@@ -82,12 +83,6 @@ void App::ScriptWindows() {
             ImGui::TextUnformatted(ll.lookup("Script log").c_str());
             ReadOnlyText("##ScriptLog", scripts.log());
         }
-        ImGui::End();
-    }
-    if (luaDocuOpen) {
-        ImGui::SetNextWindowSize({760.f * scale, 480.f * scale}, ImGuiCond_FirstUseEver);
-        if (ImGui::Begin((LL::ind("scriptNames[]", 0) + "###LuaDocu").c_str(), &luaDocuOpen))
-            ReadOnlyText("##LuaDocuText", c_luaDocu);
         ImGui::End();
     }
 }

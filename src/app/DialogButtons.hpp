@@ -22,6 +22,18 @@ inline void DialogButtonRow(float scale) { ImGui::SetCursorPosY(ImGui::GetWindow
 // Half the dialog's inner width, for the usual "OK | Cancel" pair.
 inline float HalfWidth() { return (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2; }
 
+// Buttons across the bottom of a dialog, `count` to a line; `first` starts the row.
+inline bool BottomButton(const char* key, int count, float scale, bool first) {
+    if (first)
+        DialogButtonRow(scale);
+    else
+        ImGui::SameLine();
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float width = (ImGui::GetWindowContentRegionMax().x - ImGui::GetWindowContentRegionMin().x -
+                         spacing * static_cast<float>(count - 1)) / static_cast<float>(count);
+    return ImGui::Button(LL::get().lookup(key).c_str(), {width, 0});
+}
+
 enum class DialogChoice { None, Confirm, Cancel };
 
 // The usual "<confirm> | Cancel" row: the confirm button takes half the width and, with

@@ -128,11 +128,16 @@ void App::LoadAssetDialog() {
         }
         ImGui::EndChild();
         const float third = ImGui::GetContentRegionAvail().x / 3;
-        if (ImGui::Button(ll.lookup("Load").c_str(), {third, 0}) || DialogEnter()) {
+        const bool load = ImGui::Button(ll.lookup("Load").c_str(), {third, 0}) || DialogEnter();
+        ImGui::SameLine();
+        const bool loadAndOpen = ImGui::Button(ll.lookup("Load and open").c_str(), {HalfWidth(), 0});
+        if (load || loadAndOpen) {
             const ObjectType kind = loadShaderType == 1 ? ObjectType::VertexShader : ObjectType::FragmentShader;
             if (!scene.assets.count(assetPath) && !scene.AddAsset(assetPath, kind))
                 scene.errorText += "Cannot load the shader " + assetPath.generic_string() + ".\n";
             ClosePopUp();
+            if (loadAndOpen)
+                popUpQueue.push_back(OpenInCodeEditor);
             return;
         }
         ImGui::SameLine();

@@ -1,6 +1,7 @@
 // The project dialogs: level select (create and open screens), exit prompt, error message,
 // open failure, upgrade notice, missing assets, and the settings dialog's backup section.
 #include "app/App.hpp"
+#include "app/DialogButtons.hpp"
 #include "app/ToolTip.hpp"
 
 #include "env/Global.hpp"
@@ -26,18 +27,6 @@ bool KeyNoText(sf::Keyboard::Key key) {
 bool EnterNoText() { return KeyNoText(sf::Keyboard::Enter); }
 
 ImVec4 AccentColour() { return ImGui::GetStyle().Colors[ImGuiCol_ButtonHovered]; }
-
-// Buttons across the bottom of a dialog, `count` to a line.
-bool BottomButton(const char* key, int count, float scale, bool first) {
-    if (first)
-        ImGui::SetCursorPosY(ImGui::GetWindowHeight() - 30 * scale);
-    else
-        ImGui::SameLine();
-    const float spacing = ImGui::GetStyle().ItemSpacing.x;
-    const float width = (ImGui::GetWindowContentRegionMax().x - ImGui::GetWindowContentRegionMin().x -
-                         spacing * static_cast<float>(count - 1)) / static_cast<float>(count);
-    return ImGui::Button(LL::get().lookup(key).c_str(), {width, 0});
-}
 } // namespace
 
 void App::LevelCreateScreen() {
@@ -116,18 +105,40 @@ void App::ExitPromptDialog() {
     const float scale = settings.menuScale;
     if (exitCheckPending) {
         exitCheckPending = false;
-        if (!HasUnsavedChanges()) {
+        // Once per opening: it reads the level file, which may be large (or not a file at all).
+        exitLevelChanged = HasUnsavedChanges();
+        if (!exitLevelChanged && !AnyCodeEditorChanged()) {
             DropRecovery();
             window.close();
             return;
         }
     }
-    ImGui::TextWrapped("%s", LL::get().lookup("ruxSave1").c_str());
-    ImGui::TextWrapped("%s", LL::get().lookup("ruxSave2").c_str());
-    if (BottomButton("Save", 3, scale, true)) {
-        // A failed save leaves the prompt open under the error dialog.
-        if (SaveScene())
+    const bool levelChanged = exitLevelChanged;
+    const LL& ll = LL::get();
+    ImGui::BeginChild("##ExitUnsaved", {0, -30 * scale});
+    if (levelChanged)
+        ImGui::TextWrapped("%s", ll.lookup("ruxSave1").c_str());
+    if (AnyCodeEditorChanged()) {
+        ImGui::TextWrapped("%s", ll.lookup("codeUnsavedList").c_str());
+        for (const auto& editor : codeEditors)
+            if (editor->hasUnsavedChanges())
+                ImGui::BulletText("%s", editor->path().empty() ? ll.lookup("Untitled").c_str()
+                                                               : editor->path().string().c_str());
+    }
+    ImGui::TextWrapped("%s", ll.lookup("ruxSave2").c_str());
+    ImGui::EndChild();
+    // After a save-as the prompt asked for, saving goes on by itself.
+    const bool goOn = exitSavingCode && !IsQueued(SaveCodeAs);
+    if (BottomButton("Save", 3, scale, true) || goOn) {
+        exitSavingCode = false;
+        // A failed save leaves the prompt open under the error dialog; an unnamed text
+        // brings the save-as dialog, and the prompt goes on from there.
+        if (!levelChanged)
+            DropRecovery();  // nothing of the level to keep; saving drops it otherwise
+        if ((!levelChanged || SaveScene()) && SaveChangedCodeEditors())
             window.close();
+        else if (IsQueued(SaveCodeAs))
+            exitSavingCode = true;
     } else if (BottomButton("Don't save", 3, scale, false)) {
         DropRecovery();
         window.close();
@@ -135,6 +146,7 @@ void App::ExitPromptDialog() {
         ClosePopUp();
         restartRequested = false;
         exitCheckPending = true;
+        exitSavingCode = false;
     }
 }
 
@@ -143,6 +155,13 @@ void App::RecoverChangesDialog() {
     ImGui::TextWrapped("%s", LL::get().lookup("recoverText").c_str());
     ImGui::PushStyleColor(ImGuiCol_Text, AccentColour());
     ImGui::TextWrapped("%s %s", LL::get().lookup("recoverTime").c_str(), ListDate(recoveryFound.written).c_str());
+    if (!recoveryFound.code.empty()) {
+        std::string names;
+        for (const CodeTextImage& t : recoveryFound.code)
+            names += (names.empty() ? " " : ", ") +
+                     (t.path.empty() ? LL::get().lookup("Untitled") : t.path.filename().string());
+        ImGui::TextWrapped("%s%s", LL::get().lookup("recoverCode").c_str(), names.c_str());
+    }
     ImGui::PopStyleColor();
     if (BottomButton("Recover", 2, scale, true) || EnterNoText()) {
         ClosePopUp();

@@ -101,6 +101,8 @@ void App::SettingsDialog() {
     if (ThemeCombo()) {
         ApplyStyleOverrides();
         scene.ApplyThemeColors();
+        for (const auto& editor : codeEditors)
+            editor->ReloadTheme();
     }
     ImGui::SliderInt(LL::get().lookup("Font size").c_str(), &fontSizeEdit, 12, 24, "%d", ImGuiSliderFlags_AlwaysClamp);
     ImGui::SameLine();

@@ -176,7 +176,7 @@ void App::MainViewKeys() {
         ProcessUndoRedoStep();
     if (st.viewFocused && Shortcuts::get()[ActionShortcut::Redo])
         ProcessUndoRedoStep(true);
-    if (!IsQueued(LevelSelect) && !IsQueued(UpdateAvailable) && !IsQueued(Find) &&
+    if (!IsQueued(LevelSelect) && !IsQueued(UpdateAvailable) && !IsQueued(Find) && !CodeEditorFocused() &&
         Shortcuts::get()[ActionShortcut::Find])
         popUpQueue.push_back(Find);
 

@@ -3,13 +3,12 @@
 #include "app/Project.hpp"
 #include "editor/SceneFiles.hpp"
 #include "level/AtomicFile.hpp"
+#include "level/FileIO.hpp"
 
 #include <SFML/System/FileInputStream.hpp>
 
 #include <algorithm>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -20,14 +19,6 @@ namespace {
 fs::path WithSuffix(fs::path p, const char* suffix) {
     p += suffix;
     return p;
-}
-
-bool ReadWholeFile(const fs::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 // Reads `levelFile` into the scene with assets from `folder`; the error text on failure.

@@ -1,12 +1,11 @@
 #include "app/Recovery.hpp"
 
 #include "level/AtomicFile.hpp"
+#include "level/FileIO.hpp"
 
 #include <SFML/System/Err.hpp>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -14,14 +13,6 @@ namespace fs = std::filesystem;
 namespace rux {
 
 namespace {
-bool ReadAll(const fs::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 std::string OriginOf(const ProjectPaths& project) {
     std::error_code ec;
     const fs::path absolute = fs::absolute(project.folder, ec);
@@ -54,24 +45,32 @@ RecoveryCheck CheckRecovery(const RecoveryFiles& files, const ProjectPaths& proj
     if (ec)
         return check;
     std::string origin, image;
-    if (!ReadAll(files.origin(), origin) || origin != OriginOf(project) || !ReadAll(files.level(), image))
+    if (!ReadWholeFile(files.origin(), origin) || origin != OriginOf(project) || !ReadWholeFile(files.level(), image))
         return check;
     check.written = LocalTime(written);
+    // A damaged texts file offers no texts; the level part is judged on its own.
+    std::string code;
+    if (ReadWholeFile(files.code(), code))
+        ParseCodeTexts(code, check.code);
     const fs::file_time_type saved = fs::last_write_time(project.levelFile(), ec);
     if (!ec && written <= saved) {
         check.kind = RecoveryCheck::Older;
-        return check;
+    } else {
+        std::string onDisk;
+        const bool levelExists = !ec && ReadWholeFile(project.levelFile(), onDisk);
+        const bool same = image == (levelExists ? std::string_view(onDisk) : imageWhenMissing);
+        check.kind = same ? RecoveryCheck::Identical : RecoveryCheck::Offer;
     }
-    std::string onDisk;
-    const bool levelExists = !ec && ReadAll(project.levelFile(), onDisk);
-    check.kind = image == (levelExists ? std::string_view(onDisk) : imageWhenMissing) ? RecoveryCheck::Identical
-                                                                                       : RecoveryCheck::Offer;
+    check.levelChanged = check.kind == RecoveryCheck::Offer;
+    // Code editor texts are saved apart from the level: a level saved since changes nothing for them.
+    if (!check.code.empty())
+        check.kind = RecoveryCheck::Offer;
     return check;
 }
 
 bool RemoveRecovery(const RecoveryFiles& files, std::string* error) {
     bool ok = true;
-    for (const fs::path& file : {files.level(), files.side(), files.origin()}) {
+    for (const fs::path& file : {files.level(), files.side(), files.code(), files.origin()}) {
         std::error_code ec;
         fs::remove(file, ec);
         if (ec) {
@@ -93,38 +92,51 @@ void RecoveryKeeper::SetProject(const ProjectPaths& project) {
     origin = project.open() ? OriginOf(project) : std::string();
     lastLevel.clear();
     lastSide.clear();
+    lastCode.clear();
     remembered = false;
 }
 
-bool RecoveryKeeper::Keep(std::string level, std::string side) {
+bool RecoveryKeeper::Keep(std::string level, std::string side, std::string code) {
     if (recovery.folder.empty() || writing())
         return false;
-    if (remembered && level == lastLevel && side == lastSide)
+    if (remembered && level == lastLevel && side == lastSide && code == lastCode)
         return false;
     Wait();  // collects the previous, finished write
     lastLevel = level;
     lastSide = side;
+    lastCode = code;
     remembered = true;
     done.store(false);
-    worker = std::thread([this, files = recovery, origin = origin, level = std::move(level), side = std::move(side)] {
+    worker = std::thread([this, files = recovery, origin = origin, level = std::move(level), side = std::move(side),
+                          code = std::move(code)] {
         std::string error;
         std::error_code ec;
         fs::create_directories(files.folder, ec);
         // The level goes last: its time stamp is what marks the image as newer than a save.
-        if (ec)
+        if (ec) {
             error = "cannot create " + files.folder.string() + ": " + ec.message();
-        else if (WriteFileAtomically(files.origin(), origin, &error) && WriteFileAtomically(files.side(), side, &error))
-            WriteFileAtomically(files.level(), level, &error);
+        } else if (WriteFileAtomically(files.origin(), origin, &error) && WriteFileAtomically(files.side(), side, &error)) {
+            bool codeKept = true;
+            if (!code.empty()) {
+                codeKept = WriteFileAtomically(files.code(), code, &error);
+            } else if (fs::remove(files.code(), ec); ec) {  // texts saved since: never offer them again
+                error = "cannot remove " + files.code().string() + ": " + ec.message();
+                codeKept = false;
+            }
+            if (codeKept)
+                WriteFileAtomically(files.level(), level, &error);
+        }
         failure = std::move(error);
         done.store(true, std::memory_order_release);
     });
     return true;
 }
 
-void RecoveryKeeper::Remember(std::string level, std::string side) {
+void RecoveryKeeper::Remember(std::string level, std::string side, std::string code) {
     Wait();
     lastLevel = std::move(level);
     lastSide = std::move(side);
+    lastCode = std::move(code);
     remembered = true;
 }
 
@@ -132,6 +144,7 @@ bool RecoveryKeeper::Discard(std::string* error) {
     Wait();
     lastLevel.clear();
     lastSide.clear();
+    lastCode.clear();
     remembered = false;
     if (recovery.folder.empty())
         return true;

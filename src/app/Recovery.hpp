@@ -1,14 +1,18 @@
 #pragma once
 // Crash recovery: while the open level has changes that are not saved, the editor keeps a
-// copy of its level and side file images in Backups/N/recovery, never over the user's files.
-// A save or a deliberate quit removes the copy; a killed editor leaves it for the next start.
+// copy of its level and side file images in Backups/N/recovery, never over the user's files,
+// and beside them the texts of code editors with unsaved changes. A save or a deliberate quit
+// removes the copy; a killed editor leaves it for the next start.
 #include "app/ProjectFiles.hpp"
+#include "code/CodeTextImage.hpp"
 
 #include <atomic>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 namespace rux {
 
@@ -17,6 +21,8 @@ struct RecoveryFiles {
 
     std::filesystem::path level() const { return folder / "level.rux"; }
     std::filesystem::path side() const { return folder / "level.led"; }
+    // The unsaved code editor texts (see SerializeCodeTexts); absent when there are none.
+    std::filesystem::path code() const { return folder / "code.txt"; }
     // The project folder the image belongs to: recovery folders are kept by project name, and
     // a project of the same name elsewhere must never be offered another's changes.
     std::filesystem::path origin() const { return folder / "origin.txt"; }
@@ -33,6 +39,10 @@ struct RecoveryCheck {
         Offer       // newer than the level file and different: ask the user
     } kind = None;
     std::tm written{};  // local time the image was written
+    // Whether the level part is worth recovering; false when only code texts are.
+    bool levelChanged = false;
+    // Unsaved code editor texts the image holds: offered whatever the level part is.
+    std::vector<CodeTextImage> code;
 };
 
 // `imageWhenMissing` is the level as opened, the comparison when there is no level file yet.
@@ -55,12 +65,13 @@ public:
     void SetProject(const ProjectPaths& project);
     const RecoveryFiles& files() const { return recovery; }
 
-    // Writes the images when they differ from the last ones written. False when nothing was
-    // started: unchanged, no project, or the previous write still running (try again later).
-    bool Keep(std::string level, std::string side);
+    // Writes the images when they differ from the last ones written; `code` is the code texts
+    // file (empty: none, and an older one is removed). False when nothing was started:
+    // unchanged, no project, or the previous write still running (try again later).
+    bool Keep(std::string level, std::string side, std::string code = {});
     // The images the recovery files hold already (after recovering them), so they are not
     // written again until something changes.
-    void Remember(std::string level, std::string side);
+    void Remember(std::string level, std::string side, std::string code = {});
     // The changes were saved or deliberately dropped: waits for a write in flight, then
     // removes the files. False (with the reason) when they could not be removed.
     bool Discard(std::string* error = nullptr);
@@ -73,7 +84,7 @@ private:
     std::filesystem::path backups;
     RecoveryFiles recovery;
     std::string origin;
-    std::string lastLevel, lastSide;
+    std::string lastLevel, lastSide, lastCode;
     bool remembered = false;
     std::thread worker;
     std::atomic<bool> done{true};

@@ -20,6 +20,7 @@ const char* getPath(int id) {
     case 109: return "Res/PropIcon.png";
     case 110: return "Res/Gizmo.png";
     case 111: return "Res/FiraCode.ttf";
+    case 112: return "Res/Code_layout.ini";
     case 150: return "Res/Ex_Def.rpk";
     default: return nullptr;
     }

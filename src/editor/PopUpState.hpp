@@ -6,7 +6,7 @@ namespace rux {
 // The modal dialogs. The values are stable: the title of each is "PopUpTitle[]" at its value.
 enum PopUpState : std::uint32_t {
     AddItem = 0,
-    Unused1 = 1,
+    CloseCodeEditor = 1,
     ExitPrompt = 2,
     Settings = 3,
     LoadAsset = 4,

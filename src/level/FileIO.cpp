@@ -21,7 +21,13 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::str
         SetError(error, std::string("cannot open: ") + std::strerror(errno));
         return false;
     }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // The stream buffer throws on a failed read (a folder swapped in after the check, a bad
+    // disk) whatever the stream's exception mask says.
+    try {
+        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        in.setstate(std::ios::badbit);
+    }
     if (in.bad()) {
         SetError(error, "read error");
         return false;

@@ -95,7 +95,8 @@ TEST(InternalResource, IdsMapToResFilesAndUnknownIdsAreEmpty) {
     EXPECT_STREQ(InternalResource::getPath(105), "Res/Languages.csv");
     EXPECT_STREQ(InternalResource::getPath(107), "Res/RUX.png");
     EXPECT_STREQ(InternalResource::getPath(111), "Res/FiraCode.ttf");
-    EXPECT_EQ(InternalResource::getPath(112), nullptr);
+    EXPECT_STREQ(InternalResource::getPath(112), "Res/Code_layout.ini");
+    EXPECT_EQ(InternalResource::getPath(113), nullptr);
     EXPECT_EQ(InternalResource::getResource(999), "");
     // Resources resolve against the working directory; use a folder of this test's own.
     const fs::path before = fs::current_path();
@@ -125,25 +126,31 @@ TEST(Layout, ParsesWindowPlacesByIdentity) {
     EXPECT_EQ(rects.size(), 3u);
 }
 
-TEST(Layout, DefaultLayoutTilesThePanelsWithoutOverlap) {
-    std::ifstream in(std::string(RUX_SOURCE_DIR) + "/Res/Level_layout.ini");
-    const std::string ini((std::istreambuf_iterator<char>(in)), {});
-    const auto rects = rux::ParseLayout(ini);
-    std::vector<sf::FloatRect> boxes;
-    for (const char* id : rux::App::c_panelIds) {
-        ASSERT_TRUE(rects.count(id)) << id;
-        const auto& r = rects.at(id);
-        boxes.emplace_back(r.position, r.size);
-        EXPECT_GE(r.position.y, 40.f) << id;  // below the menu bar of a 1280 x 720 window
-        EXPECT_LE(r.position.x + r.size.x, 1280.f) << id;
-        EXPECT_LE(r.position.y + r.size.y, 720.f) << id;
-    }
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-            sf::FloatRect overlap;
-            EXPECT_FALSE(boxes[i].intersects(boxes[j], overlap) && overlap.width > 0 && overlap.height > 0)
-                << rux::App::c_panelIds[i] << " overlaps " << rux::App::c_panelIds[j];
+TEST(Layout, DefaultLayoutsTileThePanelsWithoutOverlap) {
+    for (const char* file : {"/Res/Level_layout.ini", "/Res/Code_layout.ini"}) {
+        SCOPED_TRACE(file);
+        std::ifstream in(std::string(RUX_SOURCE_DIR) + file);
+        const std::string ini((std::istreambuf_iterator<char>(in)), {});
+        const auto rects = rux::ParseLayout(ini);
+        std::vector<sf::FloatRect> boxes;
+        float area = 0;
+        for (const char* id : rux::App::c_panelIds) {
+            ASSERT_TRUE(rects.count(id)) << id;
+            const auto& r = rects.at(id);
+            boxes.emplace_back(r.position, r.size);
+            area += r.size.x * r.size.y;
+            EXPECT_GE(r.position.y, 40.f) << id;  // below the menu bar of a 1280 x 720 window
+            EXPECT_LE(r.position.x + r.size.x, 1280.f) << id;
+            EXPECT_LE(r.position.y + r.size.y, 720.f) << id;
         }
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                sf::FloatRect overlap;
+                EXPECT_FALSE(boxes[i].intersects(boxes[j], overlap) && overlap.width > 0 && overlap.height > 0)
+                    << rux::App::c_panelIds[i] << " overlaps " << rux::App::c_panelIds[j];
+            }
+        EXPECT_FLOAT_EQ(area, 1280.f * 680.f);  // no gap either
+    }
 }
 
 TEST(ErrorLogs, CapturesWhileAliveAndIsSafeAcrossThreads) {

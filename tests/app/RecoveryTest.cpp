@@ -138,3 +138,95 @@ TEST_F(Recovery, DecisionTable) {
             EXPECT_GT(check.written.tm_year, 100) << c.name;  // the image's time, for the dialog
     }
 }
+
+TEST(RecoveryCodeTexts, RoundTripAndDamage) {
+    using rux::CodeLanguage;
+    const std::vector<rux::CodeTextImage> texts = {
+        {"", CodeLanguage::Lua, "function main()\n\t-- ünïcode\nend"},
+        {"Projects/Demo/a shader\nwith a newline.glsl", CodeLanguage::GLSL, "#version 110\n"},
+        {"notes.txt", CodeLanguage::None, ""},
+    };
+    const std::string bytes = rux::SerializeCodeTexts(texts);
+    std::vector<rux::CodeTextImage> back;
+    ASSERT_TRUE(rux::ParseCodeTexts(bytes, back));
+    EXPECT_EQ(back, texts);
+    EXPECT_EQ(rux::SerializeCodeTexts({}), "");
+
+    const std::string header = "RUX code texts 1\n";
+    const std::string damaged[] = {
+        "",                                 // not even the header
+        "RUX code texts 2\n",               // a format this build does not know
+        bytes.substr(0, bytes.size() - 1),  // cut short inside the last text
+        header + "1 0 5\nabc",              // a text longer than what is left
+        header + "1 18446744073709551615 0\n",  // lengths that would wrap around
+        header + "9 0 0\n",                 // no such language
+        header + "1 0\n",                   // a line missing its last number
+        header + "1 x 0\n",
+    };
+    for (const std::string& d : damaged) {
+        back = texts;
+        EXPECT_FALSE(rux::ParseCodeTexts(d, back)) << d;
+        EXPECT_TRUE(back.empty());
+    }
+}
+
+TEST_F(Recovery, CodeTextsAreKeptAndOfferedBesideTheLevel) {
+    Write(project.levelFile(), "L");
+    fs::last_write_time(project.levelFile(), fs::file_time_type::clock::now() - 10s);
+    rux::RecoveryKeeper keeper(root / "Backups");
+    keeper.SetProject(project);
+    const rux::RecoveryFiles files = keeper.files();
+    const std::vector<rux::CodeTextImage> texts = {{"", rux::CodeLanguage::Lua, "print(1)"}};
+    const std::string code = rux::SerializeCodeTexts(texts);
+
+    // The level as on disk, one unsaved text: offered for the text alone.
+    ASSERT_TRUE(keeper.Keep("L", "S", code));
+    EXPECT_EQ(keeper.Wait(), "");
+    EXPECT_EQ(Read(files.code()), code);
+    rux::RecoveryCheck check = rux::CheckRecovery(files, project, "L");
+    EXPECT_EQ(check.kind, rux::RecoveryCheck::Offer);
+    EXPECT_FALSE(check.levelChanged);
+    EXPECT_EQ(check.code, texts);
+    // A level saved after the image does not take the unsaved text with it.
+    fs::last_write_time(project.levelFile(), fs::file_time_type::clock::now() + 10s);
+    check = rux::CheckRecovery(files, project, "L");
+    EXPECT_EQ(check.kind, rux::RecoveryCheck::Offer);
+    EXPECT_EQ(check.code, texts);
+    fs::last_write_time(project.levelFile(), fs::file_time_type::clock::now() - 10s);
+
+    // Only a change of the text writes again; both parts are offered once the level differs.
+    const auto stamp = fs::last_write_time(files.level());
+    EXPECT_FALSE(keeper.Keep("L", "S", code));
+    EXPECT_EQ(fs::last_write_time(files.level()), stamp);
+    ASSERT_TRUE(keeper.Keep("L2", "S", code));
+    keeper.Wait();
+    check = rux::CheckRecovery(files, project, "L");
+    EXPECT_TRUE(check.levelChanged);
+    EXPECT_EQ(check.code.size(), 1u);
+
+    // The text saved meanwhile: its image goes, and with the level as on disk nothing is offered.
+    ASSERT_TRUE(keeper.Keep("L", "S"));
+    keeper.Wait();
+    EXPECT_FALSE(fs::exists(files.code()));
+    EXPECT_EQ(rux::CheckRecovery(files, project, "L").kind, rux::RecoveryCheck::Identical);
+
+    // A damaged texts file offers no texts and never a crash; Discard removes everything.
+    ASSERT_TRUE(keeper.Keep("L", "S", code));
+    keeper.Wait();
+    Write(files.code(), code.substr(0, code.size() - 2));
+    check = rux::CheckRecovery(files, project, "L");
+    EXPECT_EQ(check.kind, rux::RecoveryCheck::Identical);
+    EXPECT_TRUE(check.code.empty());
+    EXPECT_TRUE(keeper.Discard());
+    EXPECT_FALSE(fs::exists(files.folder));
+}
+
+TEST_F(Recovery, ALevelPathThatIsAFolderIsNoLevelFile) {
+    // A folder where the level file belongs: no crash, and the image is offered.
+    fs::create_directories(project.levelFile() / "blocked");
+    fs::last_write_time(project.levelFile(), fs::file_time_type::clock::now() - 10s);
+    const rux::RecoveryFiles files = rux::RecoveryFiles::Of(root / "Backups", "Demo");
+    Write(files.level(), "B");
+    Write(files.origin(), fs::absolute(project.folder).lexically_normal().string());
+    EXPECT_EQ(rux::CheckRecovery(files, project, "A").kind, rux::RecoveryCheck::Offer);
+}

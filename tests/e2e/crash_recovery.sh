@@ -1,6 +1,7 @@
-# Crash recovery: duplicate everything, wait for the recovery image, kill the editor with
-# SIGKILL, start it on the same project, take the offer with Enter and save: the level holds
-# the duplicates, byte for byte the image a save would have written before the kill.
+# Crash recovery: duplicate everything and type into a new script, wait for the recovery
+# image, kill the editor with SIGKILL, start it on the same project, take the offer with Enter
+# and save: the level holds the duplicates, byte for byte the image a save would have written
+# before the kill, and the script is back in an editor, still unsaved.
 source "$(dirname "$0")/common.bash"
 [ -x "$BUILD_DIR/e2e_make_level" ] || fail "no e2e_make_level in $BUILD_DIR"
 LEVEL="$INST/Projects/Rc.rux"
@@ -23,8 +24,14 @@ wait_started
 sleep 1.5
 slow_click 300 52           # the main view's title bar: focus without picking anything
 chord ctrl a d              # select all, duplicate
-for _ in $(seq 1 60); do [ -f "$RECOVERY/level.rux" ] && break; sleep 0.5; done
+slow_click 84 12            # File > New script, its template replaced
+slow_click 103 80
+slow_click 500 300
+chord ctrl a
+xdotool type --window "$WID" --delay 60 "print(1) -- kept"; sleep 0.4
+for _ in $(seq 1 60); do grep -qs -- "-- kept" "$RECOVERY/code.txt" && [ -f "$RECOVERY/level.rux" ] && break; sleep 0.5; done
 [ -f "$RECOVERY/level.rux" ] || fail "no recovery image after 30 s"
+grep -qs -- "-- kept" "$RECOVERY/code.txt" || fail "the unsaved script is not in the recovery image"
 sleep 2.5                   # a later image would be identical: nothing changed since
 cp "$RECOVERY/level.rux" "$INST/expected.rux"
 [ "$(objects "$INST/expected.rux")" -gt "$before" ] || fail "the recovery image lacks the duplicates"
@@ -43,13 +50,24 @@ screenshot "$INST/offer.png"
 cp "$INST/offer.png" "$BUILD_DIR/e2e_crash_recovery.png"
 press Return; sleep 1
 cmp -s "$LEVEL" "$INST/original.rux" || fail "recovering wrote the level file before a save"
+screenshot "$INST/recovered.png"
+# The script's editor covers the main view: its text area is black where the grid was.
+dark=$(region_mean "$INST/recovered.png" 300x200+600+400)
+awk -v m="$dark" 'BEGIN { exit !(m < 0.05) }' || fail "the script did not come back in an editor (mean $dark)"
+slow_click 300 108          # the "Main view" tab
 xdotool mousemove --window "$WID" 300 52
 chord ctrl s; sleep 1
 cmp -s "$LEVEL" "$INST/expected.rux" ||
     fail "the saved level is not the recovered image ($(objects "$LEVEL") objects, expected $(objects "$INST/expected.rux"))"
-[ ! -e "$RECOVERY" ] || fail "the save left the recovery image behind"
+# The level is saved, the script is not: it stays in the image, beside the level as saved.
+for _ in $(seq 1 20); do grep -qs -- "-- kept" "$RECOVERY/code.txt" && [ -f "$RECOVERY/level.rux" ] && break; sleep 0.5; done
+grep -qs -- "-- kept" "$RECOVERY/code.txt" || fail "the unsaved script left the recovery image with the level's save"
+cmp -s "$RECOVERY/level.rux" "$LEVEL" || fail "the recovery image beside the script is not the saved level"
 
-press Escape
+# Escape asks about the script; Don't save quits and drops the image.
+press Escape; sleep 1.5
+slow_click 640 437
 wait_exit 20
 [ "$EXIT_CODE" -eq 0 ] || fail "exit code $EXIT_CODE"
+[ ! -e "$RECOVERY" ] || fail "quitting without saving left the recovery image behind"
 echo "crash_recovery: ok"

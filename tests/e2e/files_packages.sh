@@ -31,7 +31,7 @@ sleep 1
 # File > "Save package": tick the project folder's box (every file below it) and export.
 click 83 12
 sleep 0.5
-click 109 80
+click 109 124   # below New shader and New script
 wait_buttons "$INST/save_dialog.png" 360 700 592 || fail "no save-package dialog"
 click 343 182
 sleep 0.5

@@ -1,0 +1,4 @@
+function main()
+	--[[ x
+]] rux_add("a", "", RUX_Sprite)
+end

@@ -1,0 +1,139 @@
+#pragma once
+// One code editor window: a SourceCode drawn into its own texture and shown 1:1, with menus,
+// scroll sliders, a status line and the find and replace bars. The application owns the
+// windows, places them over the main view's area and draws the row of tabs between them.
+#include "editor/PopUpState.hpp"
+#include "code/SourceCode.hpp"
+
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Graphics/View.hpp>
+#include <SFML/System/Time.hpp>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rux {
+
+class CodeEditor {
+public:
+    // Char sizes the zoom steps through, in pixels.
+    static constexpr std::array<int, 13> charSizes{10, 12, 14, 16, 18, 22, 26, 30, 34, 38, 42, 46, 50};
+
+    explicit CodeEditor(const sf::Font& font);
+
+    // Opens a file. A file that does not exist gives an empty text bound to the path (saving
+    // creates it). A file that exists but cannot be read, or is not UTF-8, opens read-only
+    // (showing what could be decoded) so that saving can never overwrite it; false then, with
+    // the reason in `error`.
+    bool StartFile(int id, const std::filesystem::path& path, unsigned dockId, CodeLanguage language,
+                   std::string* error = nullptr);
+    // A new unsaved text; saving asks for a name.
+    void StartEmpty(int id, const std::string& text, unsigned dockId, CodeLanguage language);
+    // A text held in memory, read-only.
+    void StartMemoryReadOnly(int id, const std::string& text, unsigned dockId, CodeLanguage language);
+
+    // Draws and handles the window for one frame. `runRequest` is set when "Execute as Lua" was
+    // chosen; a save without a path queues SaveCodeAs; closing a changed text queues
+    // CloseCodeEditor instead of closing.
+    void Update(float scale, std::vector<PopUpState>& popUps, bool& runRequest);
+
+    // Read-only: nothing. No path: queues SaveCodeAs (and returns false). Otherwise writes the
+    // file; a failure keeps the text marked as changed and its reason in errorText.
+    bool SaveFile(std::vector<PopUpState>& popUps);
+    std::string getSource() const { return source.getSourceUtf8(); }
+    SourceCode& buffer() { return source; }
+    const SourceCode& buffer() const { return source; }
+    void ChangeFilePath(const std::filesystem::path& path) { filePath = path; }
+    // Closes at once when nothing is unsaved; otherwise queues the close prompt.
+    void Close(std::vector<PopUpState>& popUps);
+    const std::filesystem::path& path() const { return filePath; }
+    // Rebuilds the colours from the current theme.
+    void ReloadTheme();
+    void ZoomIn();
+    void ZoomOut();
+    int charSizeIndex() const { return sizeIndex; }
+
+    // Windows that share one place draw their title bars opaque, as they look over the black
+    // window background; pops nothing itself, returns how many colours to pop after Begin.
+    static int PushOpaqueTitleColours();
+
+    // The window title: "Code Editor <id>".
+    std::string title() const { return "Code Editor <" + idText + ">"; }
+    // What the tab shows: the file name, "Untitled" or the read-only marker.
+    std::string tabLabel() const;
+    bool isReadOnly() const { return readOnly; }
+    // Changed since the last save (a read-only text never counts).
+    bool hasUnsavedChanges() const { return !readOnly && source.fileHasChanged(); }
+    // Whether frames must keep coming for the caret to blink, and how long until it next
+    // shows or hides.
+    bool needsFrames() const { return source.hasFocus(); }
+    sf::Time untilCaretChanges() const;
+
+    // Where the window goes (the main view's area) and what draws the tab row under its menu bar.
+    sf::FloatRect area;
+    std::function<void()> tabRow;
+    // The next Update brings the window to the front and gives it the keyboard.
+    bool focusRequest = false;
+    // Cleared when the window closes; the application then removes it.
+    bool open = true;
+    // Set when the user asked to close a changed text; the close prompt decides.
+    bool closeRequested = false;
+    // SaveFile queued the save-as dialog for this window.
+    bool saveAsRequested = false;
+    // After a successful save through "Save as", close (the close prompt's Save).
+    bool closeAfterSave = false;
+    bool focused = false;
+    bool imageHovered = false;
+    // 3 (the text cursor) while the pointer is over the text, else 0.
+    int hoverCursor = 0;
+    // Reasons of failed saves, collected by the application for its error dialog.
+    std::string errorText;
+
+private:
+    void Start(int id, unsigned dockId, CodeLanguage language);
+    void MenuBar(float scale, std::vector<PopUpState>& popUps, bool& runRequest);
+    void KeyCommands(std::vector<PopUpState>& popUps);
+    void MouseInput(sf::Vector2f origin, sf::Vector2f size);
+    void TrackCaret();
+    void Resize(sf::Vector2u size);
+    void Redraw();
+    void Sliders(float scale, sf::Vector2f imageSize);
+    void StatusLine(float scale);
+    void FindBar(float scale, sf::Vector2f imageOrigin);
+    void ReplaceBar(float scale, sf::Vector2f imageOrigin);
+    void OpenFind(bool replace);
+    void SearchAgain();
+    sf::FloatRect visibleRect() const;
+
+    SourceCode source;
+    sf::RenderTexture texture;
+    sf::Vector2u textureSize;
+    float scrollX = 0, scrollY = 0;
+    int knownLineCounterOffset = 0;
+    unsigned dock = 0;
+    bool readOnly = false;
+    bool findOpen = false, replaceOpen = false, findFocusRequest = false;
+    std::string findField, replaceField;
+    bool controlsHovered = false, controlsHoveredNow = false;
+    int sizeIndex = 3;
+    std::string idText;
+    std::filesystem::path filePath;
+    // What the texture shows, so an unchanged frame is not drawn again.
+    struct Shown {
+        std::uint64_t revision = 0;
+        sf::FloatRect view;
+        bool caret = false;
+        bool operator==(const Shown&) const = default;
+    };
+    std::optional<Shown> shown;
+    int trackedLine = -1;
+    float trackedX = -1;
+    bool dragging = false;
+    bool bufferFocus = false;
+};
+
+} // namespace rux
