@@ -16,8 +16,10 @@ namespace rux {
 namespace {
 // Frames drawn after every input event, so that hover, pop-up and layout state settle.
 constexpr int c_settleFrames = 3;
-// The longest rest: clocks, the heartbeat, watched files and the status line keep ticking.
-const sf::Time c_restLimit = sf::milliseconds(250);
+// The longest rest: the heartbeat, watched files and the status line keep ticking once a
+// second. Each wake draws a whole frame (about 20 ms of CPU on a software renderer), so four
+// wakes a second would keep a resting editor near 8% of a core; one keeps it near 2%.
+const sf::Time c_restLimit = sf::seconds(1);
 } // namespace
 
 bool App::NeedsFrames() {
