@@ -105,8 +105,20 @@ void BM_EditorFramePanning(benchmark::State& state) {
 
         ImGui::SetNextWindowPos({0, 0});
         ImGui::SetNextWindowSize({1280, 720});
-        ImGui::Begin("Main view");
+        // As the editor's main view: the window's background only where the image leaves it.
+        ImGui::Begin("Main view", nullptr, ImGuiWindowFlags_NoBackground);
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        ImDrawListSplitter layers;
+        layers.Split(list, 2);
+        layers.SetCurrentChannel(list, 1);
+        const ImVec2 origin = ImGui::GetCursorScreenPos();
         rux::platform::Image(mainView, sf::Vector2f(image));
+        layers.SetCurrentChannel(list, 0);
+        const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+        rux::platform::FillAround(*list, {pos.x, pos.y + ImGui::GetFrameHeight()}, {pos.x + size.x, pos.y + size.y},
+                                  {origin.x, origin.y, float(image.x), float(image.y)},
+                                  ImGui::GetColorU32(ImGuiCol_WindowBg));
+        layers.Merge(list);
         ImGui::End();
         window.clear();
         rux::platform::Render(window);

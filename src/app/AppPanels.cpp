@@ -5,6 +5,7 @@
 #include "env/LL.hpp"
 #include "env/Shortcuts.hpp"
 #include "env/Global.hpp"
+#include "platform/Platform.hpp"
 
 #include <imgui.h>
 
@@ -41,15 +42,31 @@ void App::Panels() {
             ImGui::SetNextWindowBgAlpha(1.f);
         ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse;
         if (i == 0)
-            flags |= ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
+            flags |= ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground;
         const bool shown = ImGui::Begin(title.c_str(), &isOpen, flags);
         ImGui::PopStyleColor(pushed);
         const ImVec2 pos = ImGui::GetWindowPos();
         const ImVec2 size = ImGui::GetWindowSize();
         panelRects[static_cast<std::size_t>(i)] = {{pos.x, pos.y}, {size.x, size.y}};
         if (i == 0 && shown) {
+            // The window's background goes behind its widgets but not behind the view's image,
+            // which covers it: a software renderer spends as long blending that hidden
+            // background as drawing the rest of an empty frame.
+            ImDrawList* list = ImGui::GetWindowDrawList();
+            ImDrawListSplitter layers;
+            layers.Split(list, 2);
+            layers.SetCurrentChannel(list, 1);
             CodeTabs(-1);
             MainView();
+            layers.SetCurrentChannel(list, 0);
+            ImVec4 bg = ImGui::GetStyleColorVec4(ImGuiCol_WindowBg);
+            if (shared)
+                bg.w = 1.f;
+            const sf::FloatRect& image = mainViewState.viewRect;
+            const bool opaqueImage = settings.bgColor.a == 255;
+            platform::FillAround(*list, {pos.x, pos.y + ImGui::GetFrameHeight()}, {pos.x + size.x, pos.y + size.y},
+                        opaqueImage ? image : sf::FloatRect(), ImGui::GetColorU32(bg));
+            layers.Merge(list);
         } else if (i == 2 && shown)
             FilesPanel();
         else if (i == 3 && shown)

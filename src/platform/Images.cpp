@@ -53,6 +53,23 @@ void Image(const sf::RenderTexture& texture, const sf::Vector2f& size, const sf:
     DrawImage(texture.getTexture(), size, c_flipped, tint, border);
 }
 
+void FillAround(ImDrawList& list, ImVec2 min, ImVec2 max, const sf::FloatRect& hole, ImU32 colour) {
+    const float left = std::clamp(hole.left, min.x, max.x), right = std::clamp(hole.left + hole.width, left, max.x);
+    const float top = std::clamp(hole.top, min.y, max.y), bottom = std::clamp(hole.top + hole.height, top, max.y);
+    if (hole.width <= 0 || hole.height <= 0 || left >= right || top >= bottom) {
+        list.AddRectFilled(min, max, colour);
+        return;
+    }
+    if (top > min.y)
+        list.AddRectFilled(min, {max.x, top}, colour);
+    if (bottom < max.y)
+        list.AddRectFilled({min.x, bottom}, max, colour);
+    if (left > min.x)
+        list.AddRectFilled({min.x, top}, {left, bottom}, colour);
+    if (right < max.x)
+        list.AddRectFilled({right, top}, {max.x, bottom}, colour);
+}
+
 bool ImageButton(const sf::Texture& texture, const sf::Vector2f& size, int framePadding, const sf::Color& bg,
                  const sf::Color& tint) {
     return DrawImageButton(texture, size, c_whole, framePadding, bg, tint);

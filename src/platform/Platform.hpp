@@ -100,6 +100,9 @@ void Image(const sf::Texture& texture, const sf::Vector2f& size, const sf::Float
 // Render textures are stored bottom row first; these flip them upright.
 void Image(const sf::RenderTexture& texture, const sf::Vector2f& size, const sf::Color& tint = sf::Color::White,
            const sf::Color& border = sf::Color::Transparent);
+// Fills min..max except for `hole` (clipped to it; an empty hole fills all): the background
+// of a window whose opaque image would hide it anyway, at most four rectangles.
+void FillAround(ImDrawList& list, ImVec2 min, ImVec2 max, const sf::FloatRect& hole, ImU32 colour);
 bool ImageButton(const sf::Texture& texture, const sf::Vector2f& size, int framePadding = -1,
                  const sf::Color& bg = sf::Color::Transparent, const sf::Color& tint = sf::Color::White);
 bool ImageButton(const sf::RenderTexture& texture, const sf::Vector2f& size, int framePadding = -1,
