@@ -39,6 +39,7 @@ TEST(FillAround, CoversTheRectangleButTheHoleOnceEach) {
     };
     for (const Case& c : cases) {
         ImDrawList list(ImGui::GetDrawListSharedData());
+        list._ResetForNewFrame(); // as a frame's lists start: one command to append to
         list.PushClipRectFullScreen();
         rux::platform::FillAround(list, {10, 20}, {110, 70}, c.hole, IM_COL32_WHITE);
         const std::vector<ImRect> rects = RectsOf(list);
@@ -49,8 +50,9 @@ TEST(FillAround, CoversTheRectangleButTheHoleOnceEach) {
             const ImRect hole(c.hole.left, c.hole.top, c.hole.left + c.hole.width, c.hole.top + c.hole.height);
             ImRect overlap = rects[i];
             overlap.ClipWithFull(hole);
-            if (c.hole.width > 0)
+            if (c.hole.width > 0) {
                 EXPECT_FALSE(overlap.GetWidth() > 0 && overlap.GetHeight() > 0) << c.name << ": painted over the hole";
+            }
             for (std::size_t j = i + 1; j < rects.size(); ++j) {
                 ImRect both = rects[i];
                 both.ClipWithFull(rects[j]);
