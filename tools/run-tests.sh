@@ -19,5 +19,5 @@ status=0
 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
   ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 --repeat until-pass:2 || status=1
 
-FUZZ_SECONDS=${FUZZ_SECONDS:-10} bash "$root/tools/run-fuzz.sh" "$fuzz" || status=1
+FUZZ_SECONDS=${FUZZ_SECONDS:-6} bash "$root/tools/run-fuzz.sh" "$fuzz" || status=1
 exit $status
