@@ -53,9 +53,8 @@ void App::UpdateCodeEditors() {
     PanelRect mainRect = panelRects[0];
     if (mainRect.size.x < 1 || mainRect.size.y < 1) {
         // The main view was never shown: the whole dock space.
-        const ImVec2 display = ImGui::GetIO().DisplaySize;
-        const float bar = display.y / 18.f;
-        mainRect = {{0, bar}, {display.x, display.y - bar}};
+        const sf::FloatRect dock = DockArea();
+        mainRect = {{dock.left, dock.top}, {dock.width, dock.height}};
     }
     for (std::size_t i = 0; i < codeEditors.size(); ++i) {
         CodeEditor& editor = *codeEditors[i];

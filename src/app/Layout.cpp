@@ -2,13 +2,12 @@
 
 #include "editor/InternalResource.hpp"
 #include "env/LL.hpp"
+#include "level/FileIO.hpp"
 
 #include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace rux {
@@ -178,8 +177,8 @@ void App::SaveLayout(int layout) {
 
 void App::LoadLayout(int layout) {
     std::string ini;
-    if (std::ifstream in{LayoutFile(layout), std::ios::binary})
-        ini.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!ReadWholeFile(LayoutFile(layout), ini))
+        ini.clear(); // no file of its own yet
     ImGui::LoadIniSettingsFromMemory(ini.data(), ini.size());
     // A layout without a file of its own (or without panels in it) starts from the default one.
     auto rects = ParseLayout(ini);

@@ -16,8 +16,7 @@ int Pack(const std::string& project, const std::string& out) {
     const fs::path folder = rux::NormalProjectFolder(project);
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
-        std::cerr << "rux-level: " << project << ": no such project folder\n";
-        return 1;
+        return Fail(project, "no such project folder");
     }
     // Exactly what the save-package dialog writes with every file ticked.
     rux::PackageStorage storage;
@@ -25,8 +24,7 @@ int Pack(const std::string& project, const std::string& out) {
     rux::SetFolderSelected(storage, folder, true, true);
     const rux::PackReport report = rux::WritePackage(out, rux::SelectedFiles(storage), folder);
     if (!report.created) {
-        std::cerr << "rux-level: " << out << ": " << report.error << "\n";
-        return 1;
+        return Fail(out, report.error);
     }
     for (const std::string& line : report.skipped)
         std::cerr << "rux-level: left out " << line << "\n";
@@ -37,8 +35,7 @@ int Pack(const std::string& project, const std::string& out) {
 int Unpack(const std::string& package, const std::string& project) {
     const rux::UnpackReport report = rux::UnpackPackage(package, rux::NormalProjectFolder(project));
     if (report.status != rux::PackageListing::Status::Ok) {
-        std::cerr << "rux-level: " << package << ": " << report.error << "\n";
-        return 1;
+        return Fail(package, report.error);
     }
     for (const std::string& line : report.problems)
         std::cerr << "rux-level: " << line << "\n";

@@ -57,9 +57,9 @@ int Script(const std::string& in, const std::string& scriptFile, const std::stri
         messages += "runtime error: " + (result.error.empty() ? std::string("(empty message)") : result.error) + "\n";
     if (!messages.empty()) {
         std::istringstream lines(messages);
-        for (std::string line; std::getline(lines, line);) std::cerr << "rux-level: " << scriptFile << ": " << line << "\n";
-        std::cerr << "rux-level: " << out << ": not written\n";
-        return 1;
+        for (std::string line; std::getline(lines, line);)
+            Fail(scriptFile, line);
+        return Fail(out, "not written");
     }
     std::string bytes;
     scene.saveToMemory(bytes);
