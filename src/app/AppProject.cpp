@@ -106,6 +106,10 @@ void App::OpenProjectFromCommandLine() {
         scene.ResetAll();
         projectPaths = ProjectPaths::Of(target.folder);
         scene.projectFolder = projectPaths.folder;
+        if (std::string why; !scene.terrainSets.load(scene.projectFolder, &why)) {
+            scene.terrainSets.sets.clear(); // never the last project's sets
+            sf::err() << why << std::endl;
+        }
         ShowProjectFiles();
         levelUnread = false;
         openedImage.clear();
@@ -175,6 +179,10 @@ void App::CreateProject() {
     scene.ResetAll();
     projectPaths = ProjectPaths::Of(folder);
     scene.projectFolder = projectPaths.folder;
+    if (std::string why; !scene.terrainSets.load(scene.projectFolder, &why)) {
+        scene.terrainSets.sets.clear(); // never the last project's sets
+        sf::err() << why << std::endl;
+    }
     ShowProjectFiles();
     levelUnread = false;
     openedImage.clear();

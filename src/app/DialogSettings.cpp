@@ -160,6 +160,8 @@ void App::SettingsDialog() {
     ImGui::DragInt(LL::get().lookup("Script time limit").c_str(), &settings.scriptTimeLimit, 0.2f, 1, 600, "%d s",
                    ImGuiSliderFlags_AlwaysClamp);
     ToolTip(LL::get().lookup("scriptTimeTooltip").c_str());
+    ImGui::DragInt(LL::get().lookup("History memory limit").c_str(), &settings.historyMemoryMB, 1.f, 16, 65536,
+                   "%d MB", ImGuiSliderFlags_AlwaysClamp);
     Check("Enable touchpad support", settings.touchPadSupport);
     float colour[3] = {settings.bgColor.r / 255.f, settings.bgColor.g / 255.f, settings.bgColor.b / 255.f};
     if (ImGui::ColorEdit3(LL::get().lookup("Background color").c_str(), colour))

@@ -35,6 +35,8 @@ void App::UpdateScene() {
     scene.paintTileId = properties.paintTileId;
     scene.hideObjectsWhenEditing = properties.hideObjectsWhenEditing;
     scene.panelTabMask = properties.TabMask() & properties.openTabs;
+    if (const std::uint64_t budget = std::uint64_t(settings.historyMemoryMB) << 20; scene.undo.getMemoryBudget() != budget)
+        scene.undo.setMemoryBudget(budget);
     if (properties.replaceState == 2) {
         scene.requests.replaceTileId = properties.replaceTileId;
         scene.requests.replaceState = 2;

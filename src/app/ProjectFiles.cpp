@@ -5,6 +5,7 @@
 #include "level/AtomicFile.hpp"
 #include "level/FileIO.hpp"
 
+#include <SFML/System/Err.hpp>
 #include <SFML/System/FileInputStream.hpp>
 
 #include <algorithm>
@@ -62,6 +63,10 @@ LoadOutcome LoadProjectInto(Scene& scene, const fs::path& folder, const std::str
     const fs::path level = project.levelFile();
     scene.ResetAll();
     scene.projectFolder = project.folder;
+    if (std::string why; !scene.terrainSets.load(scene.projectFolder, &why)) {
+        scene.terrainSets.sets.clear(); // never the last project's sets
+        sf::err() << why << std::endl;
+    }
     std::error_code ec;
     out.levelExists = fs::is_regular_file(level, ec);
     try {
@@ -166,6 +171,10 @@ bool RestoreLevelInto(Scene& scene, const ProjectPaths& project, const fs::path&
     }
     scene.ResetAll();
     scene.projectFolder = project.folder;
+    if (std::string why; !scene.terrainSets.load(scene.projectFolder, &why)) {
+        scene.terrainSets.sets.clear(); // never the last project's sets
+        sf::err() << why << std::endl;
+    }
     bool ok = false;
     try {
         ok = ReadLevel(scene, backupFile, project.folder, error);

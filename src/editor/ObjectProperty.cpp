@@ -241,17 +241,48 @@ PropertyBytes TileBytes(const TileMap& map) {
     PropertyBytes out;
     Put(out, map.count.x);
     Put(out, map.count.y);
-    // A column at a time: a big map's step is tens of megabytes. Ids missing from short
+    // A column at a time: a big map's step is tens of megabytes. Cells missing from short
     // columns stay 0.
     const std::size_t rows = map.count.y;
+    const std::size_t cells = std::size_t(map.count.x) * rows;
     const std::size_t head = out.size();
-    out.resize(head + std::size_t(map.count.x) * rows * sizeof(std::uint16_t));
+    out.resize(head + cells * (sizeof(std::uint16_t) + 1));
+    std::uint8_t* flags = out.data() + head + cells * sizeof(std::uint16_t);
     for (std::size_t x = 0; x < map.count.x && x < map.tiles.size(); ++x) {
         const auto& column = map.tiles[x];
         const std::size_t n = std::min(rows, column.size());
         if (n != 0) std::memcpy(out.data() + head + x * rows * sizeof(std::uint16_t), column.data(), n * sizeof(std::uint16_t));
+        if (x < map.cellFlags.size())
+            std::memcpy(flags + x * rows, map.cellFlags[x].data(), std::min(n, map.cellFlags[x].size()));
     }
     return out;
+}
+
+bool TileCellBytes(const TileMap& now, const TileMap& before, PropertyBytes& out) {
+    out.clear();
+    Put(out, before.count.x);
+    Put(out, before.count.y);
+    const std::size_t head = out.size();
+    const unsigned columns = std::min<unsigned>(before.count.x, static_cast<unsigned>(std::min(now.tiles.size(), before.tiles.size())));
+    for (unsigned x = 0; x < columns; ++x) {
+        const auto& a = now.tiles[x];
+        const auto& b = before.tiles[x];
+        const bool sameIds = a == b;
+        const bool sameFlags = (x < now.cellFlags.size() && x < before.cellFlags.size() &&
+                                now.cellFlags[x] == before.cellFlags[x]);
+        // Whole columns compare at memory speed; only a changed one is looked at cell by cell.
+        if (sameIds && sameFlags) continue;
+        const unsigned rows = static_cast<unsigned>(std::min(a.size(), b.size()));
+        for (unsigned y = 0; y < rows; ++y) {
+            const std::uint8_t f = before.getTileFlags(x, y);
+            if (a[y] == b[y] && now.getTileFlags(x, y) == f) continue;
+            Put(out, static_cast<std::uint16_t>(x));
+            Put(out, static_cast<std::uint16_t>(y));
+            Put(out, b[y]);
+            Put(out, f);
+        }
+    }
+    return out.size() > head;
 }
 
 bool ReadProperty(const Level::Object& o, UndoAction a, PropertyBytes& out) {
@@ -291,6 +322,12 @@ bool ReadProperty(const Level::Object& o, UndoAction a, PropertyBytes& out) {
     case A::VertexBuffer:
         return o.vertexObject && (Put(out, static_cast<std::uint8_t>(o.vertexObject->useGpuBuffer)), true);
     case A::VertexArray: return o.vertexObject && (out = VertexArrayBytes(*o.vertexObject), true);
+    case A::CustomProperties: {
+        std::string bytes;
+        PutProperties(bytes, o.properties);
+        out.assign(bytes.begin(), bytes.end());
+        return true;
+    }
     case A::CameraCenter: return o.camera && (Put(out, o.camera->getCenter()), true);
     case A::CameraSize: return o.camera && (Put(out, o.camera->getSize()), true);
     case A::CameraRotation: return o.camera && (Put(out, o.camera->getRotation()), true);
@@ -315,6 +352,13 @@ bool WriteProperty(Level::Object& o, UndoAction a, const PropertyBytes& v) {
     std::uint32_t n;
     std::int32_t i;
     switch (a) {
+    case A::CustomProperties: {
+        ByteReader in(reinterpret_cast<const char*>(v.data()), v.size());
+        std::vector<CustomProperty> list;
+        if (!ReadProperties(in, list) || in.remaining() != 0) return false;
+        o.properties = std::move(list);
+        return true;
+    }
     case A::Visible:
         if (!c.all(b)) return false;
         o.visible = b != 0;
@@ -478,10 +522,20 @@ bool ReverseStructural(Level::Object& o, UndoAction a, const PropertyBytes& v) {
     Cursor c(v);
     std::int32_t index = 0;
     switch (a) {
+    case A::TileCells: {
+        sf::Vector2u count;
+        if (!o.tileMap || !c.get(count) || o.tileMap->count != count || c.left() % 7 != 0) return false;
+        TileMap& map = *o.tileMap;
+        std::uint16_t x = 0, y = 0, id = 0;
+        std::uint8_t flags = 0;
+        while (c.get(x) && c.get(y) && c.get(id) && c.get(flags)) map.setTile(x, y, id, flags);
+        return true;
+    }
     case A::Tiles: {
         sf::Vector2u count;
         if (!o.tileMap || !c.get(count)) return false;
-        if (static_cast<std::uint64_t>(count.x) * count.y * 2 != c.left()) return false;
+        const std::uint64_t cells = static_cast<std::uint64_t>(count.x) * count.y;
+        if (cells * 3 != c.left()) return false;
         TileMap& map = *o.tileMap;
         // At the same size only the cells that differ are written through setTile, so undoing
         // a stroke refreshes the chunks it touched rather than rebuilding the whole map.
@@ -492,13 +546,20 @@ bool ReverseStructural(Level::Object& o, UndoAction a, const PropertyBytes& v) {
             map.count = count;
             map.ResizeBuffer(); // requests a full rebuild
         }
+        const std::uint8_t* flags = v.data() + 8 + cells * 2;
         for (std::size_t x = 0; x < count.x; ++x)
             for (std::size_t y = 0; y < count.y; ++y) {
                 std::uint16_t id = 0;
                 c.get(id);
+                const std::uint8_t f = flags[x * count.y + y] & TileMap::c_cellFlagMask;
                 if (x >= map.tiles.size() || y >= map.tiles[x].size()) continue;
-                if (!sameSize) map.tiles[x][y] = id;
-                else if (map.tiles[x][y] != id) map.setTile(static_cast<unsigned>(x), static_cast<unsigned>(y), id);
+                const auto ux = static_cast<unsigned>(x), uy = static_cast<unsigned>(y);
+                if (!sameSize) {
+                    map.tiles[x][y] = id;
+                    map.cellFlags[x][y] = f;
+                } else if (map.tiles[x][y] != id || map.getTileFlags(ux, uy) != f) {
+                    map.setTile(ux, uy, id, f);
+                }
             }
         return true;
     }
@@ -644,6 +705,23 @@ bool InverseStep(const Level::Object& o, A a, const PropertyBytes& v, A& inverse
         if (!o.tileMap) return false;
         out = TileBytes(*o.tileMap);
         return true;
+    case A::TileCells: {
+        sf::Vector2u count;
+        if (!o.tileMap || !c.get(count) || o.tileMap->count != count || c.left() % 7 != 0) return false;
+        const TileMap& map = *o.tileMap;
+        Put(out, count.x);
+        Put(out, count.y);
+        std::uint16_t x = 0, y = 0, id = 0;
+        std::uint8_t flags = 0;
+        while (c.get(x) && c.get(y) && c.get(id) && c.get(flags)) {
+            if (x >= map.tiles.size() || y >= map.tiles[x].size()) return false;
+            Put(out, x);
+            Put(out, y);
+            Put(out, map.tiles[x][y]);
+            Put(out, map.getTileFlags(x, y));
+        }
+        return true;
+    }
     case A::Vertex:
         if (!o.vertexObject || !c.get(index) || !fits(index, vertices)) return false;
         out = VertexBytes(index, o.vertexObject->vertices[static_cast<std::size_t>(index)]);

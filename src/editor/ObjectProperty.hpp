@@ -32,8 +32,11 @@ void ApplyObjectColor(Level::Object& object);
 void SetObjectTexture(Level::Object& object, const Level::AssetObject* asset);
 void SetObjectFont(Level::Object& object, const Level::AssetObject* asset);
 
-// Tile ids of a tile map in the layout of UndoAction::Tiles.
+// Tile ids and cell flags of a tile map in the layout of UndoAction::Tiles.
 PropertyBytes TileBytes(const TileMap& map);
+// The cells where `now` and `before` (of the same count) differ, with the values `before`
+// holds, in the layout of UndoAction::TileCells; false when no cell differs.
+bool TileCellBytes(const TileMap& now, const TileMap& before, PropertyBytes& out);
 // The whole vertex array in the layout of UndoAction::VertexArray.
 PropertyBytes VertexArrayBytes(const VertexObject& vo);
 // The values of the vertex steps (Vertex, VertexRemoved), of HitLineRemoved and HitboxDeleted.

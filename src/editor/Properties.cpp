@@ -1,6 +1,7 @@
 // The properties window: choosing the item, the tab bar, the general and transform tabs, and
 // recording finished edits.
 #include "editor/Properties.hpp"
+#include "level/Binary.hpp"
 
 #include "editor/Constants.hpp"
 #include "editor/ObjectProperty.hpp"
@@ -219,7 +220,75 @@ void Properties::GeneralTab() {
             }
         ImGui::EndCombo();
     }
+    CustomPropertiesSection();
     ImGui::Separator();
+}
+
+void Properties::CustomPropertiesSection() {
+    if (!ImGui::CollapsingHeader(Label("Custom properties", "customproperties").c_str(), ImGuiTreeNodeFlags_DefaultOpen))
+        return;
+    static const char* const c_types = "text\0integer\0number\0boolean\0colour\0object\0";
+    std::vector<CustomProperty>& list = object->properties;
+    bool changed = false;
+    std::string removed;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        CustomProperty& p = list[i];
+        ImGui::PushID(static_cast<int>(i));
+        ImGui::TextUnformatted(p.name.c_str());
+        ImGui::SameLine();
+        int type = static_cast<int>(p.type);
+        ImGui::SetNextItemWidth(90.f * ImGui::GetFontSize() / 16.f);
+        if (ImGui::Combo("##type", &type, c_types)) {
+            p.type = static_cast<CustomProperty::Type>(type);
+            changed = true;
+        }
+        ImGui::SameLine();
+        if (ImGui::SmallButton("x")) removed = p.name;
+        switch (p.type) {
+        case CustomProperty::Type::Integer: {
+            long long v = p.integer;
+            if (ImGui::InputScalar("##value", ImGuiDataType_S64, &v)) p.integer = v, changed = true;
+            break;
+        }
+        case CustomProperty::Type::Number:
+            changed |= ImGui::InputDouble("##value", &p.number, 0.0, 0.0, "%.17g");
+            break;
+        case CustomProperty::Type::Boolean: changed |= ImGui::Checkbox("##value", &p.boolean); break;
+        case CustomProperty::Type::Colour: {
+            float c[4] = {p.colour.r / 255.f, p.colour.g / 255.f, p.colour.b / 255.f, p.colour.a / 255.f};
+            if (ImGui::ColorEdit4("##value", c)) {
+                p.colour = sf::Color(ColorByte(c[0]), ColorByte(c[1]), ColorByte(c[2]), ColorByte(c[3]));
+                changed = true;
+            }
+            break;
+        }
+        case CustomProperty::Type::Object:
+            if (ImGui::BeginCombo("##value", p.text.empty() ? "-" : p.text.c_str())) {
+                for (const auto& [other, o] : scene.objects)
+                    if (other != name && o.anyUsed() && ImGui::Selectable(other.c_str(), other == p.text)) {
+                        p.text = other;
+                        changed = true;
+                    }
+                ImGui::EndCombo();
+            }
+            break;
+        default: changed |= ImGui::InputText("##value", &p.text); break;
+        }
+        ImGui::PopID();
+    }
+    if (!removed.empty()) changed |= object->removeProperty(removed);
+    ImGui::InputText(Label("New property", "newproperty").c_str(), &newPropertyName);
+    ImGui::Combo(Label("Type", "newpropertytype").c_str(), &newPropertyType, c_types);
+    if (ImGui::Button(Label("Add property", "addproperty").c_str()) && !newPropertyName.empty() &&
+        !object->findProperty(newPropertyName)) {
+        CustomProperty p;
+        p.name = newPropertyName;
+        p.type = static_cast<CustomProperty::Type>(std::clamp(newPropertyType, 0, 5));
+        object->setProperty(p);
+        newPropertyName.clear();
+        changed = true;
+    }
+    if (changed) Edited(A::CustomProperties);
 }
 
 void Properties::TransformTab() {

@@ -81,6 +81,12 @@ private:
     void TexturesTab();
     void TextureAssetTab();
     void TilesTab();
+    // The tile brush: tools, flips, the stamp picked by dragging over the atlas, terrains.
+    void BrushSection(const TileMap& map);
+    // Assigning atlas cells to the patterns of a terrain set by clicking.
+    void TerrainEditor(const TileMap& map);
+    // The object's custom properties: add, edit, remove.
+    void CustomPropertiesSection();
     void ShaderTab(bool vertex);
     void UniformEditors(bool vertex);
     void SourceTab();
@@ -115,6 +121,16 @@ private:
     };
     std::vector<Pending> pending;
     std::vector<std::function<void()>> afterDraw; // structural changes, run after the widgets
+    // Tile picker drag (atlas ids where the drag began and is now, -1: none) and the pattern
+    // of the edited terrain set that the next atlas click assigns (-1: none).
+    int atlasPickStart = -1;
+    int atlasPickHover = -1;
+    int terrainSlot = -1;
+    std::string terrainEdited;            // name of the terrain set in the editor
+    std::string newTerrainName;
+    int newTerrainLayout = 1;             // 0 corner16, 1 blob47
+    std::string newPropertyName;
+    int newPropertyType = 0;
     bool autoApply = true;
     bool autoApplyRead = false;
     bool multiLine = false;

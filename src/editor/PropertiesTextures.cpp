@@ -2,11 +2,13 @@
 #include "editor/Properties.hpp"
 
 #include "env/LL.hpp"
+#include "env/Shortcuts.hpp"
 #include "platform/Platform.hpp"
 
 #include <SFML/System/Err.hpp>
 
 #include <imgui.h>
+#include <imgui_stdlib.h>
 
 #include <algorithm>
 
@@ -15,6 +17,12 @@ namespace rux {
 using A = UndoAction;
 
 namespace {
+TerrainSet* EditedTerrain(TerrainSets& sets, const std::string& name) {
+    for (TerrainSet& s : sets.sets)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
 // The texture shown for an object, null for the placeholder.
 const Level::AssetObject* RealAsset(const Level::AssetObject* a) {
     return a && a != Level::getMissingTexture() && a != Level::getMissingFont() ? a : nullptr;
@@ -195,11 +203,34 @@ void Properties::TilesTab() {
                         // While replacing, the second tile chosen replaces the first.
                         if (replaceState == 1) replaceState = 2;
                         paintTileId = static_cast<std::uint16_t>(id);
+                        scene.tileBrush.setSingle(static_cast<std::uint16_t>(id));
+                        if (scene.tileBrush.tool != TileBrush::Tool::Rectangle) scene.tileBrush.tool = TileBrush::Tool::Stamp;
+                        // The terrain editor waits for the cell of its chosen pattern.
+                        if (TerrainSet* set = EditedTerrain(scene.terrainSets, terrainEdited);
+                            set && terrainSlot >= 0 && static_cast<std::size_t>(terrainSlot) < set->cells.size()) {
+                            set->cells[static_cast<std::size_t>(terrainSlot)] = static_cast<std::uint16_t>(id);
+                            scene.terrainSets.save(scene.projectFolder);
+                            terrainSlot = -1;
+                        }
                     }
+                    // A drag from one cell to another picks the cells between as a stamp.
+                    if (ImGui::IsItemActivated()) atlasPickStart = atlasPickHover = static_cast<int>(id);
+                    if (atlasPickStart >= 0 && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem))
+                        atlasPickHover = static_cast<int>(id);
                     ImGui::PopID();
                 }
         ImGui::EndChild();
+        if (atlasPickStart >= 0 && !ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+            if (atlasPickHover != atlasPickStart && atlasPickHover >= 0) {
+                const auto a = static_cast<unsigned>(atlasPickStart), b = static_cast<unsigned>(atlasPickHover);
+                scene.tileBrush.pickAtlas(static_cast<std::uint16_t>(std::min(perRow, 65535u)), {a % perRow, a / perRow},
+                                          {b % perRow, b / perRow});
+                if (scene.tileBrush.tool != TileBrush::Tool::Rectangle) scene.tileBrush.tool = TileBrush::Tool::Stamp;
+            }
+            atlasPickStart = atlasPickHover = -1;
+        }
     }
+    BrushSection(map);
     ImGui::Text("%s: %u", LL::get().lookup("Selected tile").c_str(), static_cast<unsigned>(paintTileId));
     ImGui::Button(Label("Clear [Double click]", "cleartiles").c_str());
     if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
@@ -220,6 +251,103 @@ void Properties::TilesTab() {
             afterDraw.push_back([this, d] { PropertyEdit::ShiftTiles(scene, name, d + 1); });
     }
     ImGui::Separator();
+}
+
+void Properties::BrushSection(const TileMap& map) {
+    TileBrush& brush = scene.tileBrush;
+    static const char* const tools[] = {"Stamp", "Erase", "Rectangle", "Terrain"};
+    for (int t = 0; t < 4; ++t) {
+        if (t != 0) ImGui::SameLine();
+        if (ImGui::RadioButton(Label(tools[t], (std::string("tool") + tools[t]).c_str()).c_str(),
+                               static_cast<int>(brush.tool) == t))
+            brush.tool = static_cast<TileBrush::Tool>(t);
+    }
+    // What the brush lays down: its size and, for one cell, its id and turns.
+    std::string flips;
+    const std::uint8_t f = brush.flagsAt(0, 0);
+    if (f & TileMap::FlipHorizontal) flips += " X";
+    if (f & TileMap::FlipVertical) flips += " Y";
+    if (f & TileMap::FlipDiagonal) flips += " D";
+    ImGui::Text("%s: %u x %u, %s %u%s%s", LL::get().lookup("Brush").c_str(), brush.size.x, brush.size.y,
+                LL::get().lookup("first tile").c_str(), static_cast<unsigned>(brush.idAt(0, 0)),
+                flips.empty() ? "" : ", ", flips.c_str());
+    const Shortcuts& keys = Shortcuts::get();
+    if (ImGui::Button(Label("Flip X", "brushflipx").c_str())) brush.flipHorizontally();
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", keys.getName(ActionShortcut::FlipBrushHorizontally).c_str());
+    ImGui::SameLine();
+    if (ImGui::Button(Label("Flip Y", "brushflipy").c_str())) brush.flipVertically();
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", keys.getName(ActionShortcut::FlipBrushVertically).c_str());
+    ImGui::SameLine();
+    if (ImGui::Button(Label("Turn right", "brushcw").c_str())) brush.turnClockwise();
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", keys.getName(ActionShortcut::TurnBrushClockwise).c_str());
+    ImGui::SameLine();
+    if (ImGui::Button(Label("Turn left", "brushccw").c_str())) brush.turnCounterClockwise();
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", keys.getName(ActionShortcut::TurnBrushCounterClockwise).c_str());
+    ImGui::TextDisabled("%s", LL::get().lookup("Ctrl + drag on the map picks a stamp; Shift erases terrain").c_str());
+
+    const std::string shown = brush.terrain.empty() ? std::string("-") : brush.terrain;
+    if (ImGui::BeginCombo(Label("Terrain", "terrain").c_str(), shown.c_str())) {
+        std::vector<std::string> names{"corner16", "blob47"};
+        for (const TerrainSet& set : scene.terrainSets.sets) names.push_back(set.name);
+        for (const std::string& n : names)
+            if (ImGui::Selectable(n.c_str(), n == brush.terrain)) {
+                brush.terrain = n;
+                brush.tool = TileBrush::Tool::Terrain;
+            }
+        ImGui::EndCombo();
+    }
+    if (ImGui::CollapsingHeader(Label("Terrain sets", "terrainsets").c_str())) TerrainEditor(map);
+}
+
+void Properties::TerrainEditor(const TileMap& map) {
+    const std::string atlas = object && object->texture ? object->texture->path.string() : std::string();
+    ImGui::InputText(Label("Name", "terrainname").c_str(), &newTerrainName);
+    ImGui::Combo(Label("Layout", "terrainlayout").c_str(), &newTerrainLayout, "corner16\0blob47\0");
+    if (ImGui::Button(Label("New terrain set", "terrainnew").c_str()) && !newTerrainName.empty() &&
+        newTerrainName != "corner16" && newTerrainName != "blob47" && !EditedTerrain(scene.terrainSets, newTerrainName)) {
+        // Laid out from the selected tile, ready to be corrected cell by cell.
+        TerrainSet set = TerrainSet::Preset(newTerrainLayout == 0 ? TerrainSet::Layout::Corner16 : TerrainSet::Layout::Blob47,
+                                            paintTileId);
+        set.name = newTerrainName;
+        set.atlas = atlas;
+        scene.terrainSets.sets.push_back(std::move(set));
+        scene.terrainSets.save(scene.projectFolder);
+        terrainEdited = newTerrainName;
+        newTerrainName.clear();
+    }
+    for (const TerrainSet& set : scene.terrainSets.sets) {
+        if (set.atlas != atlas) continue; // shared by the maps on the same atlas only
+        if (ImGui::Selectable((set.name + "##terrainset").c_str(), set.name == terrainEdited)) {
+            terrainEdited = set.name;
+            terrainSlot = -1;
+        }
+    }
+    TerrainSet* set = EditedTerrain(scene.terrainSets, terrainEdited);
+    if (!set || !map.texture) return;
+    ImGui::TextWrapped("%s", LL::get().lookup("Click a pattern, then the atlas cell it shows").c_str());
+    const unsigned perRow = map.tilesPerRow();
+    const sf::Vector2f icon(24.f, 24.f);
+    for (std::size_t i = 0; i < set->cells.size(); ++i) {
+        if (i % 8 != 0) ImGui::SameLine();
+        ImGui::PushID(static_cast<int>(i));
+        const std::uint16_t id = set->cells[i];
+        const sf::FloatRect cellRect(static_cast<float>((id % perRow) * (map.textureTileSize.x + map.gap.x)),
+                                     static_cast<float>((id / perRow) * (map.textureTileSize.y + map.gap.y)),
+                                     static_cast<float>(map.textureTileSize.x), static_cast<float>(map.textureTileSize.y));
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        platform::Image(*map.texture, icon, cellRect, sf::Color::White,
+                        static_cast<int>(i) == terrainSlot ? sf::Color::Yellow : sf::Color::Transparent);
+        ImGui::SetCursorScreenPos(at);
+        if (ImGui::InvisibleButton("pattern", ImVec2(icon.x, icon.y))) terrainSlot = static_cast<int>(i);
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%zu: %u", i, static_cast<unsigned>(id));
+        ImGui::PopID();
+    }
+    if (ImGui::Button(Label("Delete terrain set", "terraindelete").c_str())) {
+        std::erase_if(scene.terrainSets.sets, [&](const TerrainSet& s) { return s.name == terrainEdited; });
+        scene.terrainSets.save(scene.projectFolder);
+        terrainEdited.clear();
+        terrainSlot = -1;
+    }
 }
 
 } // namespace rux

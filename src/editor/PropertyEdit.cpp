@@ -204,15 +204,35 @@ bool CommitHitLine(Scene& scene, const std::string& name, int index, bool end) {
 
 // --- tiles ----------------------------------------------------------------------------------
 
-bool RecordTiles(Scene& scene, const std::string& name) {
-    Pair p = Find(scene, name);
-    if (!p || !p.object->tileMap || !p.twin->tileMap) return false;
-    const TileMap& now = *p.object->tileMap;
-    TileMap& twin = *p.twin->tileMap;
-    scene.undo.addModify(UndoStepType::ModifyObject, A::Tiles, name, TileBytes(twin));
+bool RecordTileChanges(UndoSystem& undo, const std::string& name, const TileMap& now, TileMap& twin) {
+    if (now.count == twin.count) {
+        PropertyBytes old;
+        if (!TileCellBytes(now, twin, old)) return false;
+        undo.addModify(UndoStepType::ModifyObject, A::TileCells, name, std::move(old));
+        // Column by column, so that the twin of a huge map is not copied whole for one cell.
+        for (std::size_t x = 0; x < now.tiles.size() && x < twin.tiles.size(); ++x)
+            if (twin.tiles[x] != now.tiles[x]) twin.tiles[x] = now.tiles[x];
+        for (std::size_t x = 0; x < now.cellFlags.size() && x < twin.cellFlags.size(); ++x)
+            if (twin.cellFlags[x] != now.cellFlags[x]) twin.cellFlags[x] = now.cellFlags[x];
+        return true;
+    }
+    undo.addModify(UndoStepType::ModifyObject, A::Tiles, name, TileBytes(twin));
     twin.count = now.count;
     twin.ResizeBuffer();
     twin.tiles = now.tiles;
+    twin.cellFlags = now.cellFlags;
+    return true;
+}
+
+bool RecordTiles(Scene& scene, const std::string& name) {
+    Pair p = Find(scene, name);
+    if (!p || !p.object->tileMap || !p.twin->tileMap) return false;
+    if (!RecordTileChanges(scene.undo, name, *p.object->tileMap, *p.twin->tileMap)) {
+        // A stroke that changed nothing is still the step the user made: an empty one.
+        PropertyBytes none;
+        TileCellBytes(*p.object->tileMap, *p.twin->tileMap, none);
+        scene.undo.addModify(UndoStepType::ModifyObject, A::TileCells, name, std::move(none));
+    }
     return true;
 }
 

@@ -48,6 +48,10 @@ bool ShiftTiles(Scene& scene, const std::string& name, int direction);
 // The tiles of object `name` were changed on the object: records the twin's tiles as the old
 // value and brings the twin up to date. False when either is not a tile map.
 bool RecordTiles(Scene& scene, const std::string& name);
+// Makes `twin` hold the tiles of `now` and records the step that takes them back: only the
+// changed cells when the count is the same, the whole map otherwise, nothing when no cell
+// changed. True when a step was recorded.
+bool RecordTileChanges(UndoSystem& undo, const std::string& name, const TileMap& now, TileMap& twin);
 
 // Clamps applied where values are typed.
 int ClampZ(int z);

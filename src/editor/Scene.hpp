@@ -12,6 +12,8 @@
 #include "editor/AssetWatcher.hpp"
 #include "editor/ParticleLinks.hpp"
 #include "editor/SceneInput.hpp"
+#include "editor/Terrain.hpp"
+#include "editor/TileBrush.hpp"
 #include "editor/UndoSystem.hpp"
 #include "level/Level.hpp"
 
@@ -25,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -274,6 +277,10 @@ public:
     void SelectVertex(std::int32_t index);
 
     std::int32_t paintTileId = 0;
+    // What tile edit mode paints; a one-cell stamp follows paintTileId when that changes.
+    TileBrush tileBrush;
+    // The project's terrain sets (loaded with the project, saved when changed).
+    TerrainSets terrainSets;
     std::int32_t selectedVertex = -1;
     PanelRequests requests;
     TransformType* gizmo = nullptr;
@@ -300,6 +307,8 @@ private:
     void ShortcutsOnSelection(const SceneInput& input);
     void DragOrBoxSelect(const SceneInput& input);
     void PaintTiles(const SceneInput& input);
+    // The brush keys (flip and turn) while a tile map is edited.
+    void BrushKeys();
     void EditVertices(const SceneInput& input);
     void RecordVertexMove(Object& object, const std::string& name);
     void AddVertexAt(Object& object, const std::string& name, sf::Vector2f position);
@@ -310,6 +319,10 @@ private:
     void ClearSelectedVertex();
     void DrawVertexHandles(const Object& object, sf::RenderTarget& target, sf::RenderStates states) const;
     bool tilesChanged = false;    // a paint stroke changed or touched cells
+    // The cell a rectangle fill or a stamp pick (right button) started at.
+    std::optional<sf::Vector2u> tileDragStart;
+    bool tilePicking = false;
+    std::int32_t brushTileId = -1; // paintTileId the one-cell stamp was made from
     bool vertexGrabbed = false;   // the drag holds the selected vertex
     bool vertexMoved = false;     // ... and has moved it
     sf::Vector2f vertexLastPos;

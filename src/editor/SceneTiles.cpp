@@ -1,27 +1,75 @@
-// Tile painting in edit mode: one undo step per stroke.
+// Tile painting in edit mode: stamps, the eraser, rectangles, terrain and stamp picking,
+// each stroke one undo step.
 #include "editor/Scene.hpp"
 #include "editor/TileEdit.hpp"
 #include "env/InputEvent.hpp"
+#include "env/Shortcuts.hpp"
 
 #include <SFML/Window/Mouse.hpp>
 
 namespace rux {
 
+void Scene::BrushKeys() {
+    const Shortcuts& keys = Shortcuts::get();
+    if (keys[ActionShortcut::FlipBrushHorizontally]) tileBrush.flipHorizontally();
+    if (keys[ActionShortcut::FlipBrushVertically]) tileBrush.flipVertically();
+    if (keys[ActionShortcut::TurnBrushClockwise]) tileBrush.turnClockwise();
+    if (keys[ActionShortcut::TurnBrushCounterClockwise]) tileBrush.turnCounterClockwise();
+}
+
 void Scene::PaintTiles(const SceneInput& input) {
-    const bool held = InputEvent::Get().mouseHeld[sf::Mouse::Left];
+    InputEvent& in = InputEvent::Get();
+    const bool held = in.mouseHeld[sf::Mouse::Left];
     Object* o = EditedObject();
     TileMap* map = o ? o->tileMap.get() : nullptr;
+    // A new tile picked in the panel becomes a one-cell stamp.
+    if (paintTileId != brushTileId) {
+        brushTileId = paintTileId;
+        tileBrush.setSingle(static_cast<std::uint16_t>(paintTileId));
+    }
+    if (!map || !editModeFlag) {
+        tileDragStart.reset();
+        tilePicking = false;
+        // A stroke cut short by leaving edit mode is still recorded.
+        if (!held && tilesChanged && map) AddTilemapUndoStep();
+        if (!held) tilesChanged = false;
+        return;
+    }
+    BrushKeys();
     // Edit mode draws the map in its own space, so the mouse is in map coordinates.
-    if (held && map && editModeFlag && input.viewFocused && input.viewHovered) {
-        if (const auto cell = TileCellAt(*map, input.mouse)) {
-            PaintTile(*map, *cell, static_cast<std::uint16_t>(paintTileId));
-            tilesChanged = true; // a click on a cell that holds the id still counts as a stroke
+    const auto cell = TileCellAt(*map, input.mouse);
+    const bool over = input.viewFocused && input.viewHovered;
+    if (held && over && cell && !tileDragStart) {
+        // Ctrl + drag picks a stamp from the map; the rectangle tool fills what it spans.
+        tilePicking = InputEvent::isCtrlPressed();
+        if (tilePicking || tileBrush.tool == TileBrush::Tool::Rectangle) tileDragStart = *cell;
+    }
+    if (held && over && cell && !tileDragStart) {
+        switch (tileBrush.tool) {
+        case TileBrush::Tool::Terrain:
+            if (const TerrainSet* set = terrainSets.find(tileBrush.terrain))
+                PaintTerrain(*map, *set, *cell, !InputEvent::isShiftPressed());
+            break;
+        default: tileBrush.paint(*map, *cell); break;
         }
+        tilesChanged = true; // a click on a cell that holds the stamp still counts as a stroke
+    }
+    if (!held && tileDragStart) {
+        const sf::Vector2u end = cell ? *cell : *tileDragStart;
+        if (tilePicking) {
+            tileBrush.pick(*map, *tileDragStart, end);
+            if (tileBrush.tool != TileBrush::Tool::Rectangle) tileBrush.tool = TileBrush::Tool::Stamp;
+        } else {
+            tileBrush.fill(*map, *tileDragStart, end);
+            tilesChanged = true;
+        }
+        tileDragStart.reset();
+        tilePicking = false;
     }
     // The stroke ends with the button, wherever the mouse is then.
     if (!held && tilesChanged) {
         tilesChanged = false;
-        if (map) AddTilemapUndoStep();
+        AddTilemapUndoStep();
     }
 }
 

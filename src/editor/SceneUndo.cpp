@@ -13,6 +13,7 @@ using A = UndoAction;
 bool IsStructural(A a) {
     switch (a) {
     case A::Tiles:
+    case A::TileCells:
     case A::VertexArray:
     case A::Vertex:
     case A::VertexAppended:
@@ -220,9 +221,9 @@ int Scene::CommitObjectChanges(const std::string& name) {
     static const A c_actions[] = {A::Position,      A::Rotation,      A::Scale,          A::Origin,
                                   A::Color,         A::Visible,       A::ZOrder,         A::BlendMode,
                                   A::TextureRect,   A::TileSize,      A::TileTextureGap, A::TileTextureSize,
-                                  A::Tiles,         A::TextString,    A::CharacterSize,  A::TextStyle,
+                                  A::TextString,    A::CharacterSize,  A::TextStyle,
                                   A::LineSpacing,   A::LetterSpacing, A::PrimitiveType,  A::VertexBuffer,
-                                  A::VertexArray};
+                                  A::VertexArray,   A::CustomProperties};
     const auto s = objects.find(name);
     const auto r = referenceLevel.objects.find(name);
     if (s == objects.end() || r == referenceLevel.objects.end()) return 0;
@@ -238,6 +239,7 @@ int Scene::CommitObjectChanges(const std::string& name) {
         font ? SetObjectFont(twin, a) : SetObjectTexture(twin, a);
         ++recorded;
     }
+    if (now.tileMap && twin.tileMap) recorded += PropertyEdit::RecordTileChanges(undo, name, *now.tileMap, *twin.tileMap);
     PropertyBytes after, before;
     for (const A action : c_actions) {
         if (!ReadProperty(now, action, after) || !ReadProperty(twin, action, before) || after == before) continue;

@@ -1,6 +1,6 @@
 #pragma once
 // Tile map edits of the editor: the cell under the mouse, filling, replacing and shifting.
-// Each changes ids only; the caller records the undo step.
+// Each changes ids and cell flags only; the caller records the undo step.
 #include "level/TileMap.hpp"
 
 #include <cstdint>
@@ -16,14 +16,17 @@ std::optional<sf::Vector2u> TileCellAt(const TileMap& map, sf::Vector2f local);
 // Each stores ids cell by cell and marks only the cells it changes, so only the parts of the
 // map holding them are rebuilt, and only when they are next drawn.
 
-// Stores `id` in the cell; false when it held `id` already.
+// Stores `id` with no flags in the cell; false when it held that already.
 bool PaintTile(TileMap& map, sf::Vector2u cell, std::uint16_t id);
-// Every cell becomes `id`; returns the number of cells changed.
-std::size_t FillTiles(TileMap& map, std::uint16_t id);
-// Cells holding `from` become `to`; returns the number of cells changed.
+// Stores `id` and the CellFlag bits `flags` in the cell; false when it held them already.
+bool PaintCell(TileMap& map, sf::Vector2u cell, std::uint16_t id, std::uint8_t flags);
+// Every cell becomes `id` with `flags`; returns the number of cells changed.
+std::size_t FillTiles(TileMap& map, std::uint16_t id, std::uint8_t flags = 0);
+// Cells holding `from` become `to`, keeping their flags; returns the number of cells changed.
 std::size_t ReplaceTiles(TileMap& map, std::uint16_t from, std::uint16_t to);
 
-// Moves the whole content one cell: 1 left, 2 right, 3 up, 4 down; vacated cells become 0.
+// Moves the whole content (ids and flags) one cell: 1 left, 2 right, 3 up, 4 down; vacated
+// cells become 0.
 // Other directions do nothing (false).
 bool ShiftTiles(TileMap& map, int direction);
 

@@ -31,7 +31,7 @@ enum class UndoAction : std::uint16_t {
     TileTextureGap = 15,     // 2 × u32, diffed
     FontAsset = 16,          // as TextureAsset
     TileSize = 17,           // 2 × u32
-    Tiles = 18,              // u32 columns, u32 rows, columns × rows u16 ids column by column
+    Tiles = 18,              // u32 columns, u32 rows, columns × rows u16 ids column by column, then as many u8 cell flags
     EditMode = 19,           // u8
     VertexUniforms = 20,     // the object's vertex uniform bytes
     FragmentUniforms = 21,   // the object's fragment uniform bytes
@@ -108,6 +108,12 @@ enum class UndoAction : std::uint16_t {
     ParticleEvents = 89,
     // A whole vertex array, for changes found by comparison (a script run).
     VertexArray = 90,        // u32 count, count × (2 × f32 position, 4 × u8 colour, 2 × f32 texture coordinates)
+    // Only the cells a tile edit changed, so that a stroke on a huge map costs bytes: u32
+    // columns, u32 rows (the map's count, which must still match), then per cell u16 x, u16 y,
+    // u16 id, u8 cell flags.
+    TileCells = 91,
+    // The object's whole list of custom properties, in the layout level files store it.
+    CustomProperties = 92,
 };
 
 } // namespace rux

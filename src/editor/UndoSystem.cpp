@@ -46,16 +46,81 @@ void UndoSystem::attach(Level& sceneLevel, Level& referenceLevel) {
     reference = &referenceLevel;
 }
 
+std::uint64_t UndoSystem::StepBytes(const Entry& e) {
+    if (!e.second) return sizeof(Entry);
+    const UndoStep& step = *e.second;
+    // Bookkeeping: the entry, the shared block and the step's own members.
+    std::uint64_t bytes = sizeof(Entry) + 64 + step.data.capacity();
+    switch (e.first) {
+    case UndoStepType::CreateObject: bytes += sizeof(CreateObject) + static_cast<const CreateObject&>(step).name.capacity(); break;
+    case UndoStepType::DeleteObject: {
+        const auto& d = static_cast<const DeleteObject&>(step);
+        bytes += sizeof(DeleteObject) + d.links.capacity() * sizeof(ParticleLink);
+        for (const auto& [name, o] : d.objects) {
+            bytes += sizeof(Level::Object) + name.capacity() + 256;
+            if (o.tileMap) bytes += std::uint64_t(o.tileMap->count.x) * o.tileMap->count.y * 3;
+            if (o.vertexObject) bytes += o.vertexObject->vertices.getVertexCount() * sizeof(sf::Vertex);
+            if (o.particleSystem) bytes += std::uint64_t(std::max(0, o.particleSystem->maxParticles)) * 64;
+            if (o.hitbox) bytes += o.hitbox->lines.size() * sizeof(Hitbox::HitLine);
+            bytes += o.vertexUniformData.size() + o.fragmentUniformData.size();
+            for (const CustomProperty& p : o.properties) bytes += sizeof p + p.name.capacity() + p.text.capacity();
+        }
+        break;
+    }
+    case UndoStepType::ModifyAsset:
+    case UndoStepType::ModifyObject: {
+        const auto& m = static_cast<const ModifyAssetObjectProperty&>(step);
+        bytes += sizeof(ModifyAssetObjectProperty) + m.name.capacity() + m.path.capacity();
+        break;
+    }
+    case UndoStepType::UIToggle: bytes += sizeof(UIToggle); break;
+    }
+    return bytes;
+}
+
+std::uint64_t UndoSystem::memoryUsed() const {
+    std::uint64_t total = undoBytes;
+    for (const Entry& e : redoSteps) total += StepBytes(e);
+    return total;
+}
+
+void UndoSystem::setMemoryBudget(std::uint64_t bytes) {
+    budget = bytes;
+    keepWithinBudget();
+}
+
+void UndoSystem::keepWithinBudget() {
+    if (budget == 0) return;
+    std::size_t cut = 0;
+    std::uint64_t bytes = undoBytes;
+    while (bytes > budget) {
+        // The group starting at `cut` ends before the next step that is not grouped.
+        std::size_t end = cut + 1;
+        while (end < steps.size() && steps[end].second && steps[end].second->grouped) ++end;
+        if (end >= steps.size()) break; // the newest group stays whatever it costs
+        for (std::size_t i = cut; i < end; ++i) bytes -= std::min(bytes, StepBytes(steps[i]));
+        cut = end;
+    }
+    if (cut == 0) return;
+    steps.erase(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(cut));
+    undoBytes = bytes;
+    dropped += static_cast<std::int64_t>(cut);
+    groupStart = std::max<std::int32_t>(0, groupStart - static_cast<std::int32_t>(cut));
+}
+
 void UndoSystem::addUndoStep(UndoStepType type, std::shared_ptr<UndoStep> step) {
     if (!step) return;
     steps.emplace_back(type, std::move(step));
+    undoBytes += StepBytes(steps.back());
     redoSteps.clear();
+    keepWithinBudget();
 }
 
 UndoSystem::Entry UndoSystem::getUndoStep() {
     if (steps.empty()) return {UndoStepType::CreateObject, nullptr};
     Entry e = std::move(steps.back());
     steps.pop_back();
+    undoBytes -= std::min(undoBytes, StepBytes(e));
     return e;
 }
 
@@ -63,6 +128,8 @@ void UndoSystem::Clear() {
     steps.clear();
     redoSteps.clear();
     groupStart = 0;
+    undoBytes = 0;
+    dropped = 0;
 }
 
 void UndoSystem::startGroupStep() { groupStart = getUndoStepCount(); }
@@ -138,6 +205,7 @@ int UndoSystem::Replay(std::vector<Entry>& from, std::vector<Entry>& to, Scene& 
     while (!from.empty()) {
         const Entry e = std::move(from.back());
         from.pop_back();
+        if (&from == &steps) undoBytes -= std::min(undoBytes, StepBytes(e));
         ++done;
         std::vector<Entry> inverse;
         if (e.first == UndoStepType::UIToggle) {
@@ -157,8 +225,10 @@ int UndoSystem::Replay(std::vector<Entry>& from, std::vector<Entry>& to, Scene& 
         if (tookBackCreation && mergeDeletes) {
             auto& into = static_cast<DeleteObject&>(*to.back().second);
             auto& more = static_cast<DeleteObject&>(*inverse.front().second);
+            if (&to == &steps) undoBytes -= std::min(undoBytes, StepBytes(to.back()));
             into.objects.merge(more.objects);
             into.links.insert(into.links.end(), more.links.begin(), more.links.end());
+            if (&to == &steps) undoBytes += StepBytes(to.back());
             inverse.clear();
         }
         if (!inverse.empty()) mergeDeletes = tookBackCreation;
@@ -168,6 +238,7 @@ int UndoSystem::Replay(std::vector<Entry>& from, std::vector<Entry>& to, Scene& 
             i.second->grouped = !first;
             first = false;
             to.push_back(std::move(i));
+            if (&to == &steps) undoBytes += StepBytes(to.back());
         }
         if (!e.second->grouped) break;
     }
@@ -204,8 +275,12 @@ std::int32_t UndoSystem::DrawHistory() {
     if (ImGui::IsWindowHovered() && !ImGui::IsWindowFocused() && ImGui::IsMouseDown(ImGuiMouseButton_Right))
         ImGui::SetWindowFocus();
     ImGui::TextUnformatted(Fill("Total undo steps: %d"_S, {std::to_string(steps.size())}).c_str());
-    // The history has no limit; only the visible lines are built. Below the undo steps come
-    // the redo steps, the next one to redo first.
+    if (dropped > 0)
+        ImGui::TextWrapped("%s", Fill("Oldest %d steps dropped to keep the history within %d MB"_S,
+                                      {std::to_string(dropped), std::to_string(budget >> 20)})
+                                     .c_str());
+    // Only the visible lines are built. Below the undo steps come the redo steps, the next one
+    // to redo first.
     std::int32_t clicked = 0;
     const int undoRows = static_cast<int>(steps.size());
     ImGuiListClipper clipper;

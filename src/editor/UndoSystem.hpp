@@ -67,6 +67,18 @@ public:
     // Drops the whole history, redo included (a new level is being loaded).
     void Clear();
 
+    // Bytes the history may hold; past them the oldest groups of steps are dropped (never the
+    // newest group). 0 means no limit.
+    void setMemoryBudget(std::uint64_t bytes);
+    std::uint64_t getMemoryBudget() const { return budget; }
+    // Bytes held by the undo and redo steps (values, names and bookkeeping).
+    std::uint64_t memoryUsed() const;
+    // Steps dropped to stay within the budget since the history was last cleared.
+    std::int64_t getDroppedStepCount() const { return dropped; }
+    // The estimate of one step's bytes that the budget counts.
+    static std::uint64_t StepBytes(const Entry& entry);
+    static constexpr std::uint64_t c_defaultBudget = 256ull << 20;
+
     void startGroupStep();
     void endGroupStep();
     // Joins every step recorded after the first `start` steps into one group (a group that
@@ -113,10 +125,15 @@ public:
 private:
     // Moves one group from `from` to `to`, applying each step and keeping its inverse.
     int Replay(std::vector<Entry>& from, std::vector<Entry>& to, Scene& scene, const UIToggleFn& uiToggle);
+    // Drops the oldest groups until the history fits the budget or one group is left.
+    void keepWithinBudget();
 
     std::vector<Entry> steps;
     std::vector<Entry> redoSteps;
     std::int32_t groupStart = 0;
+    std::uint64_t budget = c_defaultBudget;
+    std::uint64_t undoBytes = 0; // StepBytes of `steps`, kept as they come and go
+    std::int64_t dropped = 0;
     Level* scene = nullptr;
     Level* reference = nullptr;
 };

@@ -154,6 +154,7 @@ bool AppSettings::Save(const std::filesystem::path& file) const {
     doc.setValueStr("targetHTTPServer", targetHTTPServer);
     doc.setValue("layoutMode", static_cast<int>(layout));
     doc.setValue("scriptTimeLimit", scriptTimeLimit);
+    doc.setValue("historyMemoryMB", historyMemoryMB);
 
     doc.setValue("theme", global.theme);
     doc.setValue("autoUpdateShaders", global.autoUpdateShaders);
@@ -212,6 +213,7 @@ void AppSettings::Load(const std::filesystem::path& file) {
     read.text("targetHTTPServer", targetHTTPServer);
     read.signedValue("layoutMode", layout, 0, 2);
     read.signedValue("scriptTimeLimit", scriptTimeLimit, 1, 600);
+    read.signedValue("historyMemoryMB", historyMemoryMB, 16, 65536);
 
     read.signedValue("theme", global.theme, 0, 3);
     read.boolean("autoUpdateShaders", global.autoUpdateShaders);
@@ -245,6 +247,7 @@ void AppSettings::Load(const std::filesystem::path& file) {
     maxFPS = std::clamp(maxFPS, 5, 1000);
     autoSaveInterval = std::clamp(autoSaveInterval, 1, 10);
     scriptTimeLimit = std::clamp(scriptTimeLimit, 1, 600);
+    historyMemoryMB = std::clamp(historyMemoryMB, 16, 65536);
     recoveryInterval = std::clamp(recoveryInterval, 0, 3600);
     language = std::clamp(language, 0, 1);
     global.theme = std::clamp(global.theme, 0, 3);

@@ -46,6 +46,8 @@ struct AppSettings {
     std::uint8_t layout = 0;
     // Seconds one script run may take before it is stopped (1 … 600).
     int scriptTimeLimit = 5;
+    // Megabytes the undo history may hold before its oldest steps go (16 … 65536).
+    int historyMemoryMB = 256;
 
     // The keys of the five flags, in slot order: the scene window's flag is the one under
     // "OpenFiles" and the files panel's the one under "OpenScene".

@@ -1,5 +1,5 @@
 #pragma once
-// The 23 remappable keyboard shortcuts. A code packs the key (bits 0..15, 0xFFFF = none)
+// The 27 remappable keyboard shortcuts. A code packs the key (bits 0..15, 0xFFFF = none)
 // and the modifiers (bit 20 System, 21 Ctrl, 22 Alt, 23 Shift).
 #include <array>
 #include <cstddef>
@@ -30,11 +30,16 @@ enum class ActionShortcut : std::uint8_t {
     Cut,
     Replace,
     Redo, // after the older actions, so stored settings keep their meaning
+    // The tile brush in tile edit mode, on the keys other tile editors use.
+    FlipBrushHorizontally,
+    FlipBrushVertically,
+    TurnBrushClockwise,
+    TurnBrushCounterClockwise,
 };
 
 class Shortcuts {
 public:
-    static constexpr std::size_t c_count = 23;
+    static constexpr std::size_t c_count = 27;
     static constexpr std::uint32_t c_noKey = 0xFFFF;
     static constexpr std::uint32_t c_keyMask = 0xFFFF;
     static constexpr std::uint32_t c_system = 1u << 20;

@@ -99,6 +99,9 @@ constexpr Function c_functions[] = {
     {"rux_set_zor", Guard<SetZor>, "void rux_set_zor(string name, int zOrder);", "set Z layer"},
     {"rux_set_vis", Guard<SetVis>, "void rux_set_vis(string name, bool visible);", "make object visible/invisible"},
     {"rux_set_bld", Guard<SetBld>, "void rux_set_bld(string name, int blendMode);", "set the blend mode"},
+    {"rux_prop_set", Guard<SetProperty>, "void rux_prop_set(string name, string key, value);",
+     "set custom property (nil removes it)"},
+    {"rux_prop_get", Guard<GetProperty>, "value rux_prop_get(string name, string key);", "get custom property or nil"},
 };
 
 } // namespace

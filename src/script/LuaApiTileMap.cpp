@@ -1,6 +1,8 @@
 // Sizes and tile ids of tile maps.
 #include "script/LuaApi.hpp"
 
+#include "editor/Scene.hpp"
+
 namespace rux::LuaApi {
 namespace {
 
@@ -56,6 +58,48 @@ int SetId(lua_State* L) {
     return 0;
 }
 
+int SetFlags(lua_State* L) {
+    Level::Object& o = Changed(L);
+    const std::int64_t x = CheckInt(L, 2), y = CheckInt(L, 3), flags = CheckInt(L, 4);
+    TileMap* map = MapOf(L, o);
+    if (!map) return 0;
+    if (!InRange(*map, x, y)) BadCell(L, "set", x, y);
+    const auto ux = static_cast<unsigned>(x), uy = static_cast<unsigned>(y);
+    map->setTile(ux, uy, map->tiles[ux][uy], static_cast<std::uint8_t>(static_cast<std::uint64_t>(flags)));
+    return 0;
+}
+
+int GetFlags(lua_State* L) {
+    const Level::Object& o = Target(L);
+    const std::int64_t x = CheckInt(L, 2), y = CheckInt(L, 3);
+    const TileMap* map = MapOf(L, o);
+    if (!map) return Push(L, {0});
+    if (!InRange(*map, x, y)) BadCell(L, "get", x, y);
+    return Push(L, {static_cast<double>(map->getTileFlags(static_cast<unsigned>(x), static_cast<unsigned>(y)))});
+}
+
+int Terrain(lua_State* L) {
+    Level::Object& o = Changed(L);
+    const std::int64_t x = CheckInt(L, 2), y = CheckInt(L, 3);
+    std::size_t length = 0;
+    const char* setName = luaL_checklstring(L, 4, &length);
+    const bool paint = lua_toboolean(L, 5) != 0;
+    TileMap* map = MapOf(L, o);
+    if (!map) return 0;
+    if (!InRange(*map, x, y)) BadCell(L, "paint terrain at", x, y);
+    const TerrainSet* set = nullptr;
+    {
+        const std::string name(setName, length);
+        set = TheScene(L).terrainSets.find(name);
+    }
+    if (!set) {
+        Report(L) << "Unknown terrain set: " << std::string_view(setName, length) << std::endl;
+        Fail(L);
+    }
+    PaintTerrain(*map, *set, {static_cast<unsigned>(x), static_cast<unsigned>(y)}, paint);
+    return 0;
+}
+
 int SetCount(lua_State* L) {
     Level::Object& o = Changed(L);
     const std::int64_t x = CheckInt(L, 2), y = CheckInt(L, 3);
@@ -87,6 +131,11 @@ constexpr Function c_functions[] = {
     {"rux_tmp_stts", Guard<SetPair<&TileMap::textureTileSize, TileMap::TexCoords>>,
      "void rux_tmp_stts(string name, int x, int y);", "set texture tile size"},
     {"rux_tmp_stid", Guard<SetId>, "void rux_tmp_stid(string name, int x, int y, int id);", "set tile id"},
+    {"rux_tmp_sflg", Guard<SetFlags>, "void rux_tmp_sflg(string name, int x, int y, int flags);",
+     "set tile flags (1 flip x, 2 flip y, 4 diagonal, 8 empty)"},
+    {"rux_tmp_gflg", Guard<GetFlags>, "int rux_tmp_gflg(string name, int x, int y);", "get tile flags"},
+    {"rux_tmp_terrain", Guard<Terrain>, "void rux_tmp_terrain(string name, int x, int y, string set, bool paint);",
+     "paint or erase terrain (a project set, corner16 or blob47)"},
 };
 
 } // namespace

@@ -387,3 +387,60 @@ TEST_F(SceneTest, ParticleEventBytesRefuseOtherLayouts) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SceneTest, TileStepsKeepOnlyTheChangedCellsAndTheirFlags) {
+    ASSERT_TRUE(scene.AddObject("M", texture(), ObjectType::TileMap));
+    scene.SelectObject("M");
+    rux::TileMap& map = *scene.objects.at("M").tileMap;
+    map.count = {512, 512};
+    map.ResizeBuffer();
+    scene.AddTilemapUndoStep(); // the new size: a whole-map step
+    UndoExact exact(scene);
+    const std::uint64_t before = undo.memoryUsed();
+    for (unsigned i = 0; i < 100; ++i) {
+        map.setTile(i * 5, i, static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(i % 16));
+        scene.AddTilemapUndoStep();
+    }
+    const auto& last = static_cast<const rux::UndoSystem::ModifyAssetObjectProperty&>(*undo.getSteps().back().second);
+    EXPECT_EQ(last.action, UndoAction::TileCells);
+    EXPECT_EQ(last.data.size(), 8u + 7u);
+    EXPECT_LT(undo.memoryUsed() - before, 100u * 400u);
+    // A stroke that changed nothing is still a step, of no cells.
+    const auto steps = undo.getUndoStepCount();
+    scene.AddTilemapUndoStep();
+    EXPECT_EQ(undo.getUndoStepCount(), steps + 1);
+    EXPECT_EQ(undo.getSteps().back().second->data.size(), 8u);
+    // A script's run that left the map as it was records nothing for it.
+    EXPECT_EQ(scene.CommitObjectChanges("M"), 0);
+    EXPECT_TRUE(ReferenceInStep(scene));
+    EXPECT_TRUE(exact.UndoRedoAndCompare());
+}
+
+TEST_F(SceneTest, TheHistoryDropsItsOldestStepsPastItsMemoryBudget) {
+    ASSERT_TRUE(scene.AddObject("M", texture(), ObjectType::TileMap));
+    scene.SelectObject("M");
+    rux::TileMap& map = *scene.objects.at("M").tileMap;
+    undo.setMemoryBudget(1 << 20);
+    // Each resize keeps the whole old map (300 kB at 320 x 320 cells).
+    for (unsigned n : {320u, 300u, 320u, 300u, 320u, 300u}) {
+        map.count = {n, n};
+        map.ResizeBuffer();
+        scene.AddTilemapUndoStep();
+        EXPECT_LE(undo.memoryUsed(), 1u << 20);
+    }
+    EXPECT_GT(undo.getDroppedStepCount(), 0);
+    const auto total = undo.getUndoStepCount() + undo.getDroppedStepCount();
+    // A step bigger than the whole budget still stays: it is the newest.
+    undo.setMemoryBudget(1000);
+    EXPECT_EQ(undo.getUndoStepCount(), 1);
+    EXPECT_EQ(undo.getDroppedStepCount(), total - 1);
+    EXPECT_EQ(undo.Undo(scene), 1);
+    EXPECT_EQ(map.count, sf::Vector2u(320, 320));
+    undo.Clear();
+    EXPECT_EQ(undo.getDroppedStepCount(), 0);
+    EXPECT_EQ(undo.memoryUsed(), 0u);
+}
+
+} // namespace

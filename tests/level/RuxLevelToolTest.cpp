@@ -241,5 +241,8 @@ TEST_F(RuxLevelTool, NewestVersionIsShownAndResavedAsItIs) {
     ASSERT_EQ(Tool("resave tool/Flags.rux tool/Flags2.rux", c_tool, false).status, 0);
     EXPECT_EQ(Hex(Slurp(g_dir + "/tool/Flags2.rux")), Hex(bytes));
     ASSERT_EQ(Tool("json tool/Flags.rux", c_tool, false).status, 0);
-    EXPECT_NE(Slurp(g_dir + "/tool/Flags.json").find("\"objects[5].property-0-value\":\"bat\""), std::string::npos);
+    EXPECT_NE(Slurp(g_dir + "/tool/Flags.json").find("\"property-0-value\":\"bat\""), std::string::npos);
+    // A game built on the library shows it.
+    const Result shown = Tool("tool/Flags.rux --frames 3", RUX_BUILD_DIR "/examples/viewer/viewer");
+    EXPECT_EQ(shown.status, 0) << shown.err;
 }

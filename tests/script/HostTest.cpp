@@ -101,13 +101,16 @@ TEST(LuaDocu, LayoutAndColumns) {
         const std::size_t comment = line.find("--");
         if (comment == 64) continue;
         ++longLines;
-        EXPECT_EQ(line, "void rux_vxo_scol(string name, int index, int r, int g, int b, int a); --set vertex color");
+        EXPECT_TRUE(line == "void rux_vxo_scol(string name, int index, int r, int g, int b, int a); --set vertex color" ||
+                    line == "void rux_tmp_terrain(string name, int x, int y, string set, bool paint); "
+                            "--paint or erase terrain (a project set, corner16 or blob47)")
+            << line;
     }
-    EXPECT_EQ(functions, 63);
-    EXPECT_EQ(longLines, 1);
+    EXPECT_EQ(functions, 68);
+    EXPECT_EQ(longLines, 2);
     std::size_t registered = 0;
     for (const auto& group : rux::LuaApi::Groups()) registered += group.functions.size();
-    EXPECT_EQ(registered, 63u);
+    EXPECT_EQ(registered, 68u);
 }
 
 } // namespace

@@ -169,8 +169,76 @@ const Case c_tileMap[] = {
          EXPECT_EQ(m.gap, sf::Vector2u(1, 2));
          EXPECT_EQ(m.textureTileSize, sf::Vector2u(4, 5));
      }},
+    {"Flags", "rux_tmp_sflg('t', 1, 2, 5)\nassert(rux_tmp_gflg('t', 1, 2) == 5)\nassert(rux_tmp_gtid('t', 1, 2) == 13)\n"
+              "rux_tmp_sflg('t', 0, 0, 8 + 16)\nassert(rux_tmp_gflg('t', 0, 0) == 8)",
+     "", nullptr,
+     [](rux::Scene& s) {
+         const rux::TileMap& m = *s.objects.at("t").tileMap;
+         EXPECT_EQ(m.getTileFlags(1, 2), rux::TileMap::FlipHorizontal | rux::TileMap::FlipDiagonal);
+         EXPECT_EQ(m.getTileFlags(0, 0), rux::TileMap::Empty) << "unknown bits dropped";
+     }},
+    {"FlagsOutOfRange", "rux_tmp_sflg('t', 2, 0, 1)", "Failed to set tile ID at position: 2 0\n", ""},
+    {"Terrain", "rux_tmp_scnt('t', 3, 3)\nfor x = 0, 2 do for y = 0, 2 do rux_tmp_terrain('t', x, y, 'blob47', true) end end\n"
+                "assert(rux_tmp_gtid('t', 1, 1) == 46 and rux_tmp_gtid('t', 0, 0) ~= 46)\n"
+                "rux_tmp_terrain('t', 1, 1, 'blob47', false)\nassert(rux_tmp_gflg('t', 1, 1) == 8)",
+     "", nullptr},
+    {"UnknownTerrain", "rux_tmp_terrain('t', 0, 0, 'lava', true)", "Unknown terrain set: lava\n", ""},
 };
 INSTANTIATE_TEST_SUITE_P(TileMap, Api, ::testing::ValuesIn(c_tileMap), CaseName);
+
+const Case c_properties[] = {
+    {"Types", "rux_prop_set('s', 'enemy', 'slime')\nrux_prop_set('s', 'hp', 3)\nrux_prop_set('s', 'speed', 1.5)\n"
+              "rux_prop_set('s', 'boss', true)\n"
+              "assert(rux_prop_get('s', 'enemy') == 'slime' and math.type(rux_prop_get('s', 'hp')) == 'integer')\n"
+              "assert(rux_prop_get('s', 'speed') == 1.5 and rux_prop_get('s', 'boss') == true)\n"
+              "assert(rux_prop_get('s', 'none') == nil)\nrux_prop_set('s', 'boss', nil)",
+     "", nullptr,
+     [](rux::Scene& s) {
+         const rux::Level::Object& o = s.objects.at("s");
+         ASSERT_EQ(o.properties.size(), 5u); // with the fixture's tint and door
+         EXPECT_EQ(o.findProperty("hp")->type, rux::CustomProperty::Type::Integer);
+         EXPECT_EQ(o.findProperty("speed")->type, rux::CustomProperty::Type::Number);
+         EXPECT_EQ(o.findProperty("boss"), nullptr);
+     }},
+    {"KeepsColourAndReference", "rux_prop_set('s', 'tint', 0xff000080)\nrux_prop_set('s', 'door', 't')\n"
+                                "local r, g, b, a = rux_prop_get('s', 'tint')\nassert(r == 255 and g == 0 and a == 128)",
+     "", nullptr, nullptr},
+    {"BadValue", "rux_prop_set('s', 'k', {})", "", "nil, boolean, number or string expected"},
+    {"NoObject", "rux_prop_get('nobody', 'k')", "Cannot find nobody!\n", ""},
+};
+
+class PropertyApi : public Api {
+protected:
+    void SetUp() override {
+        Api::SetUp();
+        rux::CustomProperty tint;
+        tint.name = "tint";
+        tint.type = rux::CustomProperty::Type::Colour;
+        rux::CustomProperty door;
+        door.name = "door";
+        door.type = rux::CustomProperty::Type::Object;
+        object("s").setProperty(tint);
+        object("s").setProperty(door);
+        scene.MirrorAllToReference();
+    }
+};
+TEST_P(PropertyApi, Runs) {
+    const Case& c = GetParam();
+    const ScriptRun run = RunMain(c.main);
+    EXPECT_EQ(run.err, c.err);
+    if (c.runtime) {
+        if (*c.runtime) EXPECT_NE(run.result.error.find(c.runtime), std::string::npos) << run.result.error;
+        else EXPECT_EQ(run.result.error, "");
+    } else {
+        EXPECT_TRUE(run.ok()) << run.result.error;
+    }
+    if (c.check) c.check(scene);
+    if (std::string(c.name) == "KeepsColourAndReference") {
+        EXPECT_EQ(object("s").findProperty("tint")->colour, sf::Color(255, 0, 0, 128));
+        EXPECT_EQ(object("s").findProperty("door")->type, rux::CustomProperty::Type::Object);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Properties, PropertyApi, ::testing::ValuesIn(c_properties), CaseName);
 
 const Case c_text[] = {
     {"Read", "assert(rux_txt_gstr('x') == 'Text')\nassert(rux_txt_gchs('x') == 30)\nassert(rux_txt_gsty('x') == 0)\n"
@@ -289,7 +357,7 @@ TEST_F(ScriptTest, AllFunctionsAreRegistered) {
     const ScriptRun run = RunMain(
         "local n = 0\nfor name, value in pairs(_G) do\n"
         "  if type(name) == 'string' and name:sub(1, 4) == 'rux_' then assert(type(value) == 'function') n = n + 1 end\n"
-        "end\nassert(n == 63, n)");
+        "end\nassert(n == 68, n)");
     EXPECT_TRUE(run.ok()) << run.result.error;
 }
 
