@@ -9,6 +9,8 @@
 #include <SFML/Window/Keyboard.hpp>
 #include <SFML/Window/Mouse.hpp>
 
+using rux::InputEvent;
+
 namespace {
 
 constexpr int c_objects = 10'000;

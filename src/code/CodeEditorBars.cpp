@@ -15,7 +15,7 @@
 namespace rux {
 
 namespace {
-std::string Key(ActionShortcut action) { return ::Shortcuts::get().getName(action); }
+std::string Key(ActionShortcut action) { return rux::Shortcuts::get().getName(action); }
 
 std::u32string Decode(const std::string& utf8) {
     std::u32string out;
@@ -90,7 +90,7 @@ void CodeEditor::MenuBar(float scale, std::vector<PopUpState>& popUps, bool& run
 }
 
 void CodeEditor::KeyCommands(std::vector<PopUpState>& popUps) {
-    const ::Shortcuts& keys = ::Shortcuts::get();
+    const rux::Shortcuts& keys = rux::Shortcuts::get();
     if (keys[ActionShortcut::Save])
         SaveFile(popUps);
     if (keys[ActionShortcut::ZoomIn])

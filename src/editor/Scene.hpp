@@ -27,6 +27,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -223,6 +224,16 @@ public:
 
     std::vector<SelectionEntry> selection;
     std::vector<SelectionEntry> previousSelection;
+    // The items the view and the tree show as selected, and the objects under the mouse or the
+    // selection box this frame. Held by address: a renamed object keeps its marks (its map
+    // node moves, the object stays), and the scene drops the marks of what it erases.
+    std::unordered_set<const Object*> selectedObjects, hoveredObjects;
+    std::unordered_set<const AssetObject*> selectedAssets;
+    bool IsSelected(const Object& object) const { return selectedObjects.count(&object) != 0; }
+    bool IsSelected(const AssetObject& asset) const { return selectedAssets.count(&asset) != 0; }
+    bool IsHovered(const Object& object) const { return hoveredObjects.count(&object) != 0; }
+    // How the view outlines `object`: selected yellow, hovered orange, nothing in edit mode.
+    Outline outlineOf(const Object& object) const override;
     ObjectMap clipboard;
     std::vector<ParticleLink> clipboardLinks;
     SelectionHooks hooks;
@@ -329,6 +340,7 @@ private:
     int treeRowsAge = 0;
 
     void ObjectSelectedFlags(const std::string& keep);
+    void MarkSelected(const Object& object, bool on);
     void EraseObject(const std::string& name);
     void RenameNoRecord(const std::string& from, const std::string& to);
     bool DeleteObjects(const std::vector<std::string>& names);

@@ -105,11 +105,11 @@ bool Scene::Pick(const PickInput& in) {
     Object* hit = ObjectAt(in.world, &name);
     if (hit) {
         if (in.pressFocused && release) {
-            if (!in.gizmoIdle) hit->hovered = true;
+            if (!in.gizmoIdle) hoveredObjects.insert(hit);
             else if (!selection.empty() && in.ctrlOnly) SelectObjectMulti(name);
             else SelectObject(name);
         } else {
-            hit->hovered = true;
+            hoveredObjects.insert(hit);
             if (release && in.gizmoIdle && in.noModifier) DeselectAll();
         }
     } else if (release && in.gizmoIdle && in.noModifier) {
@@ -143,7 +143,7 @@ void Scene::BoxSelectDrag(sf::Vector2f world, float zoom) {
     selectionBox.setOutlineThickness(3.f * zoom);
     const sf::FloatRect box = BoxRect();
     for (auto& [name, o] : objects)
-        if (o.visible && o.transformable && Overlap(box, WorldRect(o))) o.hovered = true;
+        if (o.visible && o.transformable && Overlap(box, WorldRect(o))) hoveredObjects.insert(&o);
 }
 
 void Scene::BoxSelectEnd(bool ctrl) {
@@ -152,7 +152,7 @@ void Scene::BoxSelectEnd(bool ctrl) {
         const sf::FloatRect box = BoxRect();
         std::vector<std::string> hits;
         for (auto& [name, o] : objects)
-            if (o.visible && !o.selected && o.transformable && Overlap(box, WorldRect(o))) hits.push_back(name);
+            if (o.visible && !IsSelected(o) && o.transformable && Overlap(box, WorldRect(o))) hits.push_back(name);
         for (const std::string& name : hits) {
             if (selection.empty()) SelectObject(name);
             else SelectObjectMulti(name);

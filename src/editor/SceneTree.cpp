@@ -64,8 +64,8 @@ bool Scene::UpdateTree(const char* label, ObjectType kind) {
                 continue;
             }
             const float x = ImGui::GetCursorPosX();
-            if (Row(name, it->second.selected)) clicked = name;
-            if (ImGui::IsItemHovered()) it->second.hovered = true;
+            if (Row(name, IsSelected(it->second))) clicked = name;
+            if (ImGui::IsItemHovered()) hoveredObjects.insert(&it->second);
             RowText(name, x);
         }
     ImGui::TreePop();
@@ -80,7 +80,7 @@ bool Scene::UpdateTextureTree(const char* label, ObjectType kind) {
         if (a.type != kind) continue;
         const std::string text = path.string();
         const float x = ImGui::GetCursorPosX();
-        if (Row(text, a.selected)) clicked = path;
+        if (Row(text, IsSelected(a))) clicked = path;
         if (kind == ObjectType::Texture && ImGui::BeginDragDropSource()) {
             ImGui::SetDragDropPayload("addtexture", text.data(), text.size());
             ImGui::TextUnformatted(text.c_str());

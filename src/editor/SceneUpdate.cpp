@@ -93,7 +93,7 @@ void Scene::Update(const SceneInput& input) {
         boxSelecting = false;
     }
 
-    for (auto& [name, o] : objects) o.hovered = false;
+    hoveredObjects.clear();
 
     if (held && input.viewFocused) DragOrBoxSelect(input);
     lastMousePixel = input.mousePixel;

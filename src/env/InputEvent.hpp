@@ -11,6 +11,8 @@
 
 namespace sf { class Event; }
 
+namespace rux {
+
 class InputEvent {
 public:
     static constexpr int c_keyCount = 101;
@@ -75,3 +77,5 @@ public:
     // of them was pressed.
     std::uint8_t pressModifiers(std::initializer_list<int> keys) const;
 };
+
+} // namespace rux

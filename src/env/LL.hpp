@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace rux {
+
 inline const std::array<std::string, 2> c_languageNames{"English", "Deutsch"};
 
 class LL {
@@ -63,3 +65,5 @@ private:
 
 const std::string& operator""_S(const char* key, std::size_t size);
 const char* operator""_C(const char* key, std::size_t size);
+
+} // namespace rux

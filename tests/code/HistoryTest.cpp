@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+using rux::InputEvent;
+
 using codetest::Buffer;
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include <SFML/Window/Keyboard.hpp>
 
+using rux::InputEvent;
+
 using codetest::Buffer;
 using rux::SourceCode;
 using K = sf::Keyboard;

@@ -7,6 +7,8 @@
 #include <SFML/Window/Keyboard.hpp>
 #include <SFML/Window/Mouse.hpp>
 
+using rux::InputEvent;
+
 using rux_test::SceneTest;
 using rux_test::UndoExact;
 

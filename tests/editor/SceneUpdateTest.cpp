@@ -17,6 +17,8 @@
 #include <functional>
 #include <limits>
 
+using rux::InputEvent;
+
 using rux::ObjectType;
 using rux::UndoAction;
 using rux_test::ErrCapture;
@@ -436,7 +438,7 @@ TEST_F(SceneUpdateTest, CtrlDragMovesTheSelectionOnlyWhenItStartsOnIt) {
     EXPECT_TRUE(scene.boxSelecting);
     EXPECT_EQ(a.transformable->getPosition(), sf::Vector2f(120, 110));
     Frame({300, 300}, true, sf::Keyboard::LControl);
-    EXPECT_TRUE(a.hovered);
+    EXPECT_TRUE(scene.IsHovered(a));
     Frame({300, 300}, false, sf::Keyboard::LControl);
     EXPECT_FALSE(scene.boxSelecting);
     EXPECT_EQ(SelectedNames(), std::vector<std::string>{"A"}) << "Ctrl keeps A; the box found nothing new";

@@ -62,13 +62,13 @@ TEST_F(Windows, ExpandAllAndClickARow) {
     bool selected = false;
     for (float y = 40; y < 400 && !selected; y += 4) {
         Frame({100, y});
-        if (!scene.objects.at("Plain").hovered) {
-            for (auto& [n, o] : scene.objects) o.hovered = false;
+        if (!scene.IsHovered(scene.objects.at("Plain"))) {
+            scene.hoveredObjects.clear();
             continue;
         }
         Frame({100, y}, true);
         Frame({100, y}, false);
-        selected = scene.objects.at("Plain").selected;
+        selected = scene.IsSelected(scene.objects.at("Plain"));
     }
     EXPECT_TRUE(selected);
     EXPECT_EQ(SelectedNames(), std::vector<std::string>{"Plain"});
@@ -104,7 +104,7 @@ TEST_F(Windows, LargeLevelsAndChangedRows) {
     ASSERT_TRUE(scene.RenameObject("L1000", "Renamed"));
     Frame();
     Frame();
-    EXPECT_TRUE(scene.objects.at("Renamed").selected);
+    EXPECT_TRUE(scene.IsSelected(scene.objects.at("Renamed")));
 }
 
 } // namespace

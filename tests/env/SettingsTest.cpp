@@ -13,6 +13,10 @@
 #include <iterator>
 #include <sstream>
 
+using rux::LL;
+using rux::Shortcuts;
+using rux::ActionShortcut;
+
 namespace {
 
 using rux::AppSettings;
