@@ -13,11 +13,12 @@
 #include "app/TileMapLines.hpp"
 #include "code/CodeEditor.hpp"
 #include "editor/PopUpState.hpp"
-#include "editor/Properties.hpp"
 #include "editor/Scene.hpp"
 #include "editor/SceneGizmo.hpp"
 #include "editor/TransformType.hpp"
 #include "editor/UndoSystem.hpp"
+#include "panels/Properties.hpp"
+#include "panels/SceneTree.hpp"
 #include "env/AppSettings.hpp"
 #include "env/UpdateCheck.hpp"
 #include "files/Files.hpp"
@@ -266,6 +267,7 @@ private:
 
     // --- properties panel (editor/Properties*.cpp): drawn by Panels() in its window --------
     Properties properties{scene};
+    SceneTree sceneTree{scene};
 
     // --- scripts (AppScripts.cpp): the Scripts menu and the run window ----------------------
     void ScriptsMenu();

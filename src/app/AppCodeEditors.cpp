@@ -3,6 +3,7 @@
 #include "app/App.hpp"
 #include "app/DialogButtons.hpp"
 
+#include "env/InputEvent.hpp"
 #include "env/LL.hpp"
 
 #include <imgui.h>
@@ -65,7 +66,7 @@ void App::UpdateCodeEditors() {
             codeTabRequest = -2;
         }
         bool run = false;
-        editor.Update(settings.menuScale, popUpQueue, run);
+        editor.Update(InputEvent::Get(), settings.menuScale, popUpQueue, run);
         if (editor.focused)
             focusedCodeEditor = static_cast<int>(i);
         if (run) {

@@ -173,7 +173,7 @@ sf::FloatRect CodeEditor::visibleRect() const {
             static_cast<float>(textureSize.y)};
 }
 
-void CodeEditor::Update(float scale, std::vector<PopUpState>& popUps, bool& runRequest) {
+void CodeEditor::Update(const InputEvent& input, float scale, std::vector<PopUpState>& popUps, bool& runRequest) {
     controlsHovered = controlsHoveredNow;
     controlsHoveredNow = false;
     ImGui::SetNextWindowPos({area.left, area.top});
@@ -209,13 +209,13 @@ void CodeEditor::Update(float scale, std::vector<PopUpState>& popUps, bool& runR
     const sf::Vector2f origin(originIm.x, originIm.y);
     source.setPageRows(static_cast<int>(imageSize.y) / std::max(1, source.getLineSize()));
 
-    MouseInput(origin, imageSize);
+    MouseInput(input, origin, imageSize);
     const bool textInput = Global::Get().textInputActive;
     if (focused && !textInput)
         KeyCommands(popUps);
     if (focused && !textInput && !controlsHovered && source.hasFocus())
-        source.Controls();
-    if (findOpen && focused && InputEvent::Get().pressed(sf::Keyboard::Escape)) {
+        source.Controls(input);
+    if (findOpen && focused && input.pressed(sf::Keyboard::Escape)) {
         // Escape leaves the bars and gives the keys back to the text.
         source.setFindCheck(false);
         findOpen = replaceOpen = false;
@@ -232,14 +232,14 @@ void CodeEditor::Update(float scale, std::vector<PopUpState>& popUps, bool& runR
     // While the text has the keys, Tab indents it instead of reaching the bars' fields.
     ImGui::PushAllowKeyboardFocus(!source.hasFocus());
     if (findOpen)
-        FindBar(s, origin);
+        FindBar(input, s, origin);
     if (replaceOpen)
         ReplaceBar(s, origin);
     ImGui::PopAllowKeyboardFocus();
     ImGui::End();
 }
 
-void CodeEditor::MouseInput(sf::Vector2f origin, sf::Vector2f size) {
+void CodeEditor::MouseInput(const InputEvent& in, sf::Vector2f origin, sf::Vector2f size) {
     // Shared by every editor window, as a double click can only happen in one place.
     static int clicks = 0;
     static sf::Clock clickClock;
@@ -255,7 +255,6 @@ void CodeEditor::MouseInput(sf::Vector2f origin, sf::Vector2f size) {
     if (hoverCursor == 3)
         ImGui::SetMouseCursor(ImGuiMouseCursor_TextInput);
 
-    const InputEvent& in = InputEvent::Get();
     if (imageHovered) {
         scrollX = std::clamp(scrollX - in.wheelHorizontal * 50.f, 0.f, source.getMaxLineWidth());
         scrollY = std::clamp(scrollY - in.wheelVertical * 50.f, 0.f, source.getBottomY());

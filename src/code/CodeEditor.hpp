@@ -38,8 +38,8 @@ public:
 
     // Draws and handles the window for one frame. `runRequest` is set when "Execute as Lua" was
     // chosen; a save without a path queues SaveCodeAs; closing a changed text queues
-    // CloseCodeEditor instead of closing.
-    void Update(float scale, std::vector<PopUpState>& popUps, bool& runRequest);
+    // CloseCodeEditor instead of closing. Keys and the wheel come from `input`.
+    void Update(const InputEvent& input, float scale, std::vector<PopUpState>& popUps, bool& runRequest);
 
     // Read-only: nothing. No path: queues SaveCodeAs (and returns false). Otherwise writes the
     // file; a failure keeps the text marked as changed and its reason in errorText.
@@ -97,13 +97,13 @@ private:
     void Start(int id, unsigned dockId, CodeLanguage language);
     void MenuBar(float scale, std::vector<PopUpState>& popUps, bool& runRequest);
     void KeyCommands(std::vector<PopUpState>& popUps);
-    void MouseInput(sf::Vector2f origin, sf::Vector2f size);
+    void MouseInput(const InputEvent& input, sf::Vector2f origin, sf::Vector2f size);
     void TrackCaret();
     void Resize(sf::Vector2u size);
     void Redraw();
     void Sliders(float scale, sf::Vector2f imageSize);
     void StatusLine(float scale);
-    void FindBar(float scale, sf::Vector2f imageOrigin);
+    void FindBar(const InputEvent& input, float scale, sf::Vector2f imageOrigin);
     void ReplaceBar(float scale, sf::Vector2f imageOrigin);
     void OpenFind(bool replace);
     void SearchAgain();

@@ -159,7 +159,7 @@ void CodeEditor::StatusLine(float s) {
     }
 }
 
-void CodeEditor::FindBar(float s, sf::Vector2f imageOrigin) {
+void CodeEditor::FindBar(const InputEvent& input, float s, sf::Vector2f imageOrigin) {
     const ImVec2 windowPos = ImGui::GetWindowPos();
     ImGui::SetCursorScreenPos({windowPos.x + ImGui::GetWindowWidth() - 400 * s, imageOrigin.y + 6 * s});
     const auto hovered = [&] { controlsHoveredNow |= ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled); };
@@ -205,7 +205,7 @@ void CodeEditor::FindBar(float s, sf::Vector2f imageOrigin) {
     }
     hovered();
     ImGui::SameLine();
-    const bool enter = !source.hasFocus() && focused && InputEvent::Get().pressed(sf::Keyboard::Enter);
+    const bool enter = !source.hasFocus() && focused && input.pressed(sf::Keyboard::Enter);
     if (ImGui::ArrowButton(("##next" + idText).c_str(), ImGuiDir_Down) || (enter && !none)) {
         bufferFocus = false;
         source.findSelectNext();

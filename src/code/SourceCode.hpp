@@ -6,6 +6,7 @@
 #include "code/CodeLanguage.hpp"
 #include "code/EditHistory.hpp"
 #include "code/Highlight.hpp"
+#include "env/InputEvent.hpp"
 #include "level/GpuBuffer.hpp"
 
 #include <SFML/Graphics/Drawable.hpp>
@@ -129,8 +130,8 @@ public:
     bool canUndo() const { return !readOnly && history.canUndo(); }
     bool canRedo() const { return !readOnly && history.canRedo(); }
     EditHistory& undoHistory() { return history; }
-    // Keyboard handling for one frame, from InputEvent.
-    void Controls();
+    // Keyboard handling for one frame, from the keys of `input`.
+    void Controls(const InputEvent& input);
 
     // --- find and replace --------------------------------------------------------------------
     // Matches are kept up to date only while find is on (the find bar is open).

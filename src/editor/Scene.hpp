@@ -216,12 +216,6 @@ public:
     void saveLED(std::string& out) const;
     bool loadLED(const std::filesystem::path& path);
 
-    // --- Scene window ---------------------------------------------------------------------
-    // The tree's contents; call between the window's Begin and End.
-    void DrawSceneTree();
-    bool UpdateTree(const char* label, ObjectType kind);
-    bool UpdateTextureTree(const char* label, ObjectType kind);
-
     std::vector<SelectionEntry> selection;
     std::vector<SelectionEntry> previousSelection;
     // The items the view and the tree show as selected, and the objects under the mouse or the
@@ -239,7 +233,10 @@ public:
     SelectionHooks hooks;
     bool editModeFlag = false;
     bool multiSelection = false;
+    // Sections the Scene window opens on its next frame (bits by ObjectType), then clears.
     std::uint32_t forceOpenSections = 0;
+    // The object list changed: the Scene window rebuilds its rows, then clears it.
+    bool treeRowsDirty = true;
     std::int64_t totalTime = 0;
     sf::Clock shaderClock, textureClock;
     bool draggingSelection = false;
@@ -249,7 +246,6 @@ public:
     // was applied.
     void ApplyThemeColors();
     bool boxSelecting = false;
-    std::uint32_t openSectionCount = 0;
     // The project folder: the base of every asset path.
     std::filesystem::path projectFolder;
     // The main view's switches "Animate shaders" and "Update particles" (undoable UI toggles 1, 2).
@@ -301,7 +297,6 @@ public:
     sf::Vector2f savedCameraCenter;
     bool pressFocused = false, focusedNow = false;
     sf::Vector2i lastMousePixel;
-    sf::FloatRect sceneWindowRect;
 
 protected:
     void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
@@ -315,7 +310,6 @@ private:
     void RecordVertexMove(Object& object, const std::string& name);
     void AddVertexAt(Object& object, const std::string& name, sf::Vector2f position);
     void RenderCameraPreview(const Camera& camera, sf::Color background);
-    void DrawSceneWindow(const SceneInput& input);
     void DuplicateAndSelect();
     void CheckSelectedVertex();
     void ClearSelectedVertex();
@@ -331,14 +325,6 @@ private:
     bool pressInImage = false;     // the left press began over the view's image
 
 private:
-    // Names of the tree rows by kind, rebuilt when the level changed, so that each frame draws
-    // only the visible rows of a large level.
-    void RefreshTreeRows();
-    std::array<std::vector<std::string>, 13> treeRows;
-    std::size_t treeRowsSize = static_cast<std::size_t>(-1);
-    bool treeRowsDirty = true;
-    int treeRowsAge = 0;
-
     void ObjectSelectedFlags(const std::string& keep);
     void MarkSelected(const Object& object, bool on);
     void EraseObject(const std::string& name);

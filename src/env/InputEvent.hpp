@@ -56,6 +56,15 @@ public:
     void ClearEdges();
     void Process(const sf::Event& event);
 
+    // Modifiers held now: any of them, or exactly one, or none.
+    bool ctrl() const { return heldModifiers() & Ctrl; }
+    bool shift() const { return heldModifiers() & Shift; }
+    bool alt() const { return heldModifiers() & Alt; }
+    bool system() const { return heldModifiers() & System; }
+    bool onlyCtrl() const { return heldModifiers() == Ctrl; }
+    bool onlyShift() const { return heldModifiers() == Shift; }
+    bool noModifier() const { return heldModifiers() == 0; }
+
     // Modifier queries on the shared state.
     static bool isCtrlPressed();
     static bool isShiftPressed();

@@ -45,6 +45,7 @@ protected:
         in.keyHeld.fill(false);
         if (key != sf::Keyboard::Unknown) in.keyHeld[key] = true;
         rux::SceneInput input;
+        input.events = &in;
         input.viewFocused = input.viewHovered = true;
         input.viewRect = {-1000, -1000, 3000, 3000};
         input.mouse = world;
