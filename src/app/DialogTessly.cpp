@@ -285,7 +285,8 @@ const sf::Texture* ResolveTexture(const TextureChoices& choices, std::string& ch
     return nullptr;
 }
 
-bool ShapeTextureField(TesslyDialogs& dialogs, const TextureChoices& choices, std::string& chosen, float scale) {
+bool ShapeTextureField(TesslyDialogs& dialogs, const TextureChoices& choices, std::string& chosen, float scale,
+                       const std::filesystem::path* imageFolder) {
     const LL& ll = LL::get();
     const std::string& square = ll.lookup("Square (default)");
     if (ImGui::BeginCombo(ll.lookup("Shape texture").c_str(), chosen.empty() ? square.c_str() : chosen.c_str())) {
@@ -303,7 +304,7 @@ bool ShapeTextureField(TesslyDialogs& dialogs, const TextureChoices& choices, st
         if (ImGui::Button(ll.lookup("Set default texture").c_str()))
             chosen.clear();
     }
-    InputPath(ll.lookup("Texture file").c_str(), dialogs.texturePath);
+    InputPath(ll.lookup("Texture file").c_str(), dialogs.texturePath, imageFolder);
     ImGui::SameLine();
     bool loaded = false;
     if (ImGui::Button(ll.lookup("Load texture").c_str())) {

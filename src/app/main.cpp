@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <system_error>
 
@@ -45,11 +46,22 @@ int RunEditor(rux::ModeChoice choice) {
         sf::err() << "RUX needs an X display: cannot open one (is DISPLAY set?)." << std::endl;
         return 1;
     }
-    const auto enter = [] {
+    bool firstPass = true;
+    const auto enter = [&choice, &firstPass] {
         rux::setWorkingDirectory();
+        const bool handOver = firstPass;
+        firstPass = false;
         switch (rux::CheckInstance(rux::c_heartbeatFile, std::time(nullptr))) {
         case rux::InstanceState::Alive:
-            rux::TouchFile(rux::c_focusRequestFile);  // the running editor takes focus
+            // The running editor comes to the front and opens the project this start was given.
+            if (handOver) {
+                const std::filesystem::path project = choice.fromCommandLine ? choice.project : std::filesystem::path();
+                if (rux::WriteFocusRequest(rux::c_focusRequestFile, project))
+                    std::cout << rux::HandOverLine(project) << std::endl;
+                else
+                    std::cout << "RUX is already running, and it could not be told: cannot write "
+                              << std::filesystem::absolute(rux::c_focusRequestFile).string() << "." << std::endl;
+            }
             return false;
         case rux::InstanceState::Missing:
             rux::WriteHeartbeat(rux::c_heartbeatFile);

@@ -176,8 +176,10 @@ sf::FloatRect CodeEditor::visibleRect() const {
 void CodeEditor::Update(float scale, std::vector<PopUpState>& popUps, bool& runRequest) {
     controlsHovered = controlsHoveredNow;
     controlsHoveredNow = false;
-    ImGui::SetNextWindowPos({area.left, area.top});
-    ImGui::SetNextWindowSize({std::max(area.width, 150.f), std::max(area.height, 75.f)});
+    const ImGuiCond place = placeRequest ? ImGuiCond_Always : ImGuiCond_Appearing;
+    placeRequest = false;
+    ImGui::SetNextWindowPos({area.left, area.top}, place);
+    ImGui::SetNextWindowSize({std::max(area.width, 150.f), std::max(area.height, 75.f)}, place);
     ImGui::SetNextWindowBgAlpha(1.f);  // it covers the main view
     if (focusRequest) {
         ImGui::SetNextWindowFocus();
@@ -185,8 +187,8 @@ void CodeEditor::Update(float scale, std::vector<PopUpState>& popUps, bool& runR
         bufferFocus = !findOpen;
     }
     ImGuiWindowFlags flags = ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_NoScrollbar |
-                             ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
-                             ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
+                             ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoCollapse |
+                             ImGuiWindowFlags_NoSavedSettings;
     if (hasUnsavedChanges())
         flags |= ImGuiWindowFlags_UnsavedDocument;
     bool keep = true;
@@ -195,6 +197,7 @@ void CodeEditor::Update(float scale, std::vector<PopUpState>& popUps, bool& runR
     ImGui::Begin(name.c_str(), &keep, flags);
     ImGui::PopStyleColor(pushed);
     focused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
+    placed = {ImGui::GetWindowPos().x, ImGui::GetWindowPos().y, ImGui::GetWindowSize().x, ImGui::GetWindowSize().y};
     source.setFocus(bufferFocus && focused);
     if (!keep)
         Close(popUps);

@@ -141,8 +141,26 @@ void CodeEditor::SearchAgain() {
         source.findShowCurrent();
 }
 
+void CodeEditor::ShowError(int line, const std::string& message) {
+    errorMessage = message;
+    errorHasLine = line > 0 && line <= source.getLineCount();
+    source.setErrorLine(errorHasLine ? line - 1 : -1);
+    if (errorHasLine) {
+        source.setCursorOffset(source.lineStart(line - 1));  // the caret tracking scrolls to it
+    }
+}
+
+void CodeEditor::ClearError() {
+    errorMessage.clear();
+    errorHasLine = false;
+    source.setErrorLine(-1);
+}
+
 void CodeEditor::StatusLine(float s) {
     const LL& ll = LL::get();
+    // Editing the marked line's text ends the report along with the mark.
+    if (errorHasLine && source.getErrorLine() < 0)
+        ClearError();
     ImGui::Text(ll.lookup("Line %d").c_str(), source.getLineY() + 1);
     ImGui::SameLine(100 * s);
     ImGui::Text(ll.lookup("Char size %d").c_str(), source.getCharSize());
@@ -157,6 +175,8 @@ void CodeEditor::StatusLine(float s) {
         ImGui::Text(ll.lookup("Find %d / %d").c_str(), source.getOnOccurrence() + 1,
                     static_cast<int>(source.getOccurrences().size()));
     }
+    if (!errorMessage.empty())
+        ImGui::TextColored({1.f, 0.35f, 0.35f, 1.f}, "%s", errorMessage.c_str());
 }
 
 void CodeEditor::FindBar(float s, sf::Vector2f imageOrigin) {

@@ -160,6 +160,14 @@ public:
     void createHighlights() { ++revision; }
     void clearHighlights();
 
+    // A line (from 0) marked as where a script run failed, -1 for none. Any edit clears it:
+    // after one, the number may name another line.
+    void setErrorLine(int line) {
+        errorLine = line < getLineCount() ? line : -1;
+        ++revision;
+    }
+    int getErrorLine() const { return errorLine; }
+
     // --- drawing -----------------------------------------------------------------------------
     // Counts every change that alters the picture (text, cursor, selection, find, metrics).
     std::uint64_t getRevision() const { return revision; }
@@ -230,6 +238,7 @@ private:
     int widestLine = 0;
     int cursor = 0;
     int cursorLine = 0;
+    int errorLine = -1;
     float cursorX = 0;
     sf::Clock blinkClock;
     bool focus = false;

@@ -87,6 +87,11 @@ public:
     // The visible object with a transformable under `world`: highest z first (the whole
     // −128…127 range), then name order. Null when there is none.
     Object* ObjectAt(sf::Vector2f world, std::string* name = nullptr);
+    // Every visible object under `world`, the one drawn on top first.
+    std::vector<std::string> ObjectsAt(sf::Vector2f world);
+    // The object a click at `world` selects: the top one, or when a selected object lies
+    // there, the next one below it (cyclically). Hovering outlines the same one.
+    Object* PickTarget(sf::Vector2f world, std::string* name = nullptr);
     // Evaluates a click (or only hovers without a release). True when it consumed the release.
     bool Pick(const PickInput& input);
     // Box selection: first frame, each later frame while held, and the release.

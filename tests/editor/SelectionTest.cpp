@@ -197,3 +197,35 @@ TEST_F(SceneTest, SelectionBoxTakesTheThemesButtonColour) {
 }
 
 } // namespace
+
+// Clicks on one spot step down through what is stacked there, and the hover outline always
+// shows the object the next click takes.
+TEST_F(SceneTest, ClicksOnOneSpotStepThroughStackedObjects) {
+    AddSprite("low", {0, 0}, 1);
+    AddSprite("mid", {0, 0}, 2);
+    AddSprite("top", {0, 0}, 3);
+    AddSprite("aside", {300, 0}, 9);
+    EXPECT_EQ(scene.ObjectsAt({4, 4}), (Names{"top", "mid", "low"}));
+
+    rux::PickInput hover = Click({4, 4});
+    hover.release = false;
+    auto hovered = [&] {
+        for (auto& [n, o] : scene.objects) o.hovered = false;
+        scene.Pick(hover);
+        Names names;
+        for (auto& [n, o] : scene.objects)
+            if (o.hovered) names.push_back(n);
+        return names;
+    };
+    EXPECT_EQ(hovered(), Names{"top"});
+    for (const char* expected : {"top", "mid", "low", "top"}) {
+        scene.Pick(Click({4, 4}));
+        EXPECT_EQ(SelectedNames(), Names{expected});
+    }
+    EXPECT_EQ(hovered(), Names{"mid"});
+    // Elsewhere the top object is taken as before.
+    scene.Pick(Click({305, 5}));
+    EXPECT_EQ(SelectedNames(), Names{"aside"});
+    scene.Pick(Click({4, 4}));
+    EXPECT_EQ(SelectedNames(), Names{"top"});
+}
