@@ -30,7 +30,7 @@ TABLE
 read -r -d '' SYSTEM <<'TABLE'
 level: SFML
 ddd: SFML epoxy X11
-generator: SFML epoxy X11 stb
+generator: SFML epoxy X11 stb libavcodec libavformat libavutil libswscale
 TABLE
 
 declare -A allowed system

@@ -21,9 +21,11 @@ namespace {
 
 // Scripts see the tools' outcome: 0 when a mode ran or the help was printed, 1 otherwise.
 int RunTools(std::vector<std::string>& args) {
-    for (const auto& arg : args)
-        sf::err() << arg << '\n';
-    sf::err().flush();
+    if (std::find(args.begin(), args.end(), "--quiet") == args.end()) {
+        for (const auto& arg : args)
+            sf::err() << arg << '\n';
+        sf::err().flush();
+    }
     const int result = CMDTools::Start(args);
     if (result == 0)
         sf::err() << "Run with --help for help." << std::endl;
