@@ -270,6 +270,7 @@ bool Scene::CopyObjects(const ObjectMap& source, const std::vector<std::string>&
         d.fragmentShader = s.fragmentShader;
         d.vertexUniformData = s.vertexShader || exact ? s.vertexUniformData : std::vector<std::uint8_t>{};
         d.fragmentUniformData = s.fragmentShader || exact ? s.fragmentUniformData : std::vector<std::uint8_t>{};
+        d.properties = s.properties;
     }
     return true;
 }

@@ -122,6 +122,25 @@ bool Level::Object::anyUsed() const {
            directionalLight;
 }
 
+const CustomProperty* Level::Object::findProperty(std::string_view name) const {
+    for (const CustomProperty& p : properties)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+void Level::Object::setProperty(const CustomProperty& p) {
+    for (CustomProperty& existing : properties)
+        if (existing.name == p.name) {
+            existing = p;
+            return;
+        }
+    properties.push_back(p);
+}
+
+bool Level::Object::removeProperty(std::string_view name) {
+    return std::erase_if(properties, [&](const CustomProperty& p) { return p.name == name; }) != 0;
+}
+
 void* Level::Object::getPointer() const {
     if (sprite) return sprite.get();
     if (tileMap) return tileMap.get();

@@ -3,6 +3,7 @@
 // the readers, writers and drawing rules of level files.
 #include "level/Camera.hpp"
 #include "level/Constants.hpp"
+#include "level/CustomProperty.hpp"
 #include "level/DirectionalLight.hpp"
 #include "level/Hitbox.hpp"
 #include "level/ObjectType.hpp"
@@ -25,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sf { class InputStream; }
@@ -93,6 +95,13 @@ public:
         // Local rectangle the selection outline surrounds; false for objects without one.
         bool getOutlineRect(sf::FloatRect& rect) const;
 
+        // The custom property called `name`, or null.
+        const CustomProperty* findProperty(std::string_view name) const;
+        // Replaces the property of the same name, or appends `p` when there is none.
+        void setProperty(const CustomProperty& p);
+        // Removes the property called `name`; false when there was none.
+        bool removeProperty(std::string_view name);
+
         // Points at the editor's edit-mode flag; while it is true no outline is drawn.
         static const bool* editMode;
 
@@ -118,6 +127,7 @@ public:
         const AssetObject* vertexShader = nullptr;
         const AssetObject* fragmentShader = nullptr;
         sf::Glsl::Vec4 color{0.f, 0.f, 0.f, 0.f};
+        std::vector<CustomProperty> properties; // the game's own data, in the order they were added
         bool selected = false;
         bool hovered = false;
 
@@ -133,7 +143,7 @@ public:
     Level& operator=(Level&&) = default;
     ~Level() override;
 
-    // Reads a level file ("#1.7", or the older "#1.6", "#1.5", "#1.4") into this level,
+    // Reads a level file ("#1.8", "#1.7", or the older "#1.6", "#1.5", "#1.4") into this level,
     // adding to what it holds. Asset files are opened at folder / path. A file that is not a
     // level, or is truncated or corrupt, gives false and a line on sf::err(); the records
     // read completely before the fault stay.
@@ -145,8 +155,11 @@ public:
     // L/N.rux -> L/N: the folder that asset paths of the level are relative to.
     static std::filesystem::path ProjectFolder(const std::filesystem::path& levelFile);
 
-    // The complete "#1.7" image of the level; same level, same bytes.
+    // The complete image of the level; same level, same bytes. The tag is "#1.7" unless a tile
+    // map has cell flags or an object has custom properties, which need "#1.8".
     void saveToMemory(std::string& out) const;
+    // Whether the level needs "#1.8" to be saved whole.
+    bool usesNewestVersion() const;
     bool saveToFile(const std::filesystem::path& levelFile, std::string* error = nullptr) const;
     // Appends the JSON export of the level.
     void saveJSON(std::string& out) const;

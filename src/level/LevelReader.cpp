@@ -24,6 +24,7 @@ struct Level::Format {
     bool narrowGaps = false;      // tile map gaps are uint16
     bool headerlessParticles = false;
     bool clampPrimitive = false;  // vertex primitive above 5 means triangles
+    bool flagsAndProperties = false; // "#1.8": tile maps may carry cell flags, objects properties
 };
 
 namespace {
@@ -43,6 +44,7 @@ struct ObjectRecord {
     bool hasHitbox = false;
     std::string_view hitLines;
     std::string_view payload;
+    std::vector<CustomProperty> properties;
 };
 
 const char* KindName(std::int32_t type) {
@@ -138,6 +140,12 @@ bool ParseObject(ByteReader& in, const Level::Format& f, std::int32_t tableSize,
         if (in.ok() && (cx > c_maxTileCount || cy > c_maxTileCount))
             in.fail("object '" + r.name + "': tile count " + std::to_string(cx) + " x " + std::to_string(cy) + " too large");
         if (in.fits(std::uint64_t(cx) * cy, 2, "tile")) in.bytes(std::uint64_t(cx) * cy * 2);
+        if (f.flagsAndProperties && in.ok()) {
+            const std::uint8_t withFlags = in.u8();
+            if (in.ok() && withFlags > 1)
+                in.fail("object '" + r.name + "': unknown cell flag layout " + std::to_string(withFlags));
+            if (withFlags == 1 && in.fits(std::uint64_t(cx) * cy, 1, "cell flag")) in.bytes(std::uint64_t(cx) * cy);
+        }
         break;
     }
     case 2: in.bytes(16); break;
@@ -162,7 +170,7 @@ bool ParseObject(ByteReader& in, const Level::Format& f, std::int32_t tableSize,
     }
     if (!in.ok()) return false;
     r.payload = in.slice(start, in.offset());
-    return true;
+    return !f.flagsAndProperties || ReadProperties(in, r.properties);
 }
 
 } // namespace
@@ -214,6 +222,9 @@ void ApplyPayload(Level::Object& obj, const ObjectRecord& r, const Level::Format
         map.color = color;
         for (auto& column : map.tiles)
             for (auto& id : column) id = p.u16();
+        const bool withFlags = f.flagsAndProperties && p.u8() == 1;
+        for (auto& column : map.cellFlags)
+            for (auto& bits : column) bits = withFlags ? p.u8() & TileMap::c_cellFlagMask : 0;
         map.texture = tex;
         map.flags = TileMap::All;
         break;
@@ -520,6 +531,9 @@ bool Level::readLevel(sf::InputStream& stream, const std::filesystem::path& fold
             }
         }
         ApplyPayload(obj, r, f);
+        // Properties belong to the record like the rest: a name read again takes the file's.
+        obj.properties.clear();
+        for (const CustomProperty& p : r.properties) obj.setProperty(p);
     }
     m_loadError.clear();
     return true;
@@ -554,6 +568,11 @@ bool Level::loadFromStream(sf::InputStream& stream, const std::filesystem::path&
     if (stream.read(&length, 4) == 4 && length <= 16) {
         tag.resize(length);
         if (length != 0 && stream.read(tag.data(), length) != static_cast<sf::Int64>(length)) tag.clear();
+    }
+    if (tag == c_versionWithProperties) {
+        Format f;
+        f.flagsAndProperties = true;
+        return readLevel(stream, folder, f);
     }
     if (tag == "#1.7") return readLevel(stream, folder, Format{});
     if (tag == "#1.6") return loaderv162(stream, folder / "");
