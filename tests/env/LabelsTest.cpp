@@ -37,11 +37,15 @@ std::set<std::string> LiteralKeys() {
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(RUX_SOURCE_DIR) / "src")) {
         const std::string ext = entry.path().extension().string();
         if (ext != ".cpp" && ext != ".hpp") continue;
-        const std::string text = Read(entry.path());
-        for (const std::regex& form : forms)
-            for (auto m = std::sregex_iterator(text.begin(), text.end(), form); m != std::sregex_iterator(); ++m)
-                for (std::size_t group = 1; group < m->size(); ++group)
-                    if ((*m)[group].matched) keys.insert((*m)[group].str());
+        std::istringstream lines(Read(entry.path()));
+        for (std::string line; std::getline(lines, line);) {
+            // The expressions only on lines that can hold a lookup: the scan stays quick.
+            if (line.find('"') == std::string::npos) continue;
+            for (const std::regex& form : forms)
+                for (auto m = std::sregex_iterator(line.begin(), line.end(), form); m != std::sregex_iterator(); ++m)
+                    for (std::size_t group = 1; group < m->size(); ++group)
+                        if ((*m)[group].matched) keys.insert((*m)[group].str());
+        }
     }
     return keys;
 }
