@@ -15,13 +15,14 @@ level:
 ddd:
 generator: ddd
 package: level
+tiled: level
 env: level
 platform:
 editor: level env platform
 files: level ddd generator env platform editor
 script: level env platform editor
 code: level env platform editor script
-app: level ddd generator package env platform editor files script code
+app: level ddd generator package tiled env platform editor files script code
 TABLE
 
 # Angle-bracket headers beyond the C++ standard library (names without a dot) and the POSIX
