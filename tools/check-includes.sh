@@ -15,6 +15,7 @@ level:
 ddd:
 generator: ddd
 package: level
+tiled: level
 env: level
 platform:
 editor: level env platform
@@ -22,7 +23,7 @@ panels: level env platform editor
 files: level ddd generator env platform editor
 script: level env platform editor
 code: level env platform editor script
-app: level ddd generator package env platform editor panels files script code
+app: level ddd generator package tiled env platform editor panels files script code
 TABLE
 
 # Angle-bracket headers beyond the C++ standard library (names without a dot) and the POSIX

@@ -331,6 +331,8 @@ private:
     void ExportAssetDialog();
     void ImportTileMapStartStep();
     void ImportTileMapDialog();
+    void ImportMapDialog();   // DialogTiledMap.cpp
+    void ExportMapDialog();
     void FindDialog();
     void CloseFind();
     // The folder the files panel shows; the project folder while there is no files panel.
@@ -351,6 +353,7 @@ private:
     // Where exported items go and tile maps are imported from; the project folder on opening.
     std::string exportLocation;
     std::string importLocation;
+    std::string mapLocation;  // the Tiled map to import or export
     // The path last dropped on the properties panel's tile section, relative to the folder.
     std::string tileMapDropPath;
     std::string copyFilesDestination;

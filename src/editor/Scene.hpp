@@ -151,6 +151,9 @@ public:
                             const std::vector<std::string>& newNames, CopyMode mode = CopyMode::UserCopy);
     void CopySelectedObjectsToClipboard();
     void PasteObjectsFromClipboardAndSelect();
+    // Adds the objects of another level (their assets already in this scene) under unused
+    // names as one undoable step, and selects them. `newNames` gets the names given.
+    void ImportObjects(const ObjectMap& objects, std::vector<std::string>& newNames);
     bool DuplicateSelectedObjects(std::vector<std::string>& names);
     void DeleteSelectedObjects();
 
