@@ -10,6 +10,7 @@ PACKAGES=(
   libx11-dev libgl-dev libgl1-mesa-dri mesa-utils
   fonts-firacode fonts-open-sans
   xvfb xauth xdotool imagemagick
+  dpkg-dev lintian desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl strace
 )
 
 missing=()

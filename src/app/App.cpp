@@ -12,6 +12,7 @@
 #include "env/LL.hpp"
 #include "env/Shortcuts.hpp"
 #include "env/Themes.hpp"
+#include "env/UserDirs.hpp"
 #include "platform/Platform.hpp"
 #include "script/LuaScript.hpp"
 
@@ -35,7 +36,7 @@ App::App() : tessly(std::make_unique<TesslyDialogs>()) {
 App::~App() {
     LuaScript::ClearScene(&scene);
     std::error_code ec;
-    fs::remove(c_heartbeatFile, ec);
+    fs::remove(ActiveUserDirs().heartbeatFile(), ec);
     if (ImGui::GetCurrentContext()) {
         platform::Shutdown();
         ImGui::DestroyContext();
@@ -59,7 +60,7 @@ bool App::Start(const fs::path& project, bool fromCommandLine, sf::Clock& clock,
     sf::Image logo;
     const std::string logoBytes = InternalResource::getResource(107);
     if (logoBytes.empty() || !logo.loadFromMemory(logoBytes.data(), logoBytes.size())) {
-        sf::err() << "Cannot start: the logo " << InternalResource::getPath(107) << " is missing or unreadable."
+        sf::err() << "Cannot start: the logo " << InternalResource::getFile(107).string() << " is missing or unreadable."
                   << std::endl;
         return false;
     }
@@ -141,7 +142,7 @@ bool App::Start(const fs::path& project, bool fromCommandLine, sf::Clock& clock,
         CheckForUpdatesNow(false);
 
     std::error_code ec;
-    for (const char* dir : {"Projects", "Backups", "Cache", "Cache/Thumbnails"})
+    for (const fs::path& dir : {fs::path("Projects"), fs::path("Backups"), ActiveUserDirs().thumbnails()})
         fs::create_directories(dir, ec);
 
     const bool restart = app();
@@ -242,11 +243,11 @@ void App::Heartbeat() {
         return;
     heartbeatClock.restart();
     std::error_code ec;
-    if (fs::exists(c_focusRequestFile, ec)) {
-        fs::remove(c_focusRequestFile, ec);
+    if (fs::exists(ActiveUserDirs().focusRequestFile(), ec)) {
+        fs::remove(ActiveUserDirs().focusRequestFile(), ec);
         window.requestFocus();
     }
-    WriteHeartbeat(c_heartbeatFile);
+    WriteHeartbeat(ActiveUserDirs().heartbeatFile());
 }
 
 void App::HandleEscape() {
