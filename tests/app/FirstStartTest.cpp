@@ -11,8 +11,10 @@ namespace {
 
 const fs::path c_example = fs::path(RUX_BUILD_DIR) / "Res/Ex_Def.rpk";
 
+// Tests of one suite run in parallel in one folder: each has its own.
 struct Scratch {
-    fs::path path = fs::absolute("first_start_scratch");
+    fs::path path = fs::absolute(
+        std::string("first_start_scratch_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     Scratch() { fs::remove_all(path); fs::create_directories(path); }
     ~Scratch() { fs::remove_all(path); }
 };

@@ -75,8 +75,10 @@ TEST(UserDirs, PortableFilesKeepTheirNamesInTheWorkingFolder) {
     EXPECT_EQ(rux::ActiveUserDirs().settingsFile(), fs::path("sett.json"));
 }
 
+// Tests of one suite run in parallel in one folder: each has its own.
 struct Scratch {
-    fs::path path = fs::absolute("userdirs_scratch");
+    fs::path path = fs::absolute(
+        std::string("userdirs_scratch_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     Scratch() { fs::remove_all(path); fs::create_directories(path); }
     ~Scratch() {
         std::error_code ec;
