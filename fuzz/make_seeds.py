@@ -55,6 +55,21 @@ def build17():
     return out + i32(len(recs)) + b''.join(recs)
 
 
+def i64(*v): return struct.pack('<%dq' % len(v), *v)
+def f64(*v): return struct.pack('<%dd' % len(v), *v)
+
+
+def build18():
+    # Cell flags on one map, none on the other, and a property of every type.
+    out = s('#1.8') + i32(1) + i32(3) + s('tex.png') + u8(0, 0)
+    head = u8(255, 255, 255, 255) + i32(1, 0, -1, -1, 1, 0, 2) + TRANSFORM + u8(0)
+    props = (u32(6) + s('enemy') + u8(0) + s('slime') + s('hp') + u8(1) + i64(-3) + s('speed') + u8(2) + f64(1.5) +
+             s('boss') + u8(3, 1) + s('tint') + u8(4, 255, 0, 0, 128) + s('door') + u8(5) + s('B map'))
+    a = s('A map') + head + u32(0, 0, 16, 16, 2, 2, 10, 10) + u16(1, 2, 3, 4) + u8(1) + u8(1, 6, 8, 5) + props
+    b = s('B map') + head + u32(0, 0, 16, 16, 1, 1, 10, 10) + u16(7) + u8(0) + u32(0)
+    return out + i32(2) + a + b
+
+
 def build_old(tag):
     old = tag in ('#1.4', '#1.5')
     prefix = 'Projects/Demo/' if old else ''
@@ -85,9 +100,11 @@ def write(folder, name, data):
 root = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'corpus')
 write(os.path.join(root, 'level'), 'empty17', s('#1.7') + i32(0, 0))
 write(os.path.join(root, 'level'), 'kinds17', build17())
+write(os.path.join(root, 'level'), 'flags18', build18())
 for tag in ('#1.6', '#1.5', '#1.4'):
     write(os.path.join(root, 'level'), 'old' + tag[1:].replace('.', ''), build_old(tag))
 write(os.path.join(root, 'tilemap'), 'map.tlm', b'TLM001' + u32(2, 1) + u16(1, 258))
+write(os.path.join(root, 'tilemap'), 'flags.tlm', b'TLM002' + u32(2, 1) + u16(1, 258) + u8(6, 8))
 write(os.path.join(root, 'tilemap'), 'map.tmap', u32(2, 2) + u16(1, 2, 3, 4))
 write(os.path.join(root, 'particles'), 'sparks.psy', b'PSY002' + particle_body())
 write(os.path.join(root, 'particles'), 'old.psy', b'PSY001' + particle_body(7))

@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libgl-dev libgl1-mesa-dri mesa-utils
   fonts-firacode fonts-open-sans
+  libavcodec-dev libavformat-dev libswscale-dev libavutil-dev ffmpeg
   xvfb xauth xdotool imagemagick
   dpkg-dev lintian desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl strace
 )

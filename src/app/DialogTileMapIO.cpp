@@ -27,8 +27,9 @@ fs::path ExportObjectToFile(const Level::Object& object, const std::string& loca
     }
     const fs::path path = ExportFilePath(location, object.type);
     bool written = false;
+    std::string why;
     if (object.type == ObjectType::TileMap && object.tileMap)
-        written = object.tileMap->saveToFile(path);
+        written = object.tileMap->saveToFile(path, &why);
     else if (object.type == ObjectType::ParticleSystem && object.particleSystem)
         written = object.particleSystem->saveToFile(path);
     else {
@@ -36,7 +37,7 @@ fs::path ExportObjectToFile(const Level::Object& object, const std::string& loca
         return {};
     }
     if (!written) {
-        error = "Cannot write " + path.string();
+        error = why.empty() ? "Cannot write " + path.string() : why;
         return {};
     }
     return path;

@@ -37,6 +37,16 @@ bool WriteHeartbeat(const std::filesystem::path& file);
 // Creates or truncates an empty file; false on failure.
 bool TouchFile(const std::filesystem::path& file);
 
+// A second start hands the running editor its request in the focus request file: the project
+// to open (an absolute path), or nothing when it only asks for the window. Written whole or
+// not at all, so the editor never reads half a path.
+bool WriteFocusRequest(const std::filesystem::path& file, const std::filesystem::path& project);
+// The running editor's side: whether a request is there, and the project it names (empty for
+// none). The file is removed.
+bool TakeFocusRequest(const std::filesystem::path& file, std::filesystem::path& project);
+// The one line a second start prints about where its request went.
+std::string HandOverLine(const std::filesystem::path& project);
+
 } // namespace rux
 
 #include <SFML/System/Clock.hpp>

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <system_error>
 
@@ -23,9 +24,11 @@ namespace {
 
 // Scripts see the tools' outcome: 0 when a mode ran or the help was printed, 1 otherwise.
 int RunTools(std::vector<std::string>& args) {
-    for (const auto& arg : args)
-        sf::err() << arg << '\n';
-    sf::err().flush();
+    if (std::find(args.begin(), args.end(), "--quiet") == args.end()) {
+        for (const auto& arg : args)
+            sf::err() << arg << '\n';
+        sf::err().flush();
+    }
     const int result = CMDTools::Start(args);
     if (result == 0)
         sf::err() << "Run with --help for help." << std::endl;
@@ -76,13 +79,24 @@ int RunEditor(rux::ModeChoice choice) {
         else if (!error.empty())
             sf::err() << "The example project could not be unpacked: " << error << std::endl;
     }
-    const auto enter = [&dirs] {
+    bool firstPass = true;
+    const auto enter = [&choice, &firstPass, &dirs] {
         std::error_code ec;
         if (!dirs.working.empty())
             fs::current_path(dirs.working, ec);
+        const bool handOver = firstPass;
+        firstPass = false;
         switch (rux::CheckInstance(dirs.heartbeatFile(), std::time(nullptr))) {
         case rux::InstanceState::Alive:
-            rux::TouchFile(dirs.focusRequestFile());  // the running editor takes focus
+            // The running editor comes to the front and opens the project this start was given.
+            if (handOver) {
+                const std::filesystem::path project = choice.fromCommandLine ? choice.project : std::filesystem::path();
+                if (rux::WriteFocusRequest(dirs.focusRequestFile(), project))
+                    std::cout << rux::HandOverLine(project) << std::endl;
+                else
+                    std::cout << "RUX is already running, and it could not be told: cannot write "
+                              << std::filesystem::absolute(dirs.focusRequestFile()).string() << "." << std::endl;
+            }
             return false;
         case rux::InstanceState::Missing:
             rux::WriteHeartbeat(dirs.heartbeatFile());

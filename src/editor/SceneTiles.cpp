@@ -8,7 +8,7 @@
 namespace rux {
 
 void Scene::PaintTiles(const SceneInput& input) {
-    const bool held = InputEvent::Get().mouseHeld[sf::Mouse::Left];
+    const bool held = input.events->mouseHeld[sf::Mouse::Left];
     Object* o = EditedObject();
     TileMap* map = o ? o->tileMap.get() : nullptr;
     // Edit mode draws the map in its own space, so the mouse is in map coordinates.

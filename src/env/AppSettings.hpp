@@ -1,6 +1,7 @@
 #pragma once
-// The editor's user preferences, stored in "sett.json" (in the settings folder) together with the Global flags and
-// the shortcut codes.
+// The editor's user preferences, stored in "sett.json" (in the settings folder) together with
+// the Global flags and the shortcut codes.
+#include "env/UpdateAvailable.hpp"
 #include "env/UserDirs.hpp"
 
 #include <SFML/Graphics/Color.hpp>
@@ -45,6 +46,8 @@ struct AppSettings {
     bool animateGrid = true;
     bool animateZoom = true;
     std::string targetHTTPServer;
+    // The request path of the update check on that server.
+    std::string targetHTTPPath = UpdateAvailable::Decode(UpdateAvailable::c_updatePath);
     std::uint8_t layout = 0;
     // Seconds one script run may take before it is stopped (1 … 600).
     int scriptTimeLimit = 5;

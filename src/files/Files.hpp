@@ -6,6 +6,7 @@
 #include "env/UserDirs.hpp"
 #include "files/ChosenFile.hpp"
 #include "files/FolderLoader.hpp"
+#include "env/InputEvent.hpp"
 
 #include <SFML/Graphics/Texture.hpp>
 #include <imgui.h>
@@ -53,8 +54,8 @@ public:
     bool loading() const { return loader != nullptr || !retiring.empty(); }
     // Takes over what the loader finished (the entry list, thumbnails); once per frame.
     void Collect();
-    // Draws the panel into the current window.
-    FilesEvent Update(float menuScale);
+    // Draws the panel into the current window; a right click it handles is cleared from `input`.
+    FilesEvent Update(InputEvent& input, float menuScale);
 
     bool started() const { return !project.empty(); }
     const std::filesystem::path& projectFolder() const { return project; }
@@ -81,7 +82,7 @@ public:
 
 private:
     FilesEvent ContextMenu();
-    FilesEvent DrawEntry(std::size_t index, float side, ImVec2 cell);
+    FilesEvent DrawEntry(InputEvent& input, std::size_t index, float side, ImVec2 cell);
 
     const sf::Texture* icons = nullptr;
     std::filesystem::path project;

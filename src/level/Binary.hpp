@@ -33,6 +33,7 @@ public:
     std::int32_t i32() { return get<std::int32_t>(); }
     std::int64_t i64() { return get<std::int64_t>(); }
     float f32() { return get<float>(); }
+    double f64() { return get<double>(); }
     // A uint32 length and that many bytes; the length is checked against what remains.
     std::string_view str();
     // `count` bytes; empty view (and a fault) when fewer remain.

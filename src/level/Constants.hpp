@@ -16,6 +16,10 @@ inline const std::string c_AppName = "RUX " + c_AppVersion;
 // The level file tag: "#" major "." minor.
 inline const std::string c_version =
     "#" + std::to_string(c_versionNumber[0]) + "." + std::to_string(c_versionNumber[1]);
+// The tag of levels whose tile maps have flipped or empty cells or whose objects carry custom
+// properties. Levels without either are still written as c_version, byte for byte as before,
+// so that games built with an older library keep reading them.
+inline const std::string c_versionWithProperties = "#1.8";
 
 // Files store the index. Spelled out instead of copying sf::BlendAlpha and friends so the
 // table does not depend on the order in which static objects of two libraries are built.

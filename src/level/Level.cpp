@@ -10,8 +10,6 @@
 
 namespace rux {
 
-const bool* Level::Object::editMode = nullptr;
-
 Level::~Level() {
     // Objects refer to assets, so they go first.
     objects.clear();
@@ -120,6 +118,25 @@ Level::AssetObject* Level::getMissingFont(const sf::Font* replacement) {
 bool Level::Object::anyUsed() const {
     return sprite || tileMap || particleSystem || text || vertexObject || camera || pointLight ||
            directionalLight;
+}
+
+const CustomProperty* Level::Object::findProperty(std::string_view name) const {
+    for (const CustomProperty& p : properties)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+void Level::Object::setProperty(const CustomProperty& p) {
+    for (CustomProperty& existing : properties)
+        if (existing.name == p.name) {
+            existing = p;
+            return;
+        }
+    properties.push_back(p);
+}
+
+bool Level::Object::removeProperty(std::string_view name) {
+    return std::erase_if(properties, [&](const CustomProperty& p) { return p.name == name; }) != 0;
 }
 
 void* Level::Object::getPointer() const {

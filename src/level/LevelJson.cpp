@@ -87,6 +87,14 @@ void WriteKind(JSON& doc, const Level::Object& o) {
                 for (int shift = 12; shift >= 0; shift -= 4) data += digits[(id >> shift) & 15];
             }
         doc.setValueStr("tile-data", data);
+        // Beside the ids, only for maps that use flags: one byte per cell in the same order.
+        if (m.hasCellFlags()) {
+            std::string bits;
+            bits.reserve(std::size_t(m.count.x) * m.count.y);
+            for (unsigned x = 0; x < m.count.x; ++x)
+                for (unsigned y = 0; y < m.count.y; ++y) bits += static_cast<char>(m.getTileFlags(x, y));
+            doc.setValueStr("tile-flags", Hex(reinterpret_cast<const std::uint8_t*>(bits.data()), bits.size()));
+        }
     } else if (o.sprite) {
         const sf::IntRect r = o.sprite->getTextureRect();
         doc.setValueStr("type", "sprite");
@@ -135,13 +143,38 @@ void WriteKind(JSON& doc, const Level::Object& o) {
     }
 }
 
+// A number written so that reading it back gives the same double.
+std::string Exact(double v) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+void WriteProperties(JSON& doc, const std::vector<CustomProperty>& properties) {
+    if (properties.empty()) return;
+    doc.setValue("property-count", static_cast<std::int32_t>(properties.size()));
+    for (std::size_t k = 0; k < properties.size(); ++k) {
+        const CustomProperty& p = properties[k];
+        const std::string key = "property-" + std::to_string(k);
+        doc.setValueStr(key + "-name", AsUtf8(p.name));
+        doc.setValueStr(key + "-type", PropertyTypeName(p.type));
+        switch (p.type) {
+        case CustomProperty::Type::Integer: doc.setValueStr(key + "-value", std::to_string(p.integer)); break;
+        case CustomProperty::Type::Number: doc.setValueStr(key + "-value", Exact(p.number)); break;
+        case CustomProperty::Type::Boolean: doc.setValue(key + "-value", p.boolean); break;
+        case CustomProperty::Type::Colour: doc.setValue(key + "-value", Colour(p.colour)); break;
+        default: doc.setValueStr(key + "-value", AsUtf8(p.text)); break;
+        }
+    }
+}
+
 } // namespace
 
 JSON LevelJsonTable(const Level& level) {
     const auto& assets = level.assets;
     const auto& objects = level.objects;
     JSON doc;
-    doc.setValueStr("rux-ver", c_version);
+    doc.setValueStr("rux-ver", level.usesNewestVersion() ? c_versionWithProperties : c_version);
     doc.setValue("texture-objects-count", static_cast<std::int32_t>(assets.size()));
     std::size_t j = 0;
     for (const auto& [key, asset] : assets) {
@@ -188,6 +221,7 @@ JSON LevelJsonTable(const Level& level) {
             }
         }
         WriteKind(doc, o);
+        WriteProperties(doc, o.properties);
     }
     doc.prefix.clear();
     return doc;

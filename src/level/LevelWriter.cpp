@@ -1,5 +1,6 @@
-// Writing the "#1.7" level image. Deterministic: the same level always gives the same bytes
-// (objects in name order, assets in key order, no uninitialised or address-dependent data).
+// Writing the level image, "#1.7", or "#1.8" when the level uses cell flags or custom
+// properties. Deterministic: the same level always gives the same bytes (objects in name
+// order, assets in key order, no uninitialised or address-dependent data).
 #include "level/Binary.hpp"
 #include "level/Level.hpp"
 #include "level/TextCodec.hpp"
@@ -21,7 +22,7 @@ void PutVector(std::string& out, sf::Vector2f v) {
     PutF32(out, v.y);
 }
 
-void PutPayload(std::string& out, const std::string& name, const Level::Object& o, ObjectType kind) {
+void PutPayload(std::string& out, const std::string& name, const Level::Object& o, ObjectType kind, bool newest) {
     switch (kind) {
     case ObjectType::TileMap: {
         const TileMap& m = *o.tileMap;
@@ -38,6 +39,13 @@ void PutPayload(std::string& out, const std::string& name, const Level::Object& 
             for (std::size_t y = 0; y < m.count.y; ++y)
                 PutU16(out, column && y < m.tiles[x].size() ? m.tiles[x][y] : 0);
         }
+        if (!newest) break;
+        // Only maps that use flags carry them: one byte per cell, in the order of the ids.
+        const bool withFlags = m.hasCellFlags();
+        PutU8(out, withFlags ? 1 : 0);
+        if (withFlags)
+            for (unsigned x = 0; x < m.count.x; ++x)
+                for (unsigned y = 0; y < m.count.y; ++y) PutU8(out, m.getTileFlags(x, y));
         break;
     }
     case ObjectType::Sprite: {
@@ -114,9 +122,19 @@ ObjectType DrawableKind(const Level::Object& o) {
 
 } // namespace
 
+bool Level::usesNewestVersion() const {
+    for (const auto& [name, o] : objects) {
+        if (!o.anyUsed()) continue;
+        if (!o.properties.empty()) return true;
+        if (DrawableKind(o) == ObjectType::TileMap && o.tileMap->hasCellFlags()) return true;
+    }
+    return false;
+}
+
 void Level::saveToMemory(std::string& out) const {
     out.clear();
-    SaveStr(out, c_version);
+    const bool newest = usesNewestVersion();
+    SaveStr(out, newest ? c_versionWithProperties : c_version);
 
     std::unordered_set<const AssetObject*> usedTexture, usedFont, usedFragment, usedVertex;
     for (const auto& [name, o] : objects) {
@@ -201,7 +219,8 @@ void Level::saveToMemory(std::string& out) const {
                 PutVector(out, line.end);
             }
         }
-        PutPayload(out, name, o, kind);
+        PutPayload(out, name, o, kind, newest);
+        if (newest) PutProperties(out, o.properties);
     }
 }
 

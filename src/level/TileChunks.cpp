@@ -17,10 +17,12 @@ namespace {
 constexpr float c_marginPixels = 2.f;
 
 // Writes the six vertices of tiles [first, end) of the chunk whose first tile is (x0, y0) and
-// which has `rows` rows; tiles are counted column by column.
+// which has `rows` rows; tiles are counted column by column. Empty cells and ids past the
+// atlas get six vertices on one point: they keep their place in the chunk but cover no pixel.
 void WriteTiles(const TileMap& map, unsigned x0, unsigned y0, unsigned rows, std::size_t first, std::size_t end,
                 sf::Vertex* out) {
     const std::uint16_t perRow = map.tilesPerRow();
+    const std::uint32_t cells = map.atlasCellCount();
     const float w = static_cast<float>(map.tileSize.x);
     const float h = static_cast<float>(map.tileSize.y);
     const std::uint64_t stepU = std::uint64_t(map.textureTileSize.x) + map.gap.x;
@@ -33,18 +35,33 @@ void WriteTiles(const TileMap& map, unsigned x0, unsigned y0, unsigned rows, std
         const std::size_t y = y0 + i % rows;
         // The members are public: ids missing from a short `tiles` draw as 0.
         const std::uint16_t id = x < map.tiles.size() && y < map.tiles[x].size() ? map.tiles[x][y] : 0;
+        const std::uint8_t cellFlags = map.getTileFlags(static_cast<unsigned>(x), static_cast<unsigned>(y));
         const float px = static_cast<float>(std::uint64_t(x) * map.tileSize.x);
         const float py = static_cast<float>(std::uint64_t(y) * map.tileSize.y);
+        if ((cellFlags & TileMap::Empty) || id >= cells) {
+            for (int k = 0; k < 6; ++k) out[k] = sf::Vertex({px, py}, sf::Color::Transparent, {0.f, 0.f});
+            continue;
+        }
         const std::uint16_t column = id % perRow;
         const std::uint16_t row = id / perRow;
         const float u = static_cast<float>(stepU * column);
         const float v = static_cast<float>(stepV * row);
-        out[0] = sf::Vertex({px, py}, color, {u, v});
-        out[1] = sf::Vertex({px + w, py}, color, {u + tw, v});
-        out[2] = sf::Vertex({px + w, py + h}, color, {u + tw, v + th});
-        out[3] = sf::Vertex({px, py + h}, color, {u, v + th});
-        out[4] = sf::Vertex({px, py}, color, {u, v});
-        out[5] = sf::Vertex({px + w, py + h}, color, {u + tw, v + th});
+        // The atlas corner each corner of the tile shows: flips mirror a corner's side, the
+        // diagonal flip (applied first) swaps its axes.
+        sf::Vector2f corner[4];
+        for (int k = 0; k < 4; ++k) {
+            bool right = k == 1 || k == 2, bottom = k >= 2;
+            if (cellFlags & TileMap::FlipVertical) bottom = !bottom;
+            if (cellFlags & TileMap::FlipHorizontal) right = !right;
+            if (cellFlags & TileMap::FlipDiagonal) std::swap(right, bottom);
+            corner[k] = {right ? u + tw : u, bottom ? v + th : v};
+        }
+        out[0] = sf::Vertex({px, py}, color, corner[0]);
+        out[1] = sf::Vertex({px + w, py}, color, corner[1]);
+        out[2] = sf::Vertex({px + w, py + h}, color, corner[2]);
+        out[3] = sf::Vertex({px, py + h}, color, corner[3]);
+        out[4] = sf::Vertex({px, py}, color, corner[0]);
+        out[5] = sf::Vertex({px + w, py + h}, color, corner[2]);
     }
 }
 

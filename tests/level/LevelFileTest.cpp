@@ -392,3 +392,102 @@ TEST_F(LevelFile, ParticlePoolsShareOneBudget) {
     EXPECT_NE(two.getLoadError().find("particles in all"), std::string::npos);
     EXPECT_EQ(two.objects.at("A").particleSystem->particles.size(), 600000u); // the first fits
 }
+
+namespace {
+// One property of every type, as a level author would set them.
+std::vector<CustomProperty> EveryPropertyType() {
+    std::vector<CustomProperty> all(6);
+    all[0].name = "enemy";
+    all[0].text = "slime";
+    all[1].name = "hp";
+    all[1].type = CustomProperty::Type::Integer;
+    all[1].integer = -(std::int64_t(1) << 40);
+    all[2].name = "speed";
+    all[2].type = CustomProperty::Type::Number;
+    all[2].number = 0.1;
+    all[3].name = "boss";
+    all[3].type = CustomProperty::Type::Boolean;
+    all[3].boolean = true;
+    all[4].name = "tint";
+    all[4].type = CustomProperty::Type::Colour;
+    all[4].colour = sf::Color(1, 2, 3, 4);
+    all[5].name = "door";
+    all[5].type = CustomProperty::Type::Object;
+    all[5].text = "Map";
+    return all;
+}
+
+void ExpectSameProperties(const std::vector<CustomProperty>& a, const std::vector<CustomProperty>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(a[i].sameValue(b[i])) << a[i].name;
+}
+} // namespace
+
+TEST_F(LevelFile, FlagsOrPropertiesNeedTheNewerTagAndWithoutThemTheOldBytesStay) {
+    const std::string old = EveryKind().bytes();
+    Level level;
+    ASSERT_TRUE(Load(level, old));
+    TileMap& map = *level.objects.at("Map").tileMap;
+    map.setTile(1, 0, 0, TileMap::FlipHorizontal | TileMap::FlipDiagonal);
+    const std::string flagged = Save(level);
+    EXPECT_EQ(flagged.substr(0, 8), Bytes().str("#1.8").s);
+    level.objects.at("Sprite").properties = EveryPropertyType();
+    const std::string newer = Save(level);
+
+    Level back;
+    ASSERT_TRUE(Load(back, newer));
+    EXPECT_EQ(back.objects.at("Map").tileMap->cellFlags, map.cellFlags);
+    ExpectSameProperties(back.objects.at("Sprite").properties, EveryPropertyType());
+    EXPECT_TRUE(back.objects.at("Point").properties.empty());
+    EXPECT_EQ(Save(back), newer);
+
+    // Taking both away again gives the "#1.7" file byte for byte.
+    back.objects.at("Sprite").properties.clear();
+    back.objects.at("Map").tileMap->setTile(1, 0, 0);
+    EXPECT_EQ(Hex(Save(back)), Hex(old));
+}
+
+TEST_F(LevelFile, NewestLayoutByteForByteAndDamaged) {
+    Record map;
+    map.name = "Map";
+    map.type = 1;
+    // Ids, then "flags follow" and a byte per cell, then the properties.
+    const std::string tiles = Bytes().u32(0).u32(0).u32(16).u32(16).u32(2).u32(1).u32(8).u32(8).u16(1).u16(2).s;
+    map.payload = tiles + Bytes().u8(1).u8(6).u8(8).u32(1).str("door").u8(5).str("Sprite").s;
+    Record sprite = Sprite("Sprite");
+    sprite.payload += Bytes().u32(0).s;
+    const std::string bytes = Image{"#1.8", {{3, "tex.png"}}, {map, sprite}}.bytes();
+    Level level;
+    ASSERT_TRUE(Load(level, bytes));
+    EXPECT_EQ(level.objects.at("Map").tileMap->getTileFlags(0, 0), TileMap::FlipVertical | TileMap::FlipDiagonal);
+    EXPECT_EQ(level.objects.at("Map").tileMap->getTileFlags(1, 0), TileMap::Empty);
+    ASSERT_NE(level.objects.at("Map").findProperty("door"), nullptr);
+    EXPECT_EQ(level.objects.at("Map").findProperty("door")->text, "Sprite");
+    EXPECT_EQ(Hex(Save(level)), Hex(bytes));
+
+    ErrCapture err;
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+        Level part;
+        ASSERT_FALSE(Load(part, bytes.substr(0, cut))) << cut;
+        if (part.objects.count("Map")) {
+            EXPECT_EQ(part.objects.at("Map").tileMap->cellFlags, level.objects.at("Map").tileMap->cellFlags) << cut;
+            EXPECT_EQ(part.objects.at("Map").properties.size(), 1u) << cut;
+        }
+    }
+    const struct {
+        const char* name;
+        std::string payload;
+        const char* error;
+    } bad[] = {
+        {"unknown flag layout", tiles + Bytes().u8(2).u32(0).s, "cell flag layout"},
+        {"unknown property type", tiles + Bytes().u8(0).u32(1).str("x").u8(6).u8(0).s, "unknown type"},
+        {"property count past the end", tiles + Bytes().u8(0).u32(1000).s, "property"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.name);
+        map.payload = c.payload;
+        Level broken;
+        EXPECT_FALSE(Load(broken, Image{"#1.8", {{3, "tex.png"}}, {map}}.bytes()));
+        EXPECT_NE(broken.getLoadError().find(c.error), std::string::npos) << broken.getLoadError();
+    }
+}

@@ -71,7 +71,7 @@ struct Image {
         b.str(tag).i32(static_cast<std::int32_t>(assets.size()));
         for (const auto& a : assets) b.i32(a.kind).str(a.path).u8(a.smooth).u8(a.repeated);
         b.i32(static_cast<std::int32_t>(records.size()));
-        const bool hitboxes = tag == "#1.7" || tag == "#1.6";
+        const bool hitboxes = tag == "#1.8" || tag == "#1.7" || tag == "#1.6";
         for (const auto& r : records) b.text(Encode(r, hitboxes));
         return b.s;
     }

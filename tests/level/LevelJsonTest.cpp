@@ -111,3 +111,30 @@ TEST(LevelJson, EntriesAndArrayOrder) {
     // Twelve and more objects: "objects[10]" is written between "objects[0]" and "objects[1]".
     EXPECT_LT(ours.find("\"name\":\"obj10\""), ours.find("\"name\":\"obj01\""));
 }
+
+TEST(LevelJson, CellFlagsAndPropertiesBesideTheirData) {
+    Level level;
+    Level::Object& plain = AddTileMap(level, "A", {{1, 2}});
+    Level::Object& flagged = AddTileMap(level, "B", {{1, 2}, {3, 4}});
+    flagged.tileMap->setTile(1, 1, 4, TileMap::FlipVertical | TileMap::Empty);
+    CustomProperty p;
+    p.name = "speed";
+    p.type = CustomProperty::Type::Number;
+    p.number = 0.1;
+    plain.setProperty(p);
+    p.name = "tint";
+    p.type = CustomProperty::Type::Colour;
+    p.colour = sf::Color(255, 0, 0, 255);
+    plain.setProperty(p);
+    const JSON doc = Export(level);
+    EXPECT_EQ(At(doc, "rux-ver"), "#1.8");
+    EXPECT_EQ(At(doc, "objects[0].tile-flags"), "<absent>");
+    EXPECT_EQ(At(doc, "objects[1].tile-data"), "0001000200030004");
+    EXPECT_EQ(At(doc, "objects[1].tile-flags"), "0000000a");
+    EXPECT_EQ(At(doc, "objects[0].property-count"), "2");
+    EXPECT_EQ(At(doc, "objects[0].property-0-name"), "speed");
+    EXPECT_EQ(At(doc, "objects[0].property-0-type"), "number");
+    EXPECT_EQ(At(doc, "objects[0].property-0-value"), "0.1");
+    EXPECT_EQ(At(doc, "objects[0].property-1-value"), "4278190335");
+    EXPECT_EQ(At(doc, "objects[1].property-count"), "<absent>");
+}

@@ -126,3 +126,33 @@ TEST(Model, ApplyUniformsSkipsValuesThatRunPastTheData) {
     EXPECT_EQ(render(17), (std::array<int, 3>{1, 1, 1}));
     EXPECT_EQ(Level::Uniforms::SizeOf(9), 0u);
 }
+
+TEST(Model, CustomPropertiesAreFoundReplacedAndRemovedByName) {
+    Level::Object o;
+    CustomProperty enemy;
+    enemy.name = "enemy";
+    enemy.text = "slime";
+    CustomProperty count;
+    count.name = "count";
+    count.type = CustomProperty::Type::Integer;
+    count.integer = 3;
+    o.setProperty(enemy);
+    o.setProperty(count);
+    enemy.text = "bat";
+    o.setProperty(enemy); // same name: replaced in place, order kept
+    ASSERT_EQ(o.properties.size(), 2u);
+    EXPECT_EQ(o.properties[0].text, "bat");
+    ASSERT_NE(o.findProperty("count"), nullptr);
+    EXPECT_EQ(o.findProperty("count")->integer, 3);
+    EXPECT_EQ(o.findProperty("Count"), nullptr);
+    EXPECT_TRUE(o.removeProperty("enemy"));
+    EXPECT_FALSE(o.removeProperty("enemy"));
+    EXPECT_EQ(o.properties.size(), 1u);
+    CustomProperty::Type t;
+    for (auto type : {CustomProperty::Type::Text, CustomProperty::Type::Integer, CustomProperty::Type::Number,
+                      CustomProperty::Type::Boolean, CustomProperty::Type::Colour, CustomProperty::Type::Object}) {
+        ASSERT_TRUE(PropertyTypeFromName(PropertyTypeName(type), t));
+        EXPECT_EQ(t, type);
+    }
+    EXPECT_FALSE(PropertyTypeFromName("float", t));
+}

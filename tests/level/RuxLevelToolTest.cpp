@@ -3,6 +3,7 @@
 #include <RUX.hpp>
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/System/FileInputStream.hpp>
+#include <SFML/System/MemoryInputStream.hpp>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -214,4 +215,31 @@ TEST_F(RuxLevelTool, ViewerExample) {
     const Result bad = Tool("tool/Cut.rux --frames 3", viewer);
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("tool/Cut.rux"), std::string::npos);
+}
+
+TEST_F(RuxLevelTool, NewestVersionIsShownAndResavedAsItIs) {
+    WriteAssetFiles(g_dir + "/tool/Flags");
+    rux::Level level;
+    sf::MemoryInputStream in;
+    const std::string image = EveryKind().bytes();
+    in.open(image.data(), image.size());
+    ASSERT_TRUE(level.loadFromStream(in, g_dir + "/tool/Flags"));
+    level.objects.at("Map").tileMap->setTile(0, 0, 1, rux::TileMap::FlipVertical);
+    rux::CustomProperty p;
+    p.name = "spawns";
+    p.text = "bat";
+    level.objects.at("Sprite").setProperty(p);
+    std::string bytes;
+    level.saveToMemory(bytes);
+    WriteFile(g_dir + "/tool/Flags.rux", bytes);
+
+    const Result info = Tool("info tool/Flags.rux", c_tool, false);
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("version #1.8"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Map  (flipped or empty cells)"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Sprite  (1 property)"), std::string::npos) << info.out;
+    ASSERT_EQ(Tool("resave tool/Flags.rux tool/Flags2.rux", c_tool, false).status, 0);
+    EXPECT_EQ(Hex(Slurp(g_dir + "/tool/Flags2.rux")), Hex(bytes));
+    ASSERT_EQ(Tool("json tool/Flags.rux", c_tool, false).status, 0);
+    EXPECT_NE(Slurp(g_dir + "/tool/Flags.json").find("\"objects[5].property-0-value\":\"bat\""), std::string::npos);
 }

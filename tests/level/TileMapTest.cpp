@@ -126,7 +126,7 @@ TEST(TileMap, ShortOrDamagedImportsLeaveTheMapAsItWas) {
         EXPECT_EQ(m.tiles[0][0], 42);
     }
     Bytes wrongMagic;
-    wrongMagic.text("TLM002").u32(0).u32(0);
+    wrongMagic.text("TLM009").u32(0).u32(0); // TLM002 is the version with cell flags
     Bytes huge;
     huge.text("TLM001").u32(0xFFFFFFFF).u32(0xFFFFFFFF).u16(1);
     for (const auto* bad : {&wrongMagic, &huge}) {
@@ -164,4 +164,115 @@ TEST(TileMap, DrawsTilesFromTheAtlas) {
     rt.draw(m);
     rt.display();
     EXPECT_EQ(rt.getTexture().copyToImage().getPixel(5, 5), sf::Color::Blue);
+}
+
+namespace {
+// `cell` turned as a cell with `flags` must show it: the diagonal flip (a transpose) first,
+// then the horizontal mirror, then the vertical one.
+sf::Image Oriented(const sf::Image& cell, std::uint8_t flags) {
+    const unsigned n = cell.getSize().x;
+    sf::Image out = cell;
+    if (flags & TileMap::FlipDiagonal)
+        for (unsigned x = 0; x < n; ++x)
+            for (unsigned y = 0; y < n; ++y) out.setPixel(x, y, cell.getPixel(y, x));
+    if (flags & TileMap::FlipHorizontal) out.flipHorizontally();
+    if (flags & TileMap::FlipVertical) out.flipVertically();
+    return out;
+}
+} // namespace
+
+TEST(TileMap, EachOfTheEightOrientationsDrawsPixelExact) {
+    // Cell 1 of a two-cell atlas, every texel different, so any wrong corner shows.
+    constexpr unsigned n = 8;
+    sf::Image img;
+    img.create(2 * n, n, sf::Color::Black);
+    sf::Image cell;
+    cell.create(n, n);
+    for (unsigned x = 0; x < n; ++x)
+        for (unsigned y = 0; y < n; ++y) {
+            cell.setPixel(x, y, sf::Color(sf::Uint8(30 * x + 5), sf::Uint8(30 * y + 5), 200));
+            img.setPixel(n + x, y, cell.getPixel(x, y));
+        }
+    sf::Texture atlas;
+    atlas.loadFromImage(img);
+    TileMap m(atlas);
+    m.count = {8, 1};
+    m.textureTileSize = {n, n};
+    m.ResizeBuffer();
+    for (std::uint8_t f = 0; f < 8; ++f) m.setTile(f, 0, 1, f);
+    const sf::Image out = DrawOneToOne(m);
+    for (std::uint8_t f = 0; f < 8; ++f) {
+        const sf::Image want = Oriented(cell, f);
+        for (unsigned x = 0; x < n; ++x)
+            for (unsigned y = 0; y < n; ++y)
+                ASSERT_EQ(out.getPixel(f * n + x, y), want.getPixel(x, y)) << "flags " << int(f) << " at " << x << ", " << y;
+    }
+    // Diagonal plus horizontal is a quarter turn clockwise: the top left shows the bottom left.
+    EXPECT_EQ(out.getPixel(5 * n, 0), cell.getPixel(0, n - 1));
+}
+
+TEST(TileMap, EmptyCellsAndIdsPastTheAtlasDrawNothing) {
+    sf::Image img;
+    img.create(16, 24, sf::Color::Red); // two cells per row, rows 0..2 (the last cut off)
+    sf::Texture atlas;
+    atlas.loadFromImage(img);
+    TileMap m(atlas);
+    m.textureTileSize = {8, 10};
+    m.count = {4, 1};
+    m.ResizeBuffer();
+    EXPECT_EQ(m.atlasCellCount(), 6u);
+    m.setTile(0, 0, 5);                  // the last cell, cut off at the bottom: drawn
+    m.setTile(1, 0, 6);                  // past the atlas
+    m.setTile(2, 0, 0, TileMap::Empty);  // empty whatever its id
+    m.setTile(3, 0, 4, TileMap::Empty | TileMap::FlipHorizontal);
+    m.tileSize = m.textureTileSize;
+    sf::RenderTexture rt;
+    ASSERT_TRUE(rt.create(32, 10));
+    rt.clear(sf::Color::Green);
+    rt.draw(m);
+    rt.display();
+    const sf::Image out = rt.getTexture().copyToImage();
+    EXPECT_EQ(out.getPixel(3, 2), sf::Color::Red);
+    for (unsigned x : {8u, 12u, 16u, 20u, 24u, 31u}) EXPECT_EQ(out.getPixel(x, 5), sf::Color::Green) << x;
+    // Clearing the flag brings the cell back.
+    m.setTile(2, 0, 0);
+    rt.clear(sf::Color::Green);
+    rt.draw(m);
+    rt.display();
+    EXPECT_EQ(rt.getTexture().copyToImage().getPixel(20, 5), sf::Color::Red);
+}
+
+TEST(TileMap, CellFlagsFollowResizeCopiesAndTileFiles) {
+    TileMap m;
+    m.count = {2, 1};
+    m.ResizeBuffer();
+    m.setTile(0, 0, 1, TileMap::FlipDiagonal | TileMap::FlipVertical | 0xF0); // unknown bits dropped
+    m.setTile(1, 0, 258, TileMap::Empty);
+    EXPECT_EQ(m.getTileFlags(0, 0), TileMap::FlipDiagonal | TileMap::FlipVertical);
+    EXPECT_EQ(m.getTileFlags(9, 0), 0);
+    const TileMap copy(m);
+    EXPECT_EQ(copy.cellFlags, m.cellFlags);
+
+    ASSERT_TRUE(m.saveToFile("flags.tlm"));
+    EXPECT_EQ(Hex(ReadFile("flags.tlm")), "54 4C 4D 30 30 32 02 00 00 00 01 00 00 00 01 00 02 01 06 08");
+    TileMap back;
+    ASSERT_TRUE(back.loadFromFile("flags.tlm"));
+    EXPECT_EQ(back.tiles, m.tiles);
+    EXPECT_EQ(back.cellFlags, m.cellFlags);
+    // The legacy layout has no room for flags: refused rather than silently dropped.
+    std::string error;
+    EXPECT_FALSE(m.saveToFile("flags.tmap", &error));
+    EXPECT_NE(error.find(".tlm"), std::string::npos);
+    // A truncated flag block leaves the map as it was.
+    std::string bytes = ReadFile("flags.tlm");
+    EXPECT_FALSE(back.loadFromMemory(std::string_view(bytes).substr(0, bytes.size() - 1), true, &error));
+    EXPECT_EQ(back.getTileFlags(1, 0), TileMap::Empty);
+
+    // The old setTile clears the flags; resizing keeps those both sizes share.
+    m.setTile(1, 0, 7);
+    EXPECT_EQ(m.getTileFlags(1, 0), 0);
+    m.count = {1, 3};
+    m.ResizeBuffer();
+    EXPECT_EQ(m.cellFlags, (std::vector<std::vector<std::uint8_t>>{{6, 0, 0}}));
+    EXPECT_FALSE(TileMap().hasCellFlags());
 }

@@ -97,7 +97,14 @@ int Info(const std::string& file) {
         else if (o.camera) p = o.camera->getCenter();
         char pos[64];
         std::snprintf(pos, sizeof pos, "%.2f, %.2f", p.x, p.y);
-        std::printf("  %-12s %5d  %-24s %s\n", KindName(o), o.zOrder, pos, name.c_str());
+        // What only "#1.8" can hold, so that a reader sees why the file has that tag.
+        std::string extra;
+        if (o.tileMap && o.tileMap->hasCellFlags()) extra += "flipped or empty cells";
+        if (!o.properties.empty())
+            extra += (extra.empty() ? "" : ", ") + std::to_string(o.properties.size()) +
+                     (o.properties.size() == 1 ? " property" : " properties");
+        if (!extra.empty()) extra = "  (" + extra + ")";
+        std::printf("  %-12s %5d  %-24s %s%s\n", KindName(o), o.zOrder, pos, name.c_str(), extra.c_str());
     }
     WarnMissing(file, level);
     return 0;
