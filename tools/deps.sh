@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-firacode fonts-open-sans
   libavcodec-dev libavformat-dev libswscale-dev libavutil-dev ffmpeg
   xvfb xauth xdotool imagemagick
+  dpkg-dev lintian desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl strace
 )
 
 missing=()

@@ -13,6 +13,7 @@
 #include "env/LL.hpp"
 #include "env/Shortcuts.hpp"
 #include "env/Themes.hpp"
+#include "env/UserDirs.hpp"
 #include "platform/Platform.hpp"
 #include "script/LuaScript.hpp"
 
@@ -36,7 +37,7 @@ App::App() : tessly(std::make_unique<TesslyDialogs>()) {
 App::~App() {
     LuaScript::ClearScene(&scene);
     std::error_code ec;
-    fs::remove(c_heartbeatFile, ec);
+    fs::remove(ActiveUserDirs().heartbeatFile(), ec);
     if (ImGui::GetCurrentContext()) {
         platform::Shutdown();
         ImGui::DestroyContext();
@@ -60,7 +61,7 @@ bool App::Start(const fs::path& project, bool fromCommandLine, sf::Clock& clock,
     sf::Image logo;
     const std::string logoBytes = InternalResource::getResource(107);
     if (logoBytes.empty() || !logo.loadFromMemory(logoBytes.data(), logoBytes.size())) {
-        sf::err() << "Cannot start: the logo " << InternalResource::getPath(107) << " is missing or unreadable."
+        sf::err() << "Cannot start: the logo " << InternalResource::getFile(107).string() << " is missing or unreadable."
                   << std::endl;
         return false;
     }
@@ -142,7 +143,7 @@ bool App::Start(const fs::path& project, bool fromCommandLine, sf::Clock& clock,
         CheckForUpdatesNow(false);
 
     std::error_code ec;
-    for (const char* dir : {"Projects", "Backups", "Cache", "Cache/Thumbnails"})
+    for (const fs::path& dir : {fs::path("Projects"), fs::path("Backups"), ActiveUserDirs().thumbnails()})
         fs::create_directories(dir, ec);
 
     const bool restart = app();
@@ -243,12 +244,12 @@ void App::Heartbeat() {
         return;
     heartbeatClock.restart();
     fs::path project;
-    if (TakeFocusRequest(c_focusRequestFile, project)) {
+    if (TakeFocusRequest(ActiveUserDirs().focusRequestFile(), project)) {
         platform::BringToFront(window);
         if (!project.empty())
             OpenHandedProject(project);
     }
-    WriteHeartbeat(c_heartbeatFile);
+    WriteHeartbeat(ActiveUserDirs().heartbeatFile());
 }
 
 void App::OpenHandedProject(const fs::path& project) {

@@ -2,6 +2,7 @@
 
 #include "editor/InternalResource.hpp"
 #include "env/LL.hpp"
+#include "env/UserDirs.hpp"
 #include "level/FileIO.hpp"
 
 #include <imgui.h>
@@ -21,7 +22,7 @@ std::string App::PanelTitle(int index) {
 }
 
 std::string App::LayoutFile(int layout) {
-    return LL::get().english(LL::arrayKey("WindowLayout[]", layout)) + ".ini";
+    return (ActiveUserDirs().config / (LL::get().english(LL::arrayKey("WindowLayout[]", layout)) + ".ini")).string();
 }
 
 std::string WindowIdentity(const std::string& name) {

@@ -33,15 +33,6 @@ ModeChoice SelectMode(const std::vector<std::string>& args, const fs::path& laun
     return choice;
 }
 
-bool setWorkingDirectory() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec || exe.empty())
-        return false;
-    fs::current_path(exe.parent_path(), ec);
-    return !ec;
-}
-
 InstanceState CheckInstance(const fs::path& heartbeat, std::time_t now) {
     std::error_code ec;
     const auto written = fs::last_write_time(heartbeat, ec);

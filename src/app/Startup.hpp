@@ -1,6 +1,6 @@
 #pragma once
 // What runs before any window exists: choosing between the editor and the command-line
-// tools, the working directory, and keeping one editor per installation folder.
+// tools, and keeping one editor per installation folder (env/UserDirs chooses the folders).
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -20,10 +20,6 @@ struct ModeChoice {
 // folder or a ".rux" file names a project, resolved against launchDir; none opens the
 // editor without a project; anything else runs the command-line tools.
 ModeChoice SelectMode(const std::vector<std::string>& args, const std::filesystem::path& launchDir);
-
-// Makes the executable's folder the working directory; false (and nothing changed) when
-// its path cannot be found.
-bool setWorkingDirectory();
 
 enum class InstanceState {
     Missing,  // no heartbeat file
@@ -50,9 +46,6 @@ bool WriteFocusRequest(const std::filesystem::path& file, const std::filesystem:
 bool TakeFocusRequest(const std::filesystem::path& file, std::filesystem::path& project);
 // The one line a second start prints about where its request went.
 std::string HandOverLine(const std::filesystem::path& project);
-
-inline constexpr const char* c_heartbeatFile = "pdo.pdo";
-inline constexpr const char* c_focusRequestFile = "pdo";
 
 } // namespace rux
 

@@ -3,6 +3,7 @@
 // from the icon sheet, images as thumbnails; the user walks the folders, drags files onto the
 // main view ("createobj") and picks files for the dialogs. Entries and thumbnails are gathered
 // by a FolderLoader on its own thread; the textures are made here, on the main thread.
+#include "env/UserDirs.hpp"
 #include "files/ChosenFile.hpp"
 #include "files/FolderLoader.hpp"
 #include "env/InputEvent.hpp"
@@ -74,8 +75,8 @@ public:
     // The file picked last (Open and Delete events, drags).
     ChosenFile chosen;
     bool showImages = true;
-    // Where thumbnails are cached, relative to the working directory.
-    std::filesystem::path cacheFolder = "Cache/Thumbnails";
+    // Where thumbnails are cached (the cache folder start-up chose).
+    std::filesystem::path cacheFolder = ActiveUserDirs().thumbnails();
     // Images with a larger side get no thumbnail; 0 asks the graphics driver on first use.
     unsigned maxTextureSize = 0;
 
