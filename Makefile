@@ -10,7 +10,7 @@ REL := build/release
 DBG := build/asan
 FUZ := build/fuzz
 
-.PHONY: run test deps build build-test build-fuzz fuzz bench clean
+.PHONY: run test deps build build-test build-fuzz fuzz bench deb clean
 
 deps:
 	@bash tools/deps.sh
@@ -46,6 +46,12 @@ test: build-test build-fuzz
 
 fuzz: build-fuzz
 	FUZZ_SECONDS=$${FUZZ_SECONDS:-60} bash tools/run-fuzz.sh $(FUZ)
+
+# The Debian package of the editor from the release build, checked by lintian (errors fail).
+deb: deps $(REL)/build.ninja
+	cmake --build $(REL) -j $(JOBS) --target rux rux-level linux_files
+	cd $(REL) && cpack -G DEB
+	lintian --fail-on error $(REL)/package/rux_*.deb
 
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUX_BENCH=ON

@@ -9,6 +9,8 @@
 #include <SFML/Window/Keyboard.hpp>
 #include <SFML/Window/Mouse.hpp>
 
+using rux::InputEvent;
+
 namespace {
 
 constexpr int c_objects = 10'000;
@@ -17,6 +19,7 @@ rux_bench::SpriteGrid& Level10k() { return rux_bench::SharedSpriteGrid(c_objects
 
 rux::SceneInput Input(sf::Vector2i pixel) {
     rux::SceneInput input;
+    input.events = &InputEvent::Get();
     input.viewFocused = input.viewHovered = true;
     input.viewRect = {0, 0, 4000, 4000};
     input.mousePixel = pixel;

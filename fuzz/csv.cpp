@@ -7,6 +7,8 @@
 #include <streambuf>
 #include <string_view>
 
+using rux::LL;
+
 namespace {
 // Missing-translation reports would flood the fuzzer's output.
 struct NullBuffer : std::streambuf {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+using rux::JSON;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     JSON doc;
     doc.loadFromMemory(std::string_view(reinterpret_cast<const char*>(data), size));

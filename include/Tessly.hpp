@@ -53,21 +53,23 @@ namespace tyu
     class Frame : public sf::Drawable
     {
     public:
+        // An empty frame.
         Frame();
 
         // Returns true when the whole file was read. A stream without the frame magic leaves the
         // frame as it was; one that ends early keeps the shapes read before the end.
         bool loadFromStream(sf::InputStream& stream);
+        // The same from a file.
         bool loadFromFile(const std::string& path);
 
         // Texture coordinates of every shape become the texture's full rectangle.
         void setTexture(const sf::Texture* texture);
-        const sf::Texture* getTexture() const { return m_texture; }
+        const sf::Texture* getTexture() const { return m_texture; } // the texture set, or null
 
-        unsigned getWidth() const { return m_width; }
-        unsigned getHeight() const { return m_height; }
-        std::size_t getShapeCount() const { return m_vertices.getVertexCount() / 6; }
-        const sf::VertexArray& getVertices() const { return m_vertices; }
+        unsigned getWidth() const { return m_width; }   // the source picture's width, pixels
+        unsigned getHeight() const { return m_height; } // the source picture's height, pixels
+        std::size_t getShapeCount() const { return m_vertices.getVertexCount() / 6; } // shapes held
+        const sf::VertexArray& getVertices() const { return m_vertices; }            // six per shape
 
         // Draws the first `count` shapes (all of them by draw()).
         void drawShapes(sf::RenderTarget& target, sf::RenderStates states, std::size_t count) const;
@@ -90,15 +92,19 @@ namespace tyu
         // Same rules as Frame::loadFromStream; a video that ends early keeps its whole frames
         // and the shapes of the frame it ended in.
         bool loadFromStream(sf::InputStream& stream);
+        // The same from a file.
         bool loadFromFile(const std::string& path);
+        // Texture coordinates of every shape of every frame become the texture's full rectangle.
         void setTexture(const sf::Texture* texture);
-        const sf::Texture* getTexture() const { return m_texture; }
+        const sf::Texture* getTexture() const { return m_texture; } // the texture set, or null
 
-        unsigned getWidth() const { return m_width; }
-        unsigned getHeight() const { return m_height; }
-        sf::Uint16 getFrameCount() const { return m_frameCount; }
+        unsigned getWidth() const { return m_width; }   // the source pictures' width, pixels
+        unsigned getHeight() const { return m_height; } // the source pictures' height, pixels
+        sf::Uint16 getFrameCount() const { return m_frameCount; } // frames held
+        // The vertices of frame `index` (< getFrameCount()), six per shape.
         const sf::VertexArray& getFrame(std::size_t index) const { return m_frames[index]; }
 
+        // Draws frame `index`; an index past the last frame draws nothing.
         void drawFrame(sf::RenderTarget& target, const sf::RenderStates& states, std::size_t index) const;
 
     private:
@@ -114,25 +120,27 @@ namespace tyu
     class FrameAnimator : public sf::Drawable, public sf::Transformable
     {
     public:
+        // Whether advance moves the play time on.
         enum State : sf::Uint8 { Stopped = 0, Playing = 2 };
 
-        void setAnimation(const FrameAnimation* animation) { m_animation = animation; }
-        const FrameAnimation* getAnimation() const { return m_animation; }
-        void setFramesPerSecond(sf::Uint8 fps) { m_fps = fps; }
-        sf::Uint8 getFramesPerSecond() const { return m_fps; }
-        void setLoop(bool loop) { m_loop = loop; }
-        bool getLoop() const { return m_loop; }
+        void setAnimation(const FrameAnimation* animation) { m_animation = animation; } // not owned; null shows nothing
+        const FrameAnimation* getAnimation() const { return m_animation; }              // the animation played
+        void setFramesPerSecond(sf::Uint8 fps) { m_fps = fps; }   // play speed (10 by default)
+        sf::Uint8 getFramesPerSecond() const { return m_fps; }    // play speed
+        void setLoop(bool loop) { m_loop = loop; }                // start over after the last frame
+        bool getLoop() const { return m_loop; }                   // whether it starts over
 
         // From frame 0.
         void play();
+        // Back to frame 0, stopped.
         void stop();
         // Shows the frame and sets the play time to match it.
         void setFrame(sf::Uint16 frame);
         // Moves the play time on; past the last frame it loops or stops on the last frame.
         void advance(sf::Time elapsed);
 
-        State getState() const { return m_state; }
-        sf::Uint16 getFrame() const { return m_frame; }
+        State getState() const { return m_state; }       // playing or stopped
+        sf::Uint16 getFrame() const { return m_frame; }   // the frame shown
 
     protected:
         void draw(sf::RenderTarget& target, sf::RenderStates states) const override;

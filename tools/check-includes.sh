@@ -15,13 +15,15 @@ level:
 ddd:
 generator: ddd
 package: level
+tiled: level
 env: level
 platform:
 editor: level env platform
+panels: level env platform editor
 files: level ddd generator env platform editor
 script: level env platform editor
 code: level env platform editor script
-app: level ddd generator package env platform editor files script code
+app: level ddd generator package tiled env platform editor panels files script code
 TABLE
 
 # Angle-bracket headers beyond the C++ standard library (names without a dot) and the POSIX
@@ -29,7 +31,7 @@ TABLE
 read -r -d '' SYSTEM <<'TABLE'
 level: SFML
 ddd: SFML epoxy X11
-generator: SFML epoxy X11 stb
+generator: SFML epoxy X11 stb libavcodec libavformat libavutil libswscale
 TABLE
 
 declare -A allowed system

@@ -6,10 +6,13 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config clang-14 libclang-rt-14-dev
   libsfml-dev libimgui-dev liblua5.4-dev libstb-dev libepoxy-dev libfreetype-dev libssl-dev
+  libpugixml-dev zlib1g-dev libzstd-dev nlohmann-json3-dev tiled zstd fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libgl-dev libgl1-mesa-dri mesa-utils
   fonts-firacode fonts-open-sans
+  libavcodec-dev libavformat-dev libswscale-dev libavutil-dev ffmpeg
   xvfb xauth xdotool imagemagick
+  dpkg-dev lintian desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl strace
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "app/DragDrop.hpp"
 #include "app/ErrorLogs.hpp"
 #include "app/Layout.hpp"
+#include "app/PathInput.hpp"
 #include "app/Startup.hpp"
 #include "editor/Constants.hpp"
 #include "editor/InternalResource.hpp"
@@ -12,6 +13,7 @@
 #include "env/LL.hpp"
 #include "env/Shortcuts.hpp"
 #include "env/Themes.hpp"
+#include "env/UserDirs.hpp"
 #include "platform/Platform.hpp"
 #include "script/LuaScript.hpp"
 
@@ -35,7 +37,7 @@ App::App() : tessly(std::make_unique<TesslyDialogs>()) {
 App::~App() {
     LuaScript::ClearScene(&scene);
     std::error_code ec;
-    fs::remove(c_heartbeatFile, ec);
+    fs::remove(ActiveUserDirs().heartbeatFile(), ec);
     if (ImGui::GetCurrentContext()) {
         platform::Shutdown();
         ImGui::DestroyContext();
@@ -59,7 +61,7 @@ bool App::Start(const fs::path& project, bool fromCommandLine, sf::Clock& clock,
     sf::Image logo;
     const std::string logoBytes = InternalResource::getResource(107);
     if (logoBytes.empty() || !logo.loadFromMemory(logoBytes.data(), logoBytes.size())) {
-        sf::err() << "Cannot start: the logo " << InternalResource::getPath(107) << " is missing or unreadable."
+        sf::err() << "Cannot start: the logo " << InternalResource::getFile(107).string() << " is missing or unreadable."
                   << std::endl;
         return false;
     }
@@ -141,7 +143,7 @@ bool App::Start(const fs::path& project, bool fromCommandLine, sf::Clock& clock,
         CheckForUpdatesNow(false);
 
     std::error_code ec;
-    for (const char* dir : {"Projects", "Backups", "Cache", "Cache/Thumbnails"})
+    for (const fs::path& dir : {fs::path("Projects"), fs::path("Backups"), ActiveUserDirs().thumbnails()})
         fs::create_directories(dir, ec);
 
     const bool restart = app();
@@ -222,7 +224,7 @@ bool App::IsQueued(PopUpState state) const {
 void App::ProcessEvents() {
     InputEvent& input = InputEvent::Get();
     sf::Event event;
-    while (window.pollEvent(event)) {
+    while (platform::PollEvent(window, event)) {
         platform::ProcessEvent(event);
         if (event.type == sf::Event::Closed) {
             // Nothing to lose while no project is open; otherwise the exit prompt decides.
@@ -241,12 +243,26 @@ void App::Heartbeat() {
     if (heartbeatClock.getElapsedTime() <= sf::seconds(1))
         return;
     heartbeatClock.restart();
-    std::error_code ec;
-    if (fs::exists(c_focusRequestFile, ec)) {
-        fs::remove(c_focusRequestFile, ec);
-        window.requestFocus();
+    fs::path project;
+    if (TakeFocusRequest(ActiveUserDirs().focusRequestFile(), project)) {
+        platform::BringToFront(window);
+        if (!project.empty())
+            OpenHandedProject(project);
     }
-    WriteHeartbeat(c_heartbeatFile);
+    WriteHeartbeat(ActiveUserDirs().heartbeatFile());
+}
+
+void App::OpenHandedProject(const fs::path& project) {
+    std::error_code ec;
+    const ProjectTarget target = ResolveProjectPath(project);
+    if (projectPaths.open() && fs::equivalent(target.folder, projectPaths.folder, ec))
+        return;  // already open: coming to the front is all it takes
+    // As when another project is picked from the File menu: the exit prompt asks about
+    // unsaved changes first, then the editor starts again with the project.
+    projectToOpen = project;
+    restartRequested = true;
+    if (!IsQueued(ExitPrompt))
+        popUpQueue.push_back(ExitPrompt);
 }
 
 void App::HandleEscape() {
@@ -294,7 +310,20 @@ bool App::app() {
         InputEvent::Get().ClearEdges();
         const std::uint64_t eventsBefore = platform::EventCount();
         ProcessEvents();
-        NoteFrameActivity(platform::EventCount() != eventsBefore);
+        bool dropped = false;
+        for (platform::DroppedFiles& drop : platform::TakeDroppedFiles()) {
+            // An image let go over a path field that takes images goes into the field.
+            if (drop.paths.size() == 1 &&
+                DropOnImageField(static_cast<float>(drop.position.x), static_cast<float>(drop.position.y), drop.paths[0]))
+                continue;
+            if (!DragDrop::get().accepting)
+                continue;
+            dropped = true;
+            desktopDropPoint = drop.position;
+            for (std::string& path : drop.paths)
+                DragDrop::get().entries.push_back({0, std::move(path)});
+        }
+        NoteFrameActivity(dropped || platform::EventCount() != eventsBefore);
 
         while (!DragDrop::get().entries.empty()) {
             DragDrop::Entry entry = std::move(DragDrop::get().entries.front());
@@ -354,6 +383,7 @@ bool App::app() {
             StartCameraExport();
         PopUp();
         scripts.Frame();
+        ShowScriptFailure();
         NoteFrameActivity(false);
 
         if (!window.isOpen())

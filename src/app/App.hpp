@@ -13,11 +13,12 @@
 #include "app/TileMapLines.hpp"
 #include "code/CodeEditor.hpp"
 #include "editor/PopUpState.hpp"
-#include "editor/Properties.hpp"
 #include "editor/Scene.hpp"
 #include "editor/SceneGizmo.hpp"
 #include "editor/TransformType.hpp"
 #include "editor/UndoSystem.hpp"
+#include "panels/Properties.hpp"
+#include "panels/SceneTree.hpp"
 #include "env/AppSettings.hpp"
 #include "env/UpdateCheck.hpp"
 #include "files/Files.hpp"
@@ -58,6 +59,9 @@ float MenuBarHeight(float displayHeight);
 // panels that touched still touch and the outer ones reach the border. Rects of size 0 (not in
 // the layout) stay so.
 PanelRects ScalePanels(const PanelRects& rects, const sf::FloatRect& area);
+// One more rect of the same layout (the code editors' place) scaled as ScalePanels scales
+// `rects`; a rect of size 0 stays so.
+PanelRect ScaleWithPanels(const PanelRects& rects, const PanelRect& rect, const sf::FloatRect& area);
 // The place of each closed panel goes to an open one that shares a whole side with it (again,
 // until none is left), so that the open panels still cover what the layout covers.
 PanelRects GiveClosedPlaces(PanelRects rects, const std::array<bool, 5>& open);
@@ -120,7 +124,8 @@ public:
     // level as the user's run: the error output goes to the script log, the run is one undo
     // step, and with the repeat setting on it repeats every frame until disarmed, taking its
     // text from `current` each frame when given (false from it disarms, e.g. the window is gone).
-    void RunScript(std::string_view source, std::string_view chunkName, ScriptRunner::TextSource current = {});
+    void RunScript(std::string_view source, std::string_view chunkName, ScriptRunner::TextSource current = {},
+                   std::string owner = {});
     const ProjectPaths& project() const { return projectPaths; }
 
     // --- code editors (AppCodeEditors.cpp) ------------------------------------------------------
@@ -167,6 +172,8 @@ private:
     int settleFrames = 3;
     std::vector<PopUpState> queueSeen;
     void Heartbeat();
+    // A second start handed over `project`: opened after the unsaved-changes prompt.
+    void OpenHandedProject(const std::filesystem::path& project);
     void SwitchLayoutIfAsked();
     void HandleEscape();
     void ToggleFullscreen();
@@ -266,11 +273,15 @@ private:
 
     // --- properties panel (editor/Properties*.cpp): drawn by Panels() in its window --------
     Properties properties{scene};
+    SceneTree sceneTree{scene};
 
     // --- scripts (AppScripts.cpp): the Scripts menu and the run window ----------------------
     void ScriptsMenu();
     void ScriptWindows();
     void RunScriptFile();
+    // A failed run's line and message go to the code editor that ran the script.
+    void ShowScriptFailure();
+    int scriptFailuresShown = 0;
     ScriptRunner scripts{scene};
     bool runScriptOpen = false;
     std::string runScriptPath;
@@ -314,10 +325,14 @@ private:
     void CannotOpenDialog();
     void AddExtItemDialog();
     void CopyFilesDialog();
+    // Opens the first copied file the main view knows as if dragged there from the files panel.
+    void OpenDroppedCopy(const std::vector<std::filesystem::path>& placed);
     void NewFolderDialog();
     void ExportAssetDialog();
     void ImportTileMapStartStep();
     void ImportTileMapDialog();
+    void ImportMapDialog();   // DialogTiledMap.cpp
+    void ExportMapDialog();
     void FindDialog();
     void CloseFind();
     // The folder the files panel shows; the project folder while there is no files panel.
@@ -338,6 +353,7 @@ private:
     // Where exported items go and tile maps are imported from; the project folder on opening.
     std::string exportLocation;
     std::string importLocation;
+    std::string mapLocation;  // the Tiled map to import or export
     // The path last dropped on the properties panel's tile section, relative to the folder.
     std::string tileMapDropPath;
     std::string copyFilesDestination;
@@ -371,6 +387,9 @@ private:
 
     std::string appTitle = "RUX";
     std::vector<std::string> droppedFiles;
+    // Where files from the desktop were let go, in window coordinates: once copied, the first
+    // of them is opened there as if dragged from the files panel.
+    sf::Vector2i desktopDropPoint{-1, -1};
 
     // Panel places of the last frame.
     std::array<PanelRect, c_panelCount> panelRects{};
@@ -405,6 +424,11 @@ private:
     void CloseCodeEditorDialog();
     void SaveCodeAsDialog();
     std::vector<std::unique_ptr<CodeEditor>> codeEditors;
+    // Where code editors go: the layout's place for code ("###CodeEditors", in layout units
+    // like layoutRects; empty when it has none), else over the main view.
+    sf::FloatRect CodeEditorArea() const;
+    PanelRect codeLayoutRect{};
+    sf::FloatRect codeArea;  // where they were sent last frame
     int focusedCodeEditor = -1;  // the editor that last had focus
     int codeEditorCounter = 0;
     int codeTabRequest = -2;     // the window a tab click brings to the front: -1 main view

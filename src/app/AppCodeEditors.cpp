@@ -3,6 +3,7 @@
 #include "app/App.hpp"
 #include "app/DialogButtons.hpp"
 
+#include "env/InputEvent.hpp"
 #include "env/LL.hpp"
 
 #include <imgui.h>
@@ -49,35 +50,52 @@ bool App::AnyCodeEditorChanged() const {
     return std::any_of(codeEditors.begin(), codeEditors.end(), [](const auto& e) { return e->hasUnsavedChanges(); });
 }
 
-void App::UpdateCodeEditors() {
+sf::FloatRect App::CodeEditorArea() const {
+    // A layout with a place for code puts the editors there, beside the level.
+    const PanelRect code = ScaleWithPanels(layoutRects, codeLayoutRect, DockArea());
+    if (code.size.x >= 1 && code.size.y >= 1)
+        return {code.position, code.size};
     PanelRect mainRect = panelRects[0];
     if (mainRect.size.x < 1 || mainRect.size.y < 1) {
         // The main view was never shown: the whole dock space.
-        const sf::FloatRect dock = DockArea();
-        mainRect = {{dock.left, dock.top}, {dock.width, dock.height}};
+        return DockArea();
     }
+    return {mainRect.position, mainRect.size};
+}
+
+void App::UpdateCodeEditors() {
+    const sf::FloatRect area = CodeEditorArea();
+    // The place moved with the window, the layout or the panels: every editor goes there again.
+    const bool replace = area != codeArea;
+    codeArea = area;
     for (std::size_t i = 0; i < codeEditors.size(); ++i) {
         CodeEditor& editor = *codeEditors[i];
-        editor.area = {mainRect.position, mainRect.size};
+        editor.area = area;
+        editor.placeRequest = editor.placeRequest || replace;
         editor.tabRow = [this, i] { CodeTabs(static_cast<int>(i)); };
         if (codeTabRequest == static_cast<int>(i)) {
             editor.focusRequest = true;
             codeTabRequest = -2;
         }
         bool run = false;
-        editor.Update(settings.menuScale, popUpQueue, run);
+        editor.Update(InputEvent::Get(), settings.menuScale, popUpQueue, run);
         if (editor.focused)
             focusedCodeEditor = static_cast<int>(i);
         if (run) {
+            editor.ClearError();
             // A repeated run follows the text as it is edited, until its window closes.
-            RunScript(editor.getSource(), editor.tabLabel(), [this, title = editor.title()](std::string& text) {
-                for (const auto& e : codeEditors)
-                    if (e->open && e->title() == title) {
-                        text = e->getSource();
-                        return true;
-                    }
-                return false;
-            });
+            RunScript(
+                editor.getSource(), editor.tabLabel(),
+                [this, title = editor.title()](std::string& text) {
+                    for (const auto& e : codeEditors)
+                        if (e->open && e->title() == title) {
+                            text = e->getSource();
+                            return true;
+                        }
+                    return false;
+                },
+                editor.title());
+            ShowScriptFailure();
         }
         if (!editor.errorText.empty()) {
             scene.errorText += editor.errorText;

@@ -4,6 +4,7 @@
 #include "app/DialogButtons.hpp"
 #include "app/DialogTessly.hpp"
 
+#include "env/InputEvent.hpp"
 #include "env/LL.hpp"
 #include "package/PackageWriter.hpp"
 
@@ -18,7 +19,7 @@ namespace rux {
 fs::path App::FilesCurrentFolder() const { return files.started() ? files.currentFolder() : scene.projectFolder; }
 
 void App::FilesPanel() {
-    const FilesEvent event = files.Update(settings.menuScale);
+    const FilesEvent event = files.Update(InputEvent::Get(), settings.menuScale);
     switch (event.kind) {
     case FilesEvent::Kind::Open:
         chosenFile = files.chosen;

@@ -87,6 +87,9 @@ void App::FileMenu() {
     }
     if (ImGui::MenuItem(LL::ind("fileMenu[]", 4).c_str(), nullptr, false, open))
         PrepareSavePackage();
+    for (int i : {7, 8})
+        if (ImGui::MenuItem(LL::ind("fileMenu[]", i).c_str(), nullptr, false, open))
+            popUpQueue.push_back(i == 7 ? ImportMap : ExportMap);
     if (ImGui::MenuItem(LL::ind("fileMenu[]", 5).c_str(), ShortcutName(ActionShortcut::Save).c_str(), false, open))
         SaveFromMenu();
     if (ImGui::MenuItem(LL::ind("fileMenu[]", 6).c_str(), "Escape"))

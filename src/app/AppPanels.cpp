@@ -1,6 +1,7 @@
 // The menu bar area and the five main panels. Their contents come from the scene, files,
 // properties and history code; here they are placed and kept in step with the layout.
 #include "app/App.hpp"
+#include "panels/History.hpp"
 
 #include "env/LL.hpp"
 #include "env/Shortcuts.hpp"
@@ -73,7 +74,7 @@ void App::Panels() {
             DrawProperties();
         else if (i == 4)
             // A click on a redo entry redoes everything up to it.
-            if (const std::int32_t redo = undo.DrawHistory(); redo > 0)
+            if (const std::int32_t redo = DrawHistory(undo); redo > 0)
                 for (const std::int32_t until = undo.getRedoStepCount() - redo; undo.getRedoStepCount() > until;)
                     if (ProcessUndoRedoStep(true) == 0) break;
         ImGui::End();

@@ -37,6 +37,8 @@ ImVec2 DialogSize(PopUpState state, int levelSelectScreen, float scale) {
     case CannotOpen: size = {330, 100}; break;
     case ExportAsset: size = {430, 120}; break;
     case ImportTileMap: size = {430, 120}; break;
+    case ImportMap:
+    case ExportMap: size = {480, 120}; break;
     case AddExtItem: size = {530, 140}; break;
     case CopyFiles: size = {530, 150}; break;
     case NewFolder: size = {530, 150}; break;
@@ -131,6 +133,8 @@ void App::PopUp() {
     case CannotOpen: CannotOpenDialog(); break;
     case ExportAsset: ExportAssetDialog(); break;
     case ImportTileMap: ImportTileMapDialog(); break;
+    case ImportMap: ImportMapDialog(); break;
+    case ExportMap: ExportMapDialog(); break;
     case AddExtItem: AddExtItemDialog(); break;
     case CopyFiles: CopyFilesDialog(); break;
     case NewFolder: NewFolderDialog(); break;

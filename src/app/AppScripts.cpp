@@ -22,9 +22,20 @@ void ReadOnlyText(const char* id, const std::string& text) {
 
 } // namespace
 
-void App::RunScript(std::string_view source, std::string_view chunkName, ScriptRunner::TextSource current) {
+void App::RunScript(std::string_view source, std::string_view chunkName, ScriptRunner::TextSource current,
+                    std::string owner) {
     scripts.limits.seconds = settings.scriptTimeLimit;
-    scripts.Run(source, chunkName, std::move(current));
+    scripts.Run(source, chunkName, std::move(current), std::move(owner));
+}
+
+void App::ShowScriptFailure() {
+    if (scripts.failureCount() == scriptFailuresShown)
+        return;
+    scriptFailuresShown = scripts.failureCount();
+    const ScriptRunner::Failure& failure = scripts.failure();
+    for (const auto& editor : codeEditors)
+        if (editor->open && editor->title() == failure.owner)
+            editor->ShowError(failure.line, failure.message);
 }
 
 void App::RunScriptFile() {

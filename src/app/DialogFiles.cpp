@@ -4,7 +4,9 @@
 #include "app/App.hpp"
 #include "app/DialogButtons.hpp"
 #include "app/PathInput.hpp"
+#include "app/ViewControl.hpp"
 #include "env/LL.hpp"
+#include "files/FileType.hpp"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>
@@ -80,6 +82,8 @@ CopyReport CopyFilesInto(const std::vector<std::string>& files, const fs::path& 
             ++report.skipped;
         else
             ++report.copied;
+        if (why.empty())
+            report.placed.push_back(destination / name);
     }
     return report;
 }
@@ -127,12 +131,29 @@ void App::CopyFilesDialog() {
         droppedFiles.clear();
         files.Refresh();
         ClosePopUp();
+        OpenDroppedCopy(report.placed);
         return;
     }
     ImGui::SameLine();
     if (ImGui::Button(ll.lookup("Cancel").c_str(), {-1, 0}) || DialogEscape()) {
         droppedFiles.clear();
         ClosePopUp();
+    }
+}
+
+void App::OpenDroppedCopy(const std::vector<fs::path>& placed) {
+    const sf::Vector2i point = desktopDropPoint;
+    desktopDropPoint = {-1, -1};
+    for (const fs::path& file : placed) {
+        const FileType type = EntryKindOf(file.filename().string(), false).type;
+        // Files the main view would not open (texts, unknown kinds) stay where they were copied.
+        if (type == FileType::Folder || type == FileType::Text)
+            continue;
+        chosenFile = {file.parent_path(), file.filename().string(), type};
+        const bool onView = mainViewState.viewRect.contains(sf::Vector2f(point));
+        OpenChosenFile(onView ? getSFMLViewMousePos(mainViewState.viewRect, MainCamera(), point)
+                              : MainCamera().getCenter());
+        return;
     }
 }
 

@@ -10,6 +10,7 @@ struct CopyReport {
     int copied = 0;
     int skipped = 0;                  // source and target were the same file
     std::vector<std::string> failures; // one line per file that was not copied
+    std::vector<std::filesystem::path> placed; // the targets of the files copied or skipped
 };
 
 // Copies each file into `destination` under its own name (backslashes count as separators).

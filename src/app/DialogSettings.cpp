@@ -171,6 +171,7 @@ void App::SettingsDialog() {
     Heading("Network");
     ImGui::InputText(LL::get().lookup("Target HTTP server").c_str(), &settings.targetHTTPServer);
     ToolTip(LL::get().lookup("ruxTooltip21").c_str());
+    ImGui::InputText(LL::get().lookup("Update path").c_str(), &settings.targetHTTPPath);
     Check("Check for updates on startup", settings.checkUpdatesOnStart);
 
     Heading("Backup");

@@ -4,6 +4,7 @@
 #include "app/App.hpp"
 #include "app/PathInput.hpp"
 #include "app/ToolTip.hpp"
+#include "generator/VideoExport.hpp"
 #include "env/LL.hpp"
 #include "env/Global.hpp"
 #include "platform/Platform.hpp"
@@ -98,6 +99,32 @@ std::string Format(const char* key, const std::string& arg) {
     std::snprintf(out.data(), out.size(), format.c_str(), arg.c_str());
     out.resize(static_cast<std::size_t>(n));
     return out;
+}
+
+// "Save as video: [WebM] [MP4] [GIF]" beside a loaded frame (its shapes appearing) or video,
+// written next to the loaded file at the given frame rate (0: the format's default).
+void VideoButtons(const std::string& loaded, const sf::Texture* texture, unsigned fps, DialogNote& note) {
+    const LL& ll = LL::get();
+    ImGui::TextUnformatted(ll.lookup("Save as video").c_str());
+    const std::pair<const char*, int> formats[] = {{"WebM", 0}, {"MP4", 1}, {"GIF", 2}};
+    for (const auto& [label, index] : formats) {
+        ImGui::SameLine();
+        if (!ImGui::Button(label))
+            continue;
+        Tessly::VideoOptions options;
+        options.webm = index == 0;
+        options.mp4 = index == 1;
+        options.gif = index == 2;
+        options.framesPerSecond = static_cast<int>(fps);
+        const std::string output = fs::path(loaded).replace_extension().string();
+        const Tessly::VideoFormat format =
+            index == 0 ? Tessly::VideoFormat::WebM : index == 1 ? Tessly::VideoFormat::Mp4 : Tessly::VideoFormat::Gif;
+        std::string why;
+        if (Tessly::ExportFile(loaded, texture, output, options, why))
+            note = {Format("tesslySaved", output + Tessly::VideoExtension(format)), false};
+        else
+            note = {why, true};
+    }
 }
 
 void ShowNote(const DialogNote& note) {
@@ -258,7 +285,8 @@ const sf::Texture* ResolveTexture(const TextureChoices& choices, std::string& ch
     return nullptr;
 }
 
-bool ShapeTextureField(TesslyDialogs& dialogs, const TextureChoices& choices, std::string& chosen, float scale) {
+bool ShapeTextureField(TesslyDialogs& dialogs, const TextureChoices& choices, std::string& chosen, float scale,
+                       const std::filesystem::path* imageFolder) {
     const LL& ll = LL::get();
     const std::string& square = ll.lookup("Square (default)");
     if (ImGui::BeginCombo(ll.lookup("Shape texture").c_str(), chosen.empty() ? square.c_str() : chosen.c_str())) {
@@ -276,7 +304,7 @@ bool ShapeTextureField(TesslyDialogs& dialogs, const TextureChoices& choices, st
         if (ImGui::Button(ll.lookup("Set default texture").c_str()))
             chosen.clear();
     }
-    InputPath(ll.lookup("Texture file").c_str(), dialogs.texturePath);
+    InputPath(ll.lookup("Texture file").c_str(), dialogs.texturePath, imageFolder);
     ImGui::SameLine();
     bool loaded = false;
     if (ImGui::Button(ll.lookup("Load texture").c_str())) {
@@ -393,6 +421,7 @@ void App::TesslyViewerDialog() {
         const int most = static_cast<int>(std::min<std::size_t>(shapes, INT_MAX));
         if (ImGui::SliderInt(ll.lookup("Object count").c_str(), &v.shown, 0, most, "%d", ImGuiSliderFlags_AlwaysClamp))
             DrawViewerPreview(v);
+        VideoButtons(v.fileName, texture, 0, v.note);
     }
 
     Heading("Re-render");
@@ -502,6 +531,7 @@ void App::TesslyVideoDialog() {
             v.animator.setFrame(static_cast<sf::Uint16>(v.shownFrame));
         DrawVideoPreview(v);
         ShowPreview(v.preview, v.previewSize);
+        VideoButtons(v.videoName, texture, v.fps, v.note);
     }
 
     Heading("Export Tessly video");

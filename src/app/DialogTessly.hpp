@@ -8,6 +8,7 @@
 #include <SFML/Graphics/Texture.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -143,7 +144,9 @@ const sf::Texture* ResolveTexture(const TextureChoices& choices, std::string& ch
 // "Shape texture": the default square or one of the choices, its picture, and a field for
 // loading another texture from a file. True when a texture was loaded: one loaded again under
 // the same path keeps its address, so whoever draws with it must take it up afresh.
-bool ShapeTextureField(TesslyDialogs& dialogs, const TextureChoices& choices, std::string& chosen, float scale);
+// With `imageFolder` its file field takes images dragged or dropped on it (InputPath).
+bool ShapeTextureField(TesslyDialogs& dialogs, const TextureChoices& choices, std::string& chosen, float scale,
+                       const std::filesystem::path* imageFolder = nullptr);
 
 // The size of a Tessly dialog at the menu scale, kept inside the window.
 sf::Vector2f TesslyDialogSize(bool large, float menuScale, sf::Vector2f display);

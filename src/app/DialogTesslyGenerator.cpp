@@ -195,7 +195,7 @@ void App::TesslyGeneratorDialog() {
     if (ImGui::RadioButton(ll.lookup("Multiple images").c_str(), g.multiple))
         g.multiple = true;
 
-    ShapeTextureField(*tessly, ShapeTextureChoices(), g.texture, scale);
+    ShapeTextureField(*tessly, ShapeTextureChoices(), g.texture, scale, &scene.projectFolder);
     if (g.multiple) {
         InputPath(ll.lookup("Input images folder").c_str(), g.item);
         ToolTip(ll.lookup("ruxTooltip4").c_str());
@@ -203,7 +203,7 @@ void App::TesslyGeneratorDialog() {
         if (ImGui::InputInt2(ll.lookup("Range").c_str(), range))
             g.frameRange = {std::clamp(range[0], 0, 9999), std::clamp(range[1], 0, 9999)};
     } else {
-        InputPath(ll.lookup("Input image location").c_str(), g.target);
+        InputPath(ll.lookup("Input image location").c_str(), g.target, &scene.projectFolder);
         ToolTip(ll.lookup("ruxTooltip3").c_str());
     }
     InputPath(ll.lookup("Output location").c_str(), g.output);

@@ -23,7 +23,7 @@ std::string DownloadPage(const std::string& server) { return "http://" + server 
 void App::CheckForUpdatesNow(bool fromMenu) {
     updateCheckFromMenu = updateCheckFromMenu || fromMenu;
     if (!updateCheck.running())
-        updateCheck.Start(settings.targetHTTPServer);
+        updateCheck.Start(settings.targetHTTPServer, std::chrono::milliseconds(2000), settings.targetHTTPPath);
 }
 
 void App::PollUpdateCheck() {

@@ -2,12 +2,14 @@
 
 #include "editor/InternalResource.hpp"
 #include "env/LL.hpp"
+#include "env/UserDirs.hpp"
 #include "level/FileIO.hpp"
 
 #include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 namespace rux {
@@ -20,7 +22,7 @@ std::string App::PanelTitle(int index) {
 }
 
 std::string App::LayoutFile(int layout) {
-    return LL::get().english(LL::arrayKey("WindowLayout[]", layout)) + ".ini";
+    return (ActiveUserDirs().config / (LL::get().english(LL::arrayKey("WindowLayout[]", layout)) + ".ini")).string();
 }
 
 std::string WindowIdentity(const std::string& name) {
@@ -60,31 +62,45 @@ std::map<std::string, PanelRect> ParseLayout(const std::string& ini) {
 
 float MenuBarHeight(float displayHeight) { return std::round(displayHeight / 18.f); }
 
-PanelRects ScalePanels(const PanelRects& rects, const sf::FloatRect& area) {
+namespace {
+
+// The frame ScalePanels maps onto the area: the bounding box of the rects that are there.
+struct LayoutFrame {
     float left = 0, top = 0, right = 0, bottom = 0;
     bool any = false;
-    for (const PanelRect& r : rects) {
-        if (r.size.x <= 0 || r.size.y <= 0)
-            continue;
-        left = any ? std::min(left, r.position.x) : r.position.x;
-        top = any ? std::min(top, r.position.y) : r.position.y;
-        right = any ? std::max(right, r.position.x + r.size.x) : r.position.x + r.size.x;
-        bottom = any ? std::max(bottom, r.position.y + r.size.y) : r.position.y + r.size.y;
-        any = true;
+    explicit LayoutFrame(const PanelRects& rects) {
+        for (const PanelRect& r : rects) {
+            if (r.size.x <= 0 || r.size.y <= 0)
+                continue;
+            left = any ? std::min(left, r.position.x) : r.position.x;
+            top = any ? std::min(top, r.position.y) : r.position.y;
+            right = any ? std::max(right, r.position.x + r.size.x) : r.position.x + r.size.x;
+            bottom = any ? std::max(bottom, r.position.y + r.size.y) : r.position.y + r.size.y;
+            any = true;
+        }
     }
-    PanelRects out{};
-    if (!any)
-        return out;
-    // Edges, not sizes, are scaled and rounded: two panels that share an edge keep sharing it.
-    const auto x = [&](float v) { return area.left + std::round((v - left) * area.width / (right - left)); };
-    const auto y = [&](float v) { return area.top + std::round((v - top) * area.height / (bottom - top)); };
-    for (std::size_t i = 0; i < rects.size(); ++i) {
-        const PanelRect& r = rects[i];
-        if (r.size.x <= 0 || r.size.y <= 0)
-            continue;
+    // Edges, not sizes, are scaled and rounded: two rects that share an edge keep sharing it.
+    PanelRect Scale(const PanelRect& r, const sf::FloatRect& area) const {
+        if (!any || r.size.x <= 0 || r.size.y <= 0)
+            return {};
+        const auto x = [&](float v) { return area.left + std::round((v - left) * area.width / (right - left)); };
+        const auto y = [&](float v) { return area.top + std::round((v - top) * area.height / (bottom - top)); };
         const sf::Vector2f from(x(r.position.x), y(r.position.y));
-        out[i] = {from, sf::Vector2f(x(r.position.x + r.size.x), y(r.position.y + r.size.y)) - from};
+        return {from, sf::Vector2f(x(r.position.x + r.size.x), y(r.position.y + r.size.y)) - from};
     }
+};
+
+} // namespace
+
+PanelRect ScaleWithPanels(const PanelRects& rects, const PanelRect& rect, const sf::FloatRect& area) {
+    return LayoutFrame(rects).Scale(rect, area);
+}
+
+PanelRects ScalePanels(const PanelRects& rects, const sf::FloatRect& area) {
+    const LayoutFrame frame(rects);
+    PanelRects out{};
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        out[i] = frame.Scale(rects[i], area);
     return out;
 }
 
@@ -172,7 +188,35 @@ void App::SaveLayout(int layout) {
             PlacePanel(static_cast<int>(i), scaled[i]);
     size_t size = 0;
     const char* ini = ImGui::SaveIniSettingsToMemory(&size);
-    WriteFileAtomically(LayoutFile(layout), std::string_view(ini, size));
+    // The code editors' place: where the user put one, else where the layout puts them.
+    sf::FloatRect code = codeLayoutRect.size.x > 0 ? codeArea : sf::FloatRect();
+    for (const auto& editor : codeEditors)
+        if (editor->placed.width > 0 && editor->placed != codeArea) {
+            code = editor->placed;
+            break;
+        }
+    WriteFileAtomically(LayoutFile(layout), WithCodePlace(std::string(ini, size), code));
+}
+
+std::string WithCodePlace(const std::string& ini, const sf::FloatRect& place) {
+    std::string out;
+    std::istringstream in(ini);
+    std::string line;
+    bool skipping = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] == '[')
+            skipping = line.rfind("[Window][", 0) == 0 && WindowIdentity(line.substr(9, line.size() - 10)) == c_codePlaceId;
+        if (!skipping)
+            out += line + "\n";
+    }
+    if (place.width > 0 && place.height > 0) {
+        char section[160];
+        std::snprintf(section, sizeof section, "[Window][Code editors%s]\nPos=%d,%d\nSize=%d,%d\nCollapsed=0\n\n",
+                      c_codePlaceId, static_cast<int>(place.left), static_cast<int>(place.top),
+                      static_cast<int>(place.width), static_cast<int>(place.height));
+        out += section;
+    }
+    return out;
 }
 
 void App::LoadLayout(int layout) {
@@ -184,6 +228,9 @@ void App::LoadLayout(int layout) {
     auto rects = ParseLayout(ini);
     if (std::none_of(c_panelIds.begin(), c_panelIds.end(), [&](const char* id) { return rects.count(id); }))
         rects = ParseLayout(InternalResource::getResource(108));
+    codeLayoutRect = {};
+    if (const auto code = rects.find(c_codePlaceId); code != rects.end())
+        codeLayoutRect = code->second;
     layoutRects = {};
     for (int i = 0; i < c_panelCount; ++i) {
         const auto it = rects.find(c_panelIds[static_cast<std::size_t>(i)]);

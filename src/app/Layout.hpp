@@ -16,4 +16,9 @@ std::map<std::string, PanelRect> ParseLayout(const std::string& ini);
 // The identity ImGui hashes for a window name ("Scene###Scene" -> "###Scene").
 std::string WindowIdentity(const std::string& name);
 
+// The layout section that keeps where code editors go (no window of that name exists).
+inline constexpr const char* c_codePlaceId = "###CodeEditors";
+// `ini` with its code editors' section replaced by `place` (none when `place` is empty).
+std::string WithCodePlace(const std::string& ini, const sf::FloatRect& place);
+
 } // namespace rux

@@ -13,6 +13,7 @@ SceneInput App::SceneInputOfFrame() {
     if (st.shownFrame != ImGui::GetFrameCount())
         st.viewHovered = st.viewFocused = false; // closed or hidden this frame
     SceneInput input;
+    input.events = &InputEvent::Get();
     input.viewFocused = st.viewFocused;
     input.viewHovered = st.viewHovered;
     input.viewRect = st.viewRect;
@@ -24,9 +25,6 @@ SceneInput App::SceneInputOfFrame() {
     input.grid = st.gridSize;
     input.background = settings.bgColor;
     input.frameTime = TimeControl::get().frameTime;
-    auto& open = settings.windowFlags[static_cast<std::size_t>(layoutInUse)];
-    input.sceneWindowOpen = &open[1];
-    input.sceneWindowTitle = PanelTitle(1);
     return input;
 }
 
@@ -43,11 +41,13 @@ void App::UpdateScene() {
         properties.replaceState = 0;
     }
     scene.Update(SceneInputOfFrame());
+    auto& open = settings.windowFlags[static_cast<std::size_t>(layoutInUse)];
+    sceneTree.DrawWindow(&open[1], PanelTitle(1));
     // A vertex picked in the view is the one the panel shows.
     if (scene.selectedVertex >= 0)
         properties.selectedVertex = scene.selectedVertex;
-    panelRects[1] = {{scene.sceneWindowRect.left, scene.sceneWindowRect.top},
-                     {scene.sceneWindowRect.width, scene.sceneWindowRect.height}};
+    panelRects[1] = {{sceneTree.windowRect.left, sceneTree.windowRect.top},
+                     {sceneTree.windowRect.width, sceneTree.windowRect.height}};
 }
 
 } // namespace rux

@@ -1,5 +1,8 @@
 #include "app/PathInput.hpp"
 
+#include "files/DropPayload.hpp"
+#include "files/FileType.hpp"
+
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -59,8 +62,54 @@ int CompleteOnTab(ImGuiInputTextCallbackData* data) {
 }
 } // namespace
 
-bool InputPath(const char* label, std::string& path) {
-    return ImGui::InputText(label, &path, ImGuiInputTextFlags_CallbackCompletion, CompleteOnTab);
+namespace {
+
+// The image fields drawn in the last frame, for drops from the desktop, which arrive before
+// the next frame draws them again.
+struct ImageField {
+    ImVec2 min, max;
+    std::string* path = nullptr;
+    int frame = 0;
+};
+std::vector<ImageField> s_imageFields;
+
+bool IsImage(const std::string& file) {
+    return EntryKindOf(fs::path(file).filename().string(), false).type == FileType::Image;
+}
+
+} // namespace
+
+bool InputPath(const char* label, std::string& path, const fs::path* imageFolder) {
+    bool changed = ImGui::InputText(label, &path, ImGuiInputTextFlags_CallbackCompletion, CompleteOnTab);
+    if (!imageFolder)
+        return changed;
+    const int frame = ImGui::GetFrameCount();
+    std::erase_if(s_imageFields, [frame](const ImageField& f) { return f.frame != frame; });
+    s_imageFields.push_back({ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), &path, frame});
+    if (ImGui::BeginDragDropTarget()) {
+        // Only images are taken: anything else dragged over the field is not even highlighted.
+        const ImGuiPayload* peek = ImGui::GetDragDropPayload();
+        const auto drop = peek && peek->IsDataType(c_createObjPayload)
+                              ? DecodeCreateObj(peek->Data, static_cast<std::size_t>(peek->DataSize))
+                              : std::nullopt;
+        if (drop && drop->type == FileType::Image && ImGui::AcceptDragDropPayload(c_createObjPayload)) {
+            path = (*imageFolder / fs::path(drop->path)).string();
+            changed = true;
+        }
+        ImGui::EndDragDropTarget();
+    }
+    return changed;
+}
+
+bool DropOnImageField(float x, float y, const std::string& file) {
+    if (!ImGui::GetCurrentContext() || !IsImage(file))
+        return false;
+    for (const ImageField& f : s_imageFields)
+        if (f.frame == ImGui::GetFrameCount() && x >= f.min.x && x < f.max.x && y >= f.min.y && y < f.max.y) {
+            *f.path = file;
+            return true;
+        }
+    return false;
 }
 
 } // namespace rux

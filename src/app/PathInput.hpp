@@ -1,6 +1,7 @@
 #pragma once
 // Text fields that hold a path: Tab completes the last path component from the entries of
 // the folder the text names as its parent.
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,13 @@ std::string CompletionSuffix(std::string_view typed, const std::vector<std::stri
 std::string CompletePath(const std::string& text);
 
 // An ImGui text field bound to `path` (any length) with Tab completion. True when the text
-// changed this frame.
-bool InputPath(const char* label, std::string& path);
+// changed this frame. With `imageFolder` (the project folder) the field also takes an image
+// dragged from the files panel, or dropped on it from the desktop (DropOnImageField).
+bool InputPath(const char* label, std::string& path, const std::filesystem::path* imageFolder = nullptr);
+
+// A file dropped from the desktop at (x, y), window coordinates: when it is an image and the
+// point lies on an image field drawn in the last frame, the field takes its path and true is
+// returned.
+bool DropOnImageField(float x, float y, const std::string& file);
 
 } // namespace rux

@@ -7,11 +7,13 @@
 
 namespace rux {
 
-void ScriptRunner::Run(std::string_view source, std::string_view chunkName, TextSource textSource) {
+void ScriptRunner::Run(std::string_view source, std::string_view chunkName, TextSource textSource,
+                       std::string runOwner) {
     Disarm();
     LuaScript::GetClock().restart();
     groupStart = scene.undo.getUndoStepCount();
     chunk = chunkName;
+    owner = std::move(runOwner);
     const bool clean = RunOnce(source);
     if (repeatOn && clean) {
         isArmed = true;
@@ -29,7 +31,11 @@ void ScriptRunner::Frame() {
         Disarm();
         return;
     }
-    if (!RunOnce(current ? std::string_view(text) : std::string_view(armedText))) Disarm();
+    if (!RunOnce(current ? std::string_view(text) : std::string_view(armedText))) {
+        // Said once: the repetition ends here rather than failing again every frame.
+        Log("Repeating stopped after an error.\n");
+        Disarm();
+    }
 }
 
 void ScriptRunner::Disarm() {
@@ -46,10 +52,11 @@ void ScriptRunner::SetRepeat(bool on) {
 
 bool ScriptRunner::RunOnce(std::string_view source) {
     std::string captured;
+    LuaScript::Result result;
     {
         ErrorLogs capture(captured);
         LuaScript lua(limits);
-        lua.script(source, chunk);
+        result = lua.script(source, chunk);
         for (const std::string& name : lua.touched()) {
             // Handles of edited vertex objects follow their vertices.
             const auto it = scene.objects.find(name);
@@ -57,9 +64,26 @@ bool ScriptRunner::RunOnce(std::string_view source) {
             touched.insert(name);
         }
     }
-    if (captured.empty()) return true;
+    if (captured.empty() && result.outcome == LuaScript::Outcome::Ok) return true;
+    Failure failure{owner, result.line, FailureMessage(result, captured)};
+    if (result.outcome == LuaScript::Outcome::MainFailed)
+        captured += "Runtime error: " + failure.message + "\n";
     Log(captured);
+    lastFailure = std::move(failure);
+    ++failures;
     return false;
+}
+
+std::string ScriptRunner::FailureMessage(const LuaScript::Result& result, const std::string& captured) const {
+    // Lua's own messages name the script and line already; an API failure's says nothing and
+    // its reason is the line it wrote.
+    std::string message = result.error;
+    if (message.empty()) message = captured.substr(0, captured.find('\n'));
+    const std::string where = chunk + ":" + std::to_string(result.line) + ":";
+    if (result.line > 0 && message.compare(0, where.size(), where) != 0) message = where + " " + message;
+    for (char& c : message)
+        if (c == '\n' || c == '\r') c = ' ';
+    return message;
 }
 
 void ScriptRunner::Log(const std::string& captured) {

@@ -1,5 +1,7 @@
 #include "app/Startup.hpp"
 
+#include "level/AtomicFile.hpp"
+
 #include <chrono>
 #include <fstream>
 #include <system_error>
@@ -29,15 +31,6 @@ ModeChoice SelectMode(const std::vector<std::string>& args, const fs::path& laun
     }
     choice.mode = StartMode::Tools;
     return choice;
-}
-
-bool setWorkingDirectory() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec || exe.empty())
-        return false;
-    fs::current_path(exe.parent_path(), ec);
-    return !ec;
 }
 
 InstanceState CheckInstance(const fs::path& heartbeat, std::time_t now) {
@@ -71,6 +64,36 @@ bool WriteHeartbeat(const fs::path& file) {
 bool TouchFile(const fs::path& file) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     return static_cast<bool>(out);
+}
+
+bool WriteFocusRequest(const fs::path& file, const fs::path& project) {
+    return WriteFileAtomically(file, project.empty() ? std::string() : project.string() + "\n");
+}
+
+bool TakeFocusRequest(const fs::path& file, fs::path& project) {
+    project.clear();
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec))
+        return false;
+    std::ifstream in(file, std::ios::binary);
+    std::string text;
+    // A path, not a document: anything longer is not a request of ours.
+    text.resize(64 * 1024);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    fs::remove(file, ec);
+    const std::size_t end = text.find_first_of("\r\n");
+    if (end != std::string::npos)
+        text.resize(end);
+    if (!text.empty() && text.find('\0') == std::string::npos && fs::path(text).is_absolute())
+        project = text;
+    return true;
+}
+
+std::string HandOverLine(const fs::path& project) {
+    if (project.empty())
+        return "RUX is already running: its window was brought to the front.";
+    return "RUX is already running: " + project.string() + " was handed to it and opens there.";
 }
 
 } // namespace rux

@@ -1,6 +1,6 @@
 #pragma once
 // What runs before any window exists: choosing between the editor and the command-line
-// tools, the working directory, and keeping one editor per installation folder.
+// tools, and keeping one editor per installation folder (env/UserDirs chooses the folders).
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -21,10 +21,6 @@ struct ModeChoice {
 // editor without a project; anything else runs the command-line tools.
 ModeChoice SelectMode(const std::vector<std::string>& args, const std::filesystem::path& launchDir);
 
-// Makes the executable's folder the working directory; false (and nothing changed) when
-// its path cannot be found.
-bool setWorkingDirectory();
-
 enum class InstanceState {
     Missing,  // no heartbeat file
     Alive,  // another editor wrote its heartbeat within the last 5 seconds
@@ -41,8 +37,15 @@ bool WriteHeartbeat(const std::filesystem::path& file);
 // Creates or truncates an empty file; false on failure.
 bool TouchFile(const std::filesystem::path& file);
 
-inline constexpr const char* c_heartbeatFile = "pdo.pdo";
-inline constexpr const char* c_focusRequestFile = "pdo";
+// A second start hands the running editor its request in the focus request file: the project
+// to open (an absolute path), or nothing when it only asks for the window. Written whole or
+// not at all, so the editor never reads half a path.
+bool WriteFocusRequest(const std::filesystem::path& file, const std::filesystem::path& project);
+// The running editor's side: whether a request is there, and the project it names (empty for
+// none). The file is removed.
+bool TakeFocusRequest(const std::filesystem::path& file, std::filesystem::path& project);
+// The one line a second start prints about where its request went.
+std::string HandOverLine(const std::filesystem::path& project);
 
 } // namespace rux
 

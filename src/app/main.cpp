@@ -1,7 +1,10 @@
 // Entry point: the command-line tools, or the editor in its restart loop.
 #include "app/App.hpp"
 #include "app/ErrorLogs.hpp"
+#include "app/FirstStart.hpp"
 #include "app/Startup.hpp"
+#include "editor/InternalResource.hpp"
+#include "env/UserDirs.hpp"
 #include "generator/CMDTools.hpp"
 
 #include <SFML/System/Clock.hpp>
@@ -11,6 +14,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <system_error>
 
@@ -20,9 +24,11 @@ namespace {
 
 // Scripts see the tools' outcome: 0 when a mode ran or the help was printed, 1 otherwise.
 int RunTools(std::vector<std::string>& args) {
-    for (const auto& arg : args)
-        sf::err() << arg << '\n';
-    sf::err().flush();
+    if (std::find(args.begin(), args.end(), "--quiet") == args.end()) {
+        for (const auto& arg : args)
+            sf::err() << arg << '\n';
+        sf::err().flush();
+    }
     const int result = CMDTools::Start(args);
     if (result == 0)
         sf::err() << "Run with --help for help." << std::endl;
@@ -37,20 +43,63 @@ bool HasDisplay() {
     return true;
 }
 
+// Portable beside Res/ in a writable folder, installed otherwise; the user's folders are made
+// before anything is written into them.
+bool ChooseFolders() {
+    const fs::path exeFolder = rux::ExecutableFolder();
+    const bool portable = exeFolder.empty() || rux::IsPortableFolder(exeFolder);
+    const rux::UserDirs dirs = rux::ChooseUserDirs(exeFolder, portable ? rux::RunMode::Portable : rux::RunMode::Installed,
+                                                   rux::UserEnvironment::FromProcess());
+    rux::UseUserDirs(dirs);
+    if (dirs.mode == rux::RunMode::Portable)
+        return true;
+    if (dirs.runtimeFallback)
+        sf::err() << "XDG_RUNTIME_DIR is not set; RUX keeps its instance file in " << dirs.runtime.string() << std::endl;
+    std::string error;
+    if (!rux::CreateUserDirs(dirs, error)) {
+        sf::err() << "RUX cannot create its folder " << error << std::endl;
+        return false;
+    }
+    return true;
+}
+
 int RunEditor(rux::ModeChoice choice) {
     // The window library aborts without a display; say why instead.
     if (!HasDisplay()) {
         sf::err() << "RUX needs an X display: cannot open one (is DISPLAY set?)." << std::endl;
         return 1;
     }
-    const auto enter = [] {
-        rux::setWorkingDirectory();
-        switch (rux::CheckInstance(rux::c_heartbeatFile, std::time(nullptr))) {
+    if (!ChooseFolders())
+        return 1;
+    const rux::UserDirs& dirs = rux::ActiveUserDirs();
+    if (dirs.mode == rux::RunMode::Installed && choice.project.empty()) {
+        std::string error;
+        if (rux::UnpackExampleOnFirstStart(dirs.working / "Projects", InternalResource::getFile(150), error))
+            choice.project = fs::path("Projects") / rux::c_firstStartProject;
+        else if (!error.empty())
+            sf::err() << "The example project could not be unpacked: " << error << std::endl;
+    }
+    bool firstPass = true;
+    const auto enter = [&choice, &firstPass, &dirs] {
+        std::error_code ec;
+        if (!dirs.working.empty())
+            fs::current_path(dirs.working, ec);
+        const bool handOver = firstPass;
+        firstPass = false;
+        switch (rux::CheckInstance(dirs.heartbeatFile(), std::time(nullptr))) {
         case rux::InstanceState::Alive:
-            rux::TouchFile(rux::c_focusRequestFile);  // the running editor takes focus
+            // The running editor comes to the front and opens the project this start was given.
+            if (handOver) {
+                const std::filesystem::path project = choice.fromCommandLine ? choice.project : std::filesystem::path();
+                if (rux::WriteFocusRequest(dirs.focusRequestFile(), project))
+                    std::cout << rux::HandOverLine(project) << std::endl;
+                else
+                    std::cout << "RUX is already running, and it could not be told: cannot write "
+                              << std::filesystem::absolute(dirs.focusRequestFile()).string() << "." << std::endl;
+            }
             return false;
         case rux::InstanceState::Missing:
-            rux::WriteHeartbeat(rux::c_heartbeatFile);
+            rux::WriteHeartbeat(dirs.heartbeatFile());
             return true;
         case rux::InstanceState::Stale:
             return true;

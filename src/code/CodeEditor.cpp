@@ -173,11 +173,13 @@ sf::FloatRect CodeEditor::visibleRect() const {
             static_cast<float>(textureSize.y)};
 }
 
-void CodeEditor::Update(float scale, std::vector<PopUpState>& popUps, bool& runRequest) {
+void CodeEditor::Update(const InputEvent& input, float scale, std::vector<PopUpState>& popUps, bool& runRequest) {
     controlsHovered = controlsHoveredNow;
     controlsHoveredNow = false;
-    ImGui::SetNextWindowPos({area.left, area.top});
-    ImGui::SetNextWindowSize({std::max(area.width, 150.f), std::max(area.height, 75.f)});
+    const ImGuiCond place = placeRequest ? ImGuiCond_Always : ImGuiCond_Appearing;
+    placeRequest = false;
+    ImGui::SetNextWindowPos({area.left, area.top}, place);
+    ImGui::SetNextWindowSize({std::max(area.width, 150.f), std::max(area.height, 75.f)}, place);
     ImGui::SetNextWindowBgAlpha(1.f);  // it covers the main view
     if (focusRequest) {
         ImGui::SetNextWindowFocus();
@@ -185,8 +187,8 @@ void CodeEditor::Update(float scale, std::vector<PopUpState>& popUps, bool& runR
         bufferFocus = !findOpen;
     }
     ImGuiWindowFlags flags = ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_NoScrollbar |
-                             ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
-                             ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
+                             ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoCollapse |
+                             ImGuiWindowFlags_NoSavedSettings;
     if (hasUnsavedChanges())
         flags |= ImGuiWindowFlags_UnsavedDocument;
     bool keep = true;
@@ -195,6 +197,7 @@ void CodeEditor::Update(float scale, std::vector<PopUpState>& popUps, bool& runR
     ImGui::Begin(name.c_str(), &keep, flags);
     ImGui::PopStyleColor(pushed);
     focused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
+    placed = {ImGui::GetWindowPos().x, ImGui::GetWindowPos().y, ImGui::GetWindowSize().x, ImGui::GetWindowSize().y};
     source.setFocus(bufferFocus && focused);
     if (!keep)
         Close(popUps);
@@ -209,13 +212,13 @@ void CodeEditor::Update(float scale, std::vector<PopUpState>& popUps, bool& runR
     const sf::Vector2f origin(originIm.x, originIm.y);
     source.setPageRows(static_cast<int>(imageSize.y) / std::max(1, source.getLineSize()));
 
-    MouseInput(origin, imageSize);
+    MouseInput(input, origin, imageSize);
     const bool textInput = Global::Get().textInputActive;
     if (focused && !textInput)
         KeyCommands(popUps);
     if (focused && !textInput && !controlsHovered && source.hasFocus())
-        source.Controls();
-    if (findOpen && focused && InputEvent::Get().pressed(sf::Keyboard::Escape)) {
+        source.Controls(input);
+    if (findOpen && focused && input.pressed(sf::Keyboard::Escape)) {
         // Escape leaves the bars and gives the keys back to the text.
         source.setFindCheck(false);
         findOpen = replaceOpen = false;
@@ -232,14 +235,14 @@ void CodeEditor::Update(float scale, std::vector<PopUpState>& popUps, bool& runR
     // While the text has the keys, Tab indents it instead of reaching the bars' fields.
     ImGui::PushAllowKeyboardFocus(!source.hasFocus());
     if (findOpen)
-        FindBar(s, origin);
+        FindBar(input, s, origin);
     if (replaceOpen)
         ReplaceBar(s, origin);
     ImGui::PopAllowKeyboardFocus();
     ImGui::End();
 }
 
-void CodeEditor::MouseInput(sf::Vector2f origin, sf::Vector2f size) {
+void CodeEditor::MouseInput(const InputEvent& in, sf::Vector2f origin, sf::Vector2f size) {
     // Shared by every editor window, as a double click can only happen in one place.
     static int clicks = 0;
     static sf::Clock clickClock;
@@ -255,7 +258,6 @@ void CodeEditor::MouseInput(sf::Vector2f origin, sf::Vector2f size) {
     if (hoverCursor == 3)
         ImGui::SetMouseCursor(ImGuiMouseCursor_TextInput);
 
-    const InputEvent& in = InputEvent::Get();
     if (imageHovered) {
         scrollX = std::clamp(scrollX - in.wheelHorizontal * 50.f, 0.f, source.getMaxLineWidth());
         scrollY = std::clamp(scrollY - in.wheelVertical * 50.f, 0.f, source.getBottomY());

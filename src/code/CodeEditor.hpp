@@ -38,13 +38,18 @@ public:
 
     // Draws and handles the window for one frame. `runRequest` is set when "Execute as Lua" was
     // chosen; a save without a path queues SaveCodeAs; closing a changed text queues
-    // CloseCodeEditor instead of closing.
-    void Update(float scale, std::vector<PopUpState>& popUps, bool& runRequest);
+    // CloseCodeEditor instead of closing. Keys and the wheel come from `input`.
+    void Update(const InputEvent& input, float scale, std::vector<PopUpState>& popUps, bool& runRequest);
 
     // Read-only: nothing. No path: queues SaveCodeAs (and returns false). Otherwise writes the
     // file; a failure keeps the text marked as changed and its reason in errorText.
     bool SaveFile(std::vector<PopUpState>& popUps);
     std::string getSource() const { return source.getSourceUtf8(); }
+    // A script run from this window failed: marks `line` (from 1; 0 when unknown), brings it
+    // into view and shows `message` under the text until the line is edited or the next run.
+    void ShowError(int line, const std::string& message);
+    void ClearError();
+    const std::string& errorShown() const { return errorMessage; }
     SourceCode& buffer() { return source; }
     const SourceCode& buffer() const { return source; }
     void ChangeFilePath(const std::filesystem::path& path) { filePath = path; }
@@ -73,8 +78,13 @@ public:
     bool needsFrames() const { return source.hasFocus(); }
     sf::Time untilCaretChanges() const;
 
-    // Where the window goes (the main view's area) and what draws the tab row under its menu bar.
+    // Where the window goes (the main view's area, or the layout's place for code) and what
+    // draws the tab row under its menu bar. The window takes `area` when it first shows and
+    // whenever `placeRequest` is set; in between the user moves and sizes it like a panel.
     sf::FloatRect area;
+    bool placeRequest = true;
+    // Where the window was last frame.
+    sf::FloatRect placed;
     std::function<void()> tabRow;
     // The next Update brings the window to the front and gives it the keyboard.
     bool focusRequest = false;
@@ -94,16 +104,18 @@ public:
     std::string errorText;
 
 private:
+    std::string errorMessage;
+    bool errorHasLine = false;
     void Start(int id, unsigned dockId, CodeLanguage language);
     void MenuBar(float scale, std::vector<PopUpState>& popUps, bool& runRequest);
     void KeyCommands(std::vector<PopUpState>& popUps);
-    void MouseInput(sf::Vector2f origin, sf::Vector2f size);
+    void MouseInput(const InputEvent& input, sf::Vector2f origin, sf::Vector2f size);
     void TrackCaret();
     void Resize(sf::Vector2u size);
     void Redraw();
     void Sliders(float scale, sf::Vector2f imageSize);
     void StatusLine(float scale);
-    void FindBar(float scale, sf::Vector2f imageOrigin);
+    void FindBar(const InputEvent& input, float scale, sf::Vector2f imageOrigin);
     void ReplaceBar(float scale, sf::Vector2f imageOrigin);
     void OpenFind(bool replace);
     void SearchAgain();

@@ -15,7 +15,7 @@
 namespace rux {
 
 namespace {
-std::string Key(ActionShortcut action) { return ::Shortcuts::get().getName(action); }
+std::string Key(ActionShortcut action) { return rux::Shortcuts::get().getName(action); }
 
 std::u32string Decode(const std::string& utf8) {
     std::u32string out;
@@ -90,7 +90,7 @@ void CodeEditor::MenuBar(float scale, std::vector<PopUpState>& popUps, bool& run
 }
 
 void CodeEditor::KeyCommands(std::vector<PopUpState>& popUps) {
-    const ::Shortcuts& keys = ::Shortcuts::get();
+    const rux::Shortcuts& keys = rux::Shortcuts::get();
     if (keys[ActionShortcut::Save])
         SaveFile(popUps);
     if (keys[ActionShortcut::ZoomIn])
@@ -141,8 +141,26 @@ void CodeEditor::SearchAgain() {
         source.findShowCurrent();
 }
 
+void CodeEditor::ShowError(int line, const std::string& message) {
+    errorMessage = message;
+    errorHasLine = line > 0 && line <= source.getLineCount();
+    source.setErrorLine(errorHasLine ? line - 1 : -1);
+    if (errorHasLine) {
+        source.setCursorOffset(source.lineStart(line - 1));  // the caret tracking scrolls to it
+    }
+}
+
+void CodeEditor::ClearError() {
+    errorMessage.clear();
+    errorHasLine = false;
+    source.setErrorLine(-1);
+}
+
 void CodeEditor::StatusLine(float s) {
     const LL& ll = LL::get();
+    // Editing the marked line's text ends the report along with the mark.
+    if (errorHasLine && source.getErrorLine() < 0)
+        ClearError();
     ImGui::Text(ll.lookup("Line %d").c_str(), source.getLineY() + 1);
     ImGui::SameLine(100 * s);
     ImGui::Text(ll.lookup("Char size %d").c_str(), source.getCharSize());
@@ -157,9 +175,11 @@ void CodeEditor::StatusLine(float s) {
         ImGui::Text(ll.lookup("Find %d / %d").c_str(), source.getOnOccurrence() + 1,
                     static_cast<int>(source.getOccurrences().size()));
     }
+    if (!errorMessage.empty())
+        ImGui::TextColored({1.f, 0.35f, 0.35f, 1.f}, "%s", errorMessage.c_str());
 }
 
-void CodeEditor::FindBar(float s, sf::Vector2f imageOrigin) {
+void CodeEditor::FindBar(const InputEvent& input, float s, sf::Vector2f imageOrigin) {
     const ImVec2 windowPos = ImGui::GetWindowPos();
     ImGui::SetCursorScreenPos({windowPos.x + ImGui::GetWindowWidth() - 400 * s, imageOrigin.y + 6 * s});
     const auto hovered = [&] { controlsHoveredNow |= ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled); };
@@ -205,7 +225,7 @@ void CodeEditor::FindBar(float s, sf::Vector2f imageOrigin) {
     }
     hovered();
     ImGui::SameLine();
-    const bool enter = !source.hasFocus() && focused && InputEvent::Get().pressed(sf::Keyboard::Enter);
+    const bool enter = !source.hasFocus() && focused && input.pressed(sf::Keyboard::Enter);
     if (ImGui::ArrowButton(("##next" + idText).c_str(), ImGuiDir_Down) || (enter && !none)) {
         bufferFocus = false;
         source.findSelectNext();

@@ -209,6 +209,8 @@ void SourceCode::ReplaceRange(int position, int removeCount, std::u32string_view
         return;
     position = std::clamp(position, 0, length());
     removeCount = std::clamp(removeCount, 0, length() - position);
+    if (removeCount != 0 || !insert.empty())
+        errorLine = -1;
     if (removeCount == 0 && insert.empty())
         return;
     const auto pos = static_cast<std::size_t>(position);

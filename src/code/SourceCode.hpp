@@ -6,6 +6,7 @@
 #include "code/CodeLanguage.hpp"
 #include "code/EditHistory.hpp"
 #include "code/Highlight.hpp"
+#include "env/InputEvent.hpp"
 #include "level/GpuBuffer.hpp"
 
 #include <SFML/Graphics/Drawable.hpp>
@@ -129,8 +130,8 @@ public:
     bool canUndo() const { return !readOnly && history.canUndo(); }
     bool canRedo() const { return !readOnly && history.canRedo(); }
     EditHistory& undoHistory() { return history; }
-    // Keyboard handling for one frame, from InputEvent.
-    void Controls();
+    // Keyboard handling for one frame, from the keys of `input`.
+    void Controls(const InputEvent& input);
 
     // --- find and replace --------------------------------------------------------------------
     // Matches are kept up to date only while find is on (the find bar is open).
@@ -159,6 +160,14 @@ public:
     int ReplaceAll(std::u32string_view replacement);
     void createHighlights() { ++revision; }
     void clearHighlights();
+
+    // A line (from 0) marked as where a script run failed, -1 for none. Any edit clears it:
+    // after one, the number may name another line.
+    void setErrorLine(int line) {
+        errorLine = line < getLineCount() ? line : -1;
+        ++revision;
+    }
+    int getErrorLine() const { return errorLine; }
 
     // --- drawing -----------------------------------------------------------------------------
     // Counts every change that alters the picture (text, cursor, selection, find, metrics).
@@ -230,6 +239,7 @@ private:
     int widestLine = 0;
     int cursor = 0;
     int cursorLine = 0;
+    int errorLine = -1;
     float cursorX = 0;
     sf::Clock blinkClock;
     bool focus = false;

@@ -15,6 +15,8 @@ namespace rux {
 namespace {
 constexpr float c_baseline = 0.8f;  // of a row, from its top
 const sf::Color c_lineFrameColour(64, 64, 64, 255);
+// The line a script run failed on: red under the text, every theme's text stays readable.
+const sf::Color c_errorLineColour(200, 40, 40, 110);
 const sf::Color c_caretColour(192, 192, 192, 255);
 const sf::Color c_separatorColour(224, 224, 224, 255);
 
@@ -142,6 +144,9 @@ void SourceCode::draw(sf::RenderTarget& target, sf::RenderStates states) const {
             GenerateLine(l);
 
     std::vector<sf::Vertex> quads;
+    if (errorLine >= firstLine && errorLine <= lastLine)
+        AddQuad(quads, -7.5f, row * static_cast<float>(errorLine), right, row * static_cast<float>(errorLine + 1),
+                c_errorLineColour);
     if (selectionActive && selectionStart != selectionEnd)
         AddHighlight(quads, selectionStart, selectionEnd, firstLine, lastLine, right, palette.selection);
     if (findActive && !occurrences.empty() && !findText.empty()) {

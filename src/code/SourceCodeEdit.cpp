@@ -179,8 +179,7 @@ void SourceCode::ShiftSelect(int newIndex, bool shift) {
     setCursorIndexRaw(newIndex);
 }
 
-void SourceCode::Controls() {
-    InputEvent& in = InputEvent::Get();
+void SourceCode::Controls(const InputEvent& in) {
     // Each key reads the modifiers its own press carried: a chord sent in one go (remote
     // desktops, input tools) has released Ctrl again by frame time.
     struct Mods {
@@ -194,9 +193,9 @@ void SourceCode::Controls() {
                     (m & InputEvent::System) != 0};
     };
     const auto pressed = [&](sf::Keyboard::Key key) { return in.pressed(key); };
-    const bool ctrl = InputEvent::isCtrlPressed();
-    const bool alt = InputEvent::isAltPressed();
-    const bool system = InputEvent::isSystemPressed();
+    const bool ctrl = in.ctrl();
+    const bool alt = in.alt();
+    const bool system = in.system();
     const bool selected = selectionActive && selectionStart != selectionEnd;
     const auto dropSelection = [&] {
         if (selected)

@@ -1,5 +1,7 @@
 #include "editor/InternalResource.hpp"
 
+#include "env/UserDirs.hpp"
+
 #include <fstream>
 #include <iterator>
 
@@ -26,11 +28,18 @@ const char* getPath(int id) {
     }
 }
 
-std::string getResource(int id, const char*) {
+std::filesystem::path getFile(int id) {
     const char* path = getPath(id);
     if (!path)
         return {};
-    std::ifstream in(path, std::ios::binary);
+    return rux::ActiveUserDirs().resources / std::filesystem::path(path).filename();
+}
+
+std::string getResource(int id, const char*) {
+    const std::filesystem::path file = getFile(id);
+    if (file.empty())
+        return {};
+    std::ifstream in(file, std::ios::binary);
     if (!in)
         return {};
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -59,86 +59,6 @@ private:
     std::size_t pos = 0;
 };
 
-// Particle-system settings that are plain members, by action.
-template <class T> struct Field {
-    A action;
-    T PS::*member;
-};
-const Field<float> c_particleFloats[] = {
-    {A::SpawnDelay, &PS::spawnRate},         {A::Lifetime, &PS::lifetime},
-    {A::SpawnRadius, &PS::spawnRadius},      {A::StartRotation, &PS::startRotation},
-    {A::EndRotation, &PS::endRotation},      {A::StartSize, &PS::startSize},
-    {A::EndSize, &PS::endSize},              {A::StartSpeed, &PS::startSpeed},
-    {A::EndSpeed, &PS::endSpeed},            {A::FireAngle, &PS::spawnAngle},
-    {A::FireRotation, &PS::spawnRotation},   {A::Fading, &PS::fading},
-    {A::RandomLifetime, &PS::randomLifetime}, {A::RandomStartSpeed, &PS::randomStartSpeed},
-    {A::RandomEndSpeed, &PS::randomEndSpeed}, {A::RandomStartSize, &PS::randomStartSize},
-    {A::RandomEndSize, &PS::randomEndSize},
-};
-const Field<std::int32_t> c_particleInts[] = {
-    {A::MaxParticles, &PS::maxParticles}, {A::SpawnCount, &PS::spawnCount}, {A::ParticleType, &PS::particleType}};
-const Field<bool> c_particleBools[] = {
-    {A::UpdateParticles, &PS::updateEnabled}, {A::UseBothColors, &PS::useBothColors},
-    {A::RandomRotation, &PS::randomRotation}, {A::NewestOnTop, &PS::newestTop},
-    {A::CreateOnUpdate, &PS::continuousEmission}, {A::KeepUpFrameRate, &PS::keepUpFramerate},
-    {A::UseSecondaryColors, &PS::useSecondaryColors}};
-const Field<sf::Vector2f> c_particleVectors[] = {
-    {A::SpawnPosition, &PS::spawnPosition}, {A::ConstantForce, &PS::constantForce}, {A::StartForce, &PS::startForce}};
-const Field<sf::Glsl::Vec4> c_particleColors[] = {
-    {A::StartColor, &PS::startColor}, {A::EndColor, &PS::endColor},
-    {A::SecondaryStart, &PS::secondaryStart}, {A::SecondaryEnd, &PS::secondaryEnd}};
-
-template <class T, std::size_t N> T PS::*Find(const Field<T> (&table)[N], A action) {
-    for (const auto& f : table)
-        if (f.action == action) return f.member;
-    return nullptr;
-}
-
-// Settings whose change invalidates the particle arrays.
-bool ResetsParticles(A a) { return a == A::MaxParticles || a == A::ParticleType || a == A::NewestOnTop; }
-
-bool ReadParticle(const PS& ps, A a, PropertyBytes& out) {
-    if (auto m = Find(c_particleFloats, a)) return Put(out, ps.*m), true;
-    if (auto m = Find(c_particleInts, a)) return Put(out, ps.*m), true;
-    if (auto m = Find(c_particleBools, a)) return Put(out, static_cast<std::uint8_t>(ps.*m)), true;
-    if (auto m = Find(c_particleVectors, a)) return Put(out, ps.*m), true;
-    if (auto m = Find(c_particleColors, a)) return Put(out, ps.*m), true;
-    return false;
-}
-
-bool WriteParticle(PS& ps, A a, const PropertyBytes& v) {
-    Cursor c(v);
-    bool done = false;
-    if (auto m = Find(c_particleFloats, a)) {
-        float f;
-        if (!c.all(f)) return false;
-        ps.*m = f;
-        done = true;
-    } else if (auto m = Find(c_particleInts, a)) {
-        std::int32_t i;
-        if (!c.all(i)) return false;
-        ps.*m = i;
-        done = true;
-    } else if (auto m = Find(c_particleBools, a)) {
-        std::uint8_t b;
-        if (!c.all(b)) return false;
-        ps.*m = b != 0;
-        done = true;
-    } else if (auto m = Find(c_particleVectors, a)) {
-        sf::Vector2f p;
-        if (!c.all(p)) return false;
-        ps.*m = p;
-        done = true;
-    } else if (auto m = Find(c_particleColors, a)) {
-        sf::Glsl::Vec4 col;
-        if (!c.all(col)) return false;
-        ps.*m = col;
-        done = true;
-    }
-    if (done && ResetsParticles(a)) ps.setupArray();
-    return done;
-}
-
 void PutString(PropertyBytes& out, const sf::String& s) {
     for (const sf::Uint32 cp : s) Put(out, cp);
 }
@@ -285,209 +205,237 @@ bool TileCellBytes(const TileMap& now, const TileMap& before, PropertyBytes& out
     return out.size() > head;
 }
 
+namespace {
+
+using O = Level::Object;
+using PS = ParticleSystem;
+
+bool ReadCustomProperties(const O& o, PropertyBytes& out) {
+    std::string bytes;
+    PutProperties(bytes, o.properties);
+    out.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+bool WriteCustomProperties(O& o, const PropertyBytes& v) {
+    ByteReader in(reinterpret_cast<const char*>(v.data()), v.size());
+    std::vector<CustomProperty> list;
+    if (!ReadProperties(in, list) || in.remaining() != 0) return false;
+    o.properties = std::move(list);
+    return true;
+}
+using Vec2 = sf::Vector2f;
+
+// One editable property: how its bytes are read from an object and written back. Both give
+// false when the object has no such property; a write also when the bytes do not fit. A null
+// `write`: the bytes are taken back by ReverseStructural instead.
+struct Property {
+    A action;
+    bool (*read)(const O&, PropertyBytes&);
+    bool (*write)(O&, const PropertyBytes&);
+};
+
+// A value stored as the bytes of one T. Part finds what holds it in the object (null when the
+// object has no such part); Get reads it there and Set writes it, false to refuse the value.
+template <class T, auto Part, auto Get, auto Set> constexpr Property On(A action) {
+    return {action,
+            [](const O& o, PropertyBytes& out) {
+                const auto* part = Part(o);
+                if (!part) return false;
+                Put(out, static_cast<T>(Get(*part)));
+                return true;
+            },
+            [](O& o, const PropertyBytes& bytes) {
+                auto* part = Part(o);
+                Cursor c(bytes);
+                T v{};
+                if (!part || !c.all(v)) return false;
+                if constexpr (std::is_same_v<decltype(Set(*part, v)), bool>) return Set(*part, v);
+                else return Set(*part, v), true;
+            }};
+}
+
+constexpr auto object = [](auto& o) { return &o; };
+constexpr auto transformable = [](const O& o) { return o.transformable; };
+constexpr auto sprite = [](const O& o) { return o.sprite.get(); };
+constexpr auto tileMap = [](const O& o) { return o.tileMap.get(); };
+constexpr auto text = [](const O& o) { return o.text.get(); };
+constexpr auto vertexObject = [](const O& o) { return o.vertexObject.get(); };
+constexpr auto camera = [](const O& o) { return o.camera.get(); };
+constexpr auto pointLight = [](const O& o) { return o.pointLight.get(); };
+constexpr auto directionalLight = [](const O& o) { return o.directionalLight.get(); };
+constexpr auto particles = [](const O& o) { return o.particleSystem.get(); };
+
+// A plain member of a part, stored as T.
+template <class T, auto Part, auto Member> constexpr Property Field(A action) {
+    return On<T, Part, [](const auto& p) { return p.*Member; }, [](auto& p, const T& v) { p.*Member = v; }>(action);
+}
+
+// A size pair of the tile map; any change rebuilds the whole map.
+template <sf::Vector2u TileMap::*Member> constexpr Property TileVector(A action) {
+    return On<sf::Vector2u, tileMap, [](const TileMap& m) { return m.*Member; }, [](TileMap& m, const sf::Vector2u& v) {
+        m.*Member = v;
+        m.flags = TileMap::All;
+    }>(action);
+}
+
+// Settings whose change invalidates the particle arrays.
+bool ResetsParticles(A a) { return a == A::MaxParticles || a == A::ParticleType || a == A::NewestOnTop; }
+
+// A plain member of the particle system, stored as T (switches as one byte).
+template <class T, auto Member, A Action> constexpr Property Particle() {
+    return {Action, On<T, particles, [](const PS& p) { return p.*Member; }, [](PS&, const T&) {}>(Action).read,
+            [](O& o, const PropertyBytes& bytes) {
+                Cursor c(bytes);
+                T v{};
+                if (!o.particleSystem || !c.all(v)) return false;
+                PS& ps = *o.particleSystem;
+                if constexpr (std::is_same_v<std::remove_cvref_t<decltype(ps.*Member)>, bool>) ps.*Member = v != 0;
+                else ps.*Member = v;
+                if (ResetsParticles(Action)) ps.setupArray();
+                return true;
+            }};
+}
+
+// The uniform bytes of one shader stage, taken whole.
+template <std::vector<std::uint8_t> O::*Data> constexpr Property Uniforms(A action) {
+    return {action, [](const O& o, PropertyBytes& out) { return out.assign((o.*Data).begin(), (o.*Data).end()), true; },
+            [](O& o, const PropertyBytes& bytes) {
+                o.*Data = bytes;
+                Level::ApplyUniforms(o);
+                return true;
+            }};
+}
+
+bool ReadText(const O& o, PropertyBytes& out) { return o.text && (PutString(out, o.text->getString()), true); }
+bool WriteText(O& o, const PropertyBytes& v) {
+    if (!o.text || v.size() % 4 != 0) return false;
+    sf::String str;
+    for (std::size_t k = 0; k < v.size(); k += 4) {
+        sf::Uint32 cp;
+        std::memcpy(&cp, v.data() + k, 4);
+        str += cp;
+    }
+    o.text->setString(str);
+    return true;
+}
+
+using U8 = std::uint8_t;
+using I8 = std::int8_t;
+using Vec4 = sf::Glsl::Vec4;
+
+// Every property an undo step can hold as a value, with its byte layout (UndoAction.hpp).
+const Property c_properties[] = {
+    On<U8, object, [](const O& o) { return o.visible; }, [](O& o, U8 v) { o.visible = v != 0; }>(A::Visible),
+    Field<I8, object, &O::zOrder>(A::ZOrder),
+    On<Vec4, object, [](const O& o) { return o.color; }, [](O& o, const Vec4& v) {
+        o.color = v;
+        ApplyObjectColor(o);
+    }>(A::Color),
+    On<I8, object, [](const O& o) { const int i = BlendIndex(o.blendMode); return i < 0 ? c_defaultBlendIndex : i; },
+       [](O& o, I8 v) {
+           if (v < 0 || v >= static_cast<int>(c_blendModes.size())) return false;
+           o.blendMode = c_blendModes[static_cast<std::size_t>(v)];
+           return true;
+       }>(A::BlendMode),
+    On<Vec2, transformable, [](const auto& t) { return t.getPosition(); }, [](auto& t, Vec2 v) { t.setPosition(v); }>(A::Position),
+    On<float, transformable, [](const auto& t) { return t.getRotation(); }, [](auto& t, float v) { t.setRotation(v); }>(A::Rotation),
+    On<Vec2, transformable, [](const auto& t) { return t.getScale(); }, [](auto& t, Vec2 v) { t.setScale(v); }>(A::Scale),
+    On<Vec2, transformable, [](const auto& t) { return t.getOrigin(); }, [](auto& t, Vec2 v) { t.setOrigin(v); }>(A::Origin),
+    On<sf::IntRect, sprite, [](const sf::Sprite& s) { return s.getTextureRect(); },
+       [](sf::Sprite& s, const sf::IntRect& r) { s.setTextureRect(r); }>(A::TextureRect),
+    TileVector<&TileMap::textureTileSize>(A::TileTextureSize),
+    TileVector<&TileMap::gap>(A::TileTextureGap),
+    TileVector<&TileMap::tileSize>(A::TileSize),
+    {A::Tiles, [](const O& o, PropertyBytes& out) { return o.tileMap && (out = TileBytes(*o.tileMap), true); }, nullptr},
+    Uniforms<&O::vertexUniformData>(A::VertexUniforms),
+    Uniforms<&O::fragmentUniformData>(A::FragmentUniforms),
+    {A::TextString, ReadText, WriteText},
+    On<std::uint32_t, text, [](const sf::Text& t) { return t.getCharacterSize(); },
+       [](sf::Text& t, std::uint32_t v) { t.setCharacterSize(v); }>(A::CharacterSize),
+    On<std::uint32_t, text, [](const sf::Text& t) { return t.getStyle(); }, [](sf::Text& t, std::uint32_t v) { t.setStyle(v); }>(A::TextStyle),
+    On<float, text, [](const sf::Text& t) { return t.getLetterSpacing(); },
+       [](sf::Text& t, float v) { t.setLetterSpacing(v); }>(A::LetterSpacing),
+    On<float, text, [](const sf::Text& t) { return t.getLineSpacing(); }, [](sf::Text& t, float v) { t.setLineSpacing(v); }>(A::LineSpacing),
+    On<std::int32_t, vertexObject, [](const VertexObject& v) { return v.getPrimitiveCode(); },
+       [](VertexObject& v, std::int32_t code) { v.setPrimitiveCode(code); }>(A::PrimitiveType),
+    On<U8, vertexObject, [](const VertexObject& v) { return v.useGpuBuffer; }, [](VertexObject& v, U8 on) {
+        v.useGpuBuffer = on != 0;
+        if (v.useGpuBuffer) v.Update();
+    }>(A::VertexBuffer),
+    {A::VertexArray, [](const O& o, PropertyBytes& out) { return o.vertexObject && (out = VertexArrayBytes(*o.vertexObject), true); },
+     nullptr},
+    {A::CustomProperties, ReadCustomProperties, WriteCustomProperties},
+    On<Vec2, camera, [](const Camera& c) { return c.getCenter(); }, [](Camera& c, Vec2 v) { c.setCenter(v); }>(A::CameraCenter),
+    On<Vec2, camera, [](const Camera& c) { return c.getSize(); }, [](Camera& c, Vec2 v) { c.setSize(v); }>(A::CameraSize),
+    On<float, camera, [](const Camera& c) { return c.getRotation(); }, [](Camera& c, float v) { c.setRotation(v); }>(A::CameraRotation),
+    Field<float, pointLight, &PointLight::intensity>(A::PointIntensity),
+    Field<std::uint16_t, pointLight, &PointLight::resolution>(A::PointResolution),
+    Field<float, pointLight, &PointLight::radius>(A::PointRadius),
+    Field<float, directionalLight, &DirectionalLight::intensity>(A::DirectionalIntensity),
+    Field<std::uint16_t, directionalLight, &DirectionalLight::resolution>(A::DirectionalResolution),
+    Field<Vec2, directionalLight, &DirectionalLight::size>(A::DirectionalSize),
+    Particle<float, &PS::spawnRate, A::SpawnDelay>(),
+    Particle<float, &PS::lifetime, A::Lifetime>(),
+    Particle<float, &PS::spawnRadius, A::SpawnRadius>(),
+    Particle<float, &PS::startRotation, A::StartRotation>(),
+    Particle<float, &PS::endRotation, A::EndRotation>(),
+    Particle<float, &PS::startSize, A::StartSize>(),
+    Particle<float, &PS::endSize, A::EndSize>(),
+    Particle<float, &PS::startSpeed, A::StartSpeed>(),
+    Particle<float, &PS::endSpeed, A::EndSpeed>(),
+    Particle<float, &PS::spawnAngle, A::FireAngle>(),
+    Particle<float, &PS::spawnRotation, A::FireRotation>(),
+    Particle<float, &PS::fading, A::Fading>(),
+    Particle<float, &PS::randomLifetime, A::RandomLifetime>(),
+    Particle<float, &PS::randomStartSpeed, A::RandomStartSpeed>(),
+    Particle<float, &PS::randomEndSpeed, A::RandomEndSpeed>(),
+    Particle<float, &PS::randomStartSize, A::RandomStartSize>(),
+    Particle<float, &PS::randomEndSize, A::RandomEndSize>(),
+    Particle<std::int32_t, &PS::maxParticles, A::MaxParticles>(),
+    Particle<std::int32_t, &PS::spawnCount, A::SpawnCount>(),
+    Particle<std::int32_t, &PS::particleType, A::ParticleType>(),
+    Particle<U8, &PS::updateEnabled, A::UpdateParticles>(),
+    Particle<U8, &PS::useBothColors, A::UseBothColors>(),
+    Particle<U8, &PS::randomRotation, A::RandomRotation>(),
+    Particle<U8, &PS::newestTop, A::NewestOnTop>(),
+    Particle<U8, &PS::continuousEmission, A::CreateOnUpdate>(),
+    Particle<U8, &PS::keepUpFramerate, A::KeepUpFrameRate>(),
+    Particle<U8, &PS::useSecondaryColors, A::UseSecondaryColors>(),
+    Particle<Vec2, &PS::spawnPosition, A::SpawnPosition>(),
+    Particle<Vec2, &PS::constantForce, A::ConstantForce>(),
+    Particle<Vec2, &PS::startForce, A::StartForce>(),
+    Particle<Vec4, &PS::startColor, A::StartColor>(),
+    Particle<Vec4, &PS::endColor, A::EndColor>(),
+    Particle<Vec4, &PS::secondaryStart, A::SecondaryStart>(),
+    Particle<Vec4, &PS::secondaryEnd, A::SecondaryEnd>(),
+};
+
+const Property* FindProperty(A action) {
+    static const auto byAction = [] {
+        std::vector<const Property*> index;
+        for (const Property& p : c_properties) {
+            const auto at = static_cast<std::size_t>(p.action);
+            if (index.size() <= at) index.resize(at + 1, nullptr);
+            index[at] = &p;
+        }
+        return index;
+    }();
+    const auto at = static_cast<std::size_t>(action);
+    return at < byAction.size() ? byAction[at] : nullptr;
+}
+
+} // namespace
+
 bool ReadProperty(const Level::Object& o, UndoAction a, PropertyBytes& out) {
     out.clear();
-    const sf::Transformable* t = o.transformable;
-    switch (a) {
-    case A::Visible: Put(out, static_cast<std::uint8_t>(o.visible)); return true;
-    case A::ZOrder: Put(out, o.zOrder); return true;
-    case A::Color: Put(out, o.color); return true;
-    case A::BlendMode: {
-        const int i = BlendIndex(o.blendMode);
-        Put(out, static_cast<std::int8_t>(i < 0 ? c_defaultBlendIndex : i));
-        return true;
-    }
-    case A::Position: return t && (Put(out, t->getPosition()), true);
-    case A::Rotation: return t && (Put(out, t->getRotation()), true);
-    case A::Scale: return t && (Put(out, t->getScale()), true);
-    case A::Origin: return t && (Put(out, t->getOrigin()), true);
-    case A::TextureRect: {
-        if (!o.sprite) return false;
-        const sf::IntRect r = o.sprite->getTextureRect();
-        Put(out, r.left), Put(out, r.top), Put(out, r.width), Put(out, r.height);
-        return true;
-    }
-    case A::TileTextureSize: return o.tileMap && (Put(out, o.tileMap->textureTileSize), true);
-    case A::TileTextureGap: return o.tileMap && (Put(out, o.tileMap->gap), true);
-    case A::TileSize: return o.tileMap && (Put(out, o.tileMap->tileSize), true);
-    case A::Tiles: return o.tileMap && (out = TileBytes(*o.tileMap), true);
-    case A::VertexUniforms: out.assign(o.vertexUniformData.begin(), o.vertexUniformData.end()); return true;
-    case A::FragmentUniforms: out.assign(o.fragmentUniformData.begin(), o.fragmentUniformData.end()); return true;
-    case A::TextString: return o.text && (PutString(out, o.text->getString()), true);
-    case A::CharacterSize: return o.text && (Put(out, static_cast<std::uint32_t>(o.text->getCharacterSize())), true);
-    case A::TextStyle: return o.text && (Put(out, static_cast<std::uint32_t>(o.text->getStyle())), true);
-    case A::LetterSpacing: return o.text && (Put(out, o.text->getLetterSpacing()), true);
-    case A::LineSpacing: return o.text && (Put(out, o.text->getLineSpacing()), true);
-    case A::PrimitiveType: return o.vertexObject && (Put(out, o.vertexObject->getPrimitiveCode()), true);
-    case A::VertexBuffer:
-        return o.vertexObject && (Put(out, static_cast<std::uint8_t>(o.vertexObject->useGpuBuffer)), true);
-    case A::VertexArray: return o.vertexObject && (out = VertexArrayBytes(*o.vertexObject), true);
-    case A::CustomProperties: {
-        std::string bytes;
-        PutProperties(bytes, o.properties);
-        out.assign(bytes.begin(), bytes.end());
-        return true;
-    }
-    case A::CameraCenter: return o.camera && (Put(out, o.camera->getCenter()), true);
-    case A::CameraSize: return o.camera && (Put(out, o.camera->getSize()), true);
-    case A::CameraRotation: return o.camera && (Put(out, o.camera->getRotation()), true);
-    case A::PointIntensity: return o.pointLight && (Put(out, o.pointLight->intensity), true);
-    case A::PointResolution: return o.pointLight && (Put(out, o.pointLight->resolution), true);
-    case A::PointRadius: return o.pointLight && (Put(out, o.pointLight->radius), true);
-    case A::DirectionalIntensity: return o.directionalLight && (Put(out, o.directionalLight->intensity), true);
-    case A::DirectionalResolution: return o.directionalLight && (Put(out, o.directionalLight->resolution), true);
-    case A::DirectionalSize: return o.directionalLight && (Put(out, o.directionalLight->size), true);
-    default: return o.particleSystem && ReadParticle(*o.particleSystem, a, out);
-    }
+    const Property* p = FindProperty(a);
+    return p && p->read(o, out);
 }
 
 bool WriteProperty(Level::Object& o, UndoAction a, const PropertyBytes& v) {
-    Cursor c(v);
-    sf::Transformable* t = o.transformable;
-    sf::Vector2f p;
-    sf::Vector2u u;
-    float f;
-    std::uint8_t b;
-    std::uint16_t s;
-    std::uint32_t n;
-    std::int32_t i;
-    switch (a) {
-    case A::CustomProperties: {
-        ByteReader in(reinterpret_cast<const char*>(v.data()), v.size());
-        std::vector<CustomProperty> list;
-        if (!ReadProperties(in, list) || in.remaining() != 0) return false;
-        o.properties = std::move(list);
-        return true;
-    }
-    case A::Visible:
-        if (!c.all(b)) return false;
-        o.visible = b != 0;
-        return true;
-    case A::ZOrder: {
-        std::int8_t z;
-        if (!c.all(z)) return false;
-        o.zOrder = z;
-        return true;
-    }
-    case A::Color: {
-        sf::Glsl::Vec4 col;
-        if (!c.all(col)) return false;
-        o.color = col;
-        ApplyObjectColor(o);
-        return true;
-    }
-    case A::BlendMode: {
-        std::int8_t index;
-        if (!c.all(index) || index < 0 || index >= static_cast<int>(c_blendModes.size())) return false;
-        o.blendMode = c_blendModes[static_cast<std::size_t>(index)];
-        return true;
-    }
-    case A::Position:
-        if (!t || !c.all(p)) return false;
-        t->setPosition(p);
-        return true;
-    case A::Rotation:
-        if (!t || !c.all(f)) return false;
-        t->setRotation(f);
-        return true;
-    case A::Scale:
-        if (!t || !c.all(p)) return false;
-        t->setScale(p);
-        return true;
-    case A::Origin:
-        if (!t || !c.all(p)) return false;
-        t->setOrigin(p);
-        return true;
-    case A::TextureRect: {
-        sf::IntRect r;
-        if (!o.sprite || !c.all(r.left, r.top, r.width, r.height)) return false;
-        o.sprite->setTextureRect(r);
-        return true;
-    }
-    case A::TileTextureSize:
-    case A::TileTextureGap:
-    case A::TileSize:
-        if (!o.tileMap || !c.all(u)) return false;
-        (a == A::TileTextureSize ? o.tileMap->textureTileSize : a == A::TileTextureGap ? o.tileMap->gap
-                                                                                        : o.tileMap->tileSize) = u;
-        o.tileMap->flags = TileMap::All;
-        return true;
-    case A::VertexUniforms:
-    case A::FragmentUniforms:
-        (a == A::VertexUniforms ? o.vertexUniformData : o.fragmentUniformData) = v;
-        Level::ApplyUniforms(o);
-        return true;
-    case A::TextString: {
-        if (!o.text || v.size() % 4 != 0) return false;
-        sf::String str;
-        for (std::size_t k = 0; k < v.size(); k += 4) {
-            sf::Uint32 cp;
-            std::memcpy(&cp, v.data() + k, 4);
-            str += cp;
-        }
-        o.text->setString(str);
-        return true;
-    }
-    case A::CharacterSize:
-        if (!o.text || !c.all(n)) return false;
-        o.text->setCharacterSize(n);
-        return true;
-    case A::TextStyle:
-        if (!o.text || !c.all(n)) return false;
-        o.text->setStyle(n);
-        return true;
-    case A::LetterSpacing:
-        if (!o.text || !c.all(f)) return false;
-        o.text->setLetterSpacing(f);
-        return true;
-    case A::LineSpacing:
-        if (!o.text || !c.all(f)) return false;
-        o.text->setLineSpacing(f);
-        return true;
-    case A::PrimitiveType:
-        if (!o.vertexObject || !c.all(i)) return false;
-        o.vertexObject->setPrimitiveCode(i);
-        return true;
-    case A::VertexBuffer:
-        if (!o.vertexObject || !c.all(b)) return false;
-        o.vertexObject->useGpuBuffer = b != 0;
-        if (o.vertexObject->useGpuBuffer) o.vertexObject->Update();
-        return true;
-    case A::CameraCenter:
-        if (!o.camera || !c.all(p)) return false;
-        o.camera->setCenter(p);
-        return true;
-    case A::CameraSize:
-        if (!o.camera || !c.all(p)) return false;
-        o.camera->setSize(p);
-        return true;
-    case A::CameraRotation:
-        if (!o.camera || !c.all(f)) return false;
-        o.camera->setRotation(f);
-        return true;
-    case A::PointIntensity:
-    case A::PointRadius:
-        if (!o.pointLight || !c.all(f)) return false;
-        (a == A::PointIntensity ? o.pointLight->intensity : o.pointLight->radius) = f;
-        return true;
-    case A::PointResolution:
-        if (!o.pointLight || !c.all(s)) return false;
-        o.pointLight->resolution = s;
-        return true;
-    case A::DirectionalIntensity:
-        if (!o.directionalLight || !c.all(f)) return false;
-        o.directionalLight->intensity = f;
-        return true;
-    case A::DirectionalResolution:
-        if (!o.directionalLight || !c.all(s)) return false;
-        o.directionalLight->resolution = s;
-        return true;
-    case A::DirectionalSize:
-        if (!o.directionalLight || !c.all(p)) return false;
-        o.directionalLight->size = p;
-        return true;
-    default: return o.particleSystem && WriteParticle(*o.particleSystem, a, v);
-    }
+    const Property* p = FindProperty(a);
+    return p && p->write && p->write(o, v);
 }
 
 namespace {

@@ -39,7 +39,9 @@ enum PopUpState : std::uint32_t {
     SaveCodeAs = 31,
     Find = 32,
     RecoverChanges = 33,
-    PopUpStateCount = 34
+    ImportMap = 34,
+    ExportMap = 35,
+    PopUpStateCount = 36
 };
 
 } // namespace rux

@@ -14,7 +14,6 @@ Scene::Scene(UndoSystem& undoSystem, Level& reference) : undo(undoSystem), refer
     undo.attach(*this, referenceLevel);
     selectionBox.setOutlineColor(sf::Color(255, 255, 255, 0));
     selectionBox.setOutlineThickness(0.f);
-    Level::Object::editMode = &editModeFlag;
     AddObjectNoTexturesToLevel(*this, c_mainCameraName, ObjectType::Camera);
     MirrorToReference(c_mainCameraName);
 }
@@ -27,22 +26,32 @@ Scene::~Scene() {
     undo.detach();
     referenceLevel.objects.clear();
     clipboard.clear();
-    if (Level::Object::editMode == &editModeFlag) Level::Object::editMode = nullptr;
 }
 
 // --- selection ----------------------------------------------------------------------------------
 
+Level::Outline Scene::outlineOf(const Object& o) const {
+    if (editModeFlag) return Outline::None;
+    if (selectedObjects.count(&o)) return Outline::Selected;
+    return hoveredObjects.count(&o) ? Outline::Hovered : Outline::None;
+}
+
+void Scene::MarkSelected(const Object& o, bool on) {
+    if (on) selectedObjects.insert(&o);
+    else selectedObjects.erase(&o);
+}
+
 void Scene::ObjectSelectedFlags(const std::string& keep) {
     for (auto& [name, o] : objects)
-        if (name != keep) o.selected = false;
+        if (name != keep) selectedObjects.erase(&o);
     for (auto& [path, a] : assets)
-        if (path.string() != keep) a.selected = false;
+        if (path.string() != keep) selectedAssets.erase(&a);
 }
 
 void Scene::DeselectAll() {
     ClearSelectedVertex();
-    for (auto& [name, o] : objects) o.selected = false;
-    for (auto& [path, a] : assets) a.selected = false;
+    selectedObjects.clear();
+    selectedAssets.clear();
     if (hooks.panelDeselect) hooks.panelDeselect();
     previousSelection = selection;
     selection.clear();
@@ -56,8 +65,8 @@ void Scene::SelectObject(const std::string& name) {
     ClearSelectedVertex();
     editModeFlag = false;
     multiSelection = false;
-    const bool was = o.selected;
-    o.selected = !was;
+    const bool was = selectedObjects.count(&o) != 0;
+    MarkSelected(o, !was);
     if (was) {
         selection.clear();
         if (hooks.gizmoTarget) hooks.gizmoTarget(nullptr);
@@ -77,8 +86,8 @@ void Scene::SelectObjectMulti(const std::string& name) {
     Object& o = it->second;
     ClearSelectedVertex();
     editModeFlag = false;
-    const bool was = o.selected;
-    o.selected = !was;
+    const bool was = selectedObjects.count(&o) != 0;
+    MarkSelected(o, !was);
     if (was) {
         std::erase_if(selection, [&](const SelectionEntry& e) { return e.first == name && !IsAssetKind(static_cast<int>(e.second)); });
         // The gizmo follows the newest remaining object rather than the one just dropped.
@@ -127,8 +136,9 @@ void Scene::SelectAsset(const std::filesystem::path& path) {
     if (it == assets.end()) return;
     AssetObject& a = it->second;
     ClearSelectedVertex();
-    const bool was = a.selected;
-    a.selected = !was;
+    const bool was = selectedAssets.count(&a) != 0;
+    if (was) selectedAssets.erase(&a);
+    else selectedAssets.insert(&a);
     const std::string key = path.string();
     if (was) {
         selection.clear();
@@ -138,9 +148,9 @@ void Scene::SelectAsset(const std::filesystem::path& path) {
         if (hooks.panelShowAsset) hooks.panelShowAsset(a);
     }
     for (auto& [name, o] : objects)
-        if (name != key) o.selected = false;
+        if (name != key) selectedObjects.erase(&o);
     for (auto& [p, other] : assets)
-        if (&other != &a) other.selected = false;
+        if (&other != &a) selectedAssets.erase(&other);
     if (!selection.empty()) forceOpenSections |= 1u << static_cast<unsigned>(selection.front().second);
 }
 

@@ -30,6 +30,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -90,6 +91,11 @@ public:
     // The visible object with a transformable under `world`: highest z first (the whole
     // −128…127 range), then name order. Null when there is none.
     Object* ObjectAt(sf::Vector2f world, std::string* name = nullptr);
+    // Every visible object under `world`, the one drawn on top first.
+    std::vector<std::string> ObjectsAt(sf::Vector2f world);
+    // The object a click at `world` selects: the top one, or when a selected object lies
+    // there, the next one below it (cyclically). Hovering outlines the same one.
+    Object* PickTarget(sf::Vector2f world, std::string* name = nullptr);
     // Evaluates a click (or only hovers without a release). True when it consumed the release.
     bool Pick(const PickInput& input);
     // Box selection: first frame, each later frame while held, and the release.
@@ -148,6 +154,9 @@ public:
                             const std::vector<std::string>& newNames, CopyMode mode = CopyMode::UserCopy);
     void CopySelectedObjectsToClipboard();
     void PasteObjectsFromClipboardAndSelect();
+    // Adds the objects of another level (their assets already in this scene) under unused
+    // names as one undoable step, and selects them. `newNames` gets the names given.
+    void ImportObjects(const ObjectMap& objects, std::vector<std::string>& newNames);
     bool DuplicateSelectedObjects(std::vector<std::string>& names);
     void DeleteSelectedObjects();
 
@@ -218,20 +227,27 @@ public:
     void saveLED(std::string& out) const;
     bool loadLED(const std::filesystem::path& path);
 
-    // --- Scene window ---------------------------------------------------------------------
-    // The tree's contents; call between the window's Begin and End.
-    void DrawSceneTree();
-    bool UpdateTree(const char* label, ObjectType kind);
-    bool UpdateTextureTree(const char* label, ObjectType kind);
-
     std::vector<SelectionEntry> selection;
     std::vector<SelectionEntry> previousSelection;
+    // The items the view and the tree show as selected, and the objects under the mouse or the
+    // selection box this frame. Held by address: a renamed object keeps its marks (its map
+    // node moves, the object stays), and the scene drops the marks of what it erases.
+    std::unordered_set<const Object*> selectedObjects, hoveredObjects;
+    std::unordered_set<const AssetObject*> selectedAssets;
+    bool IsSelected(const Object& object) const { return selectedObjects.count(&object) != 0; }
+    bool IsSelected(const AssetObject& asset) const { return selectedAssets.count(&asset) != 0; }
+    bool IsHovered(const Object& object) const { return hoveredObjects.count(&object) != 0; }
+    // How the view outlines `object`: selected yellow, hovered orange, nothing in edit mode.
+    Outline outlineOf(const Object& object) const override;
     ObjectMap clipboard;
     std::vector<ParticleLink> clipboardLinks;
     SelectionHooks hooks;
     bool editModeFlag = false;
     bool multiSelection = false;
+    // Sections the Scene window opens on its next frame (bits by ObjectType), then clears.
     std::uint32_t forceOpenSections = 0;
+    // The object list changed: the Scene window rebuilds its rows, then clears it.
+    bool treeRowsDirty = true;
     std::int64_t totalTime = 0;
     sf::Clock shaderClock, textureClock;
     bool draggingSelection = false;
@@ -241,7 +257,6 @@ public:
     // was applied.
     void ApplyThemeColors();
     bool boxSelecting = false;
-    std::uint32_t openSectionCount = 0;
     // The project folder: the base of every asset path.
     std::filesystem::path projectFolder;
     // The main view's switches "Animate shaders" and "Update particles" (undoable UI toggles 1, 2).
@@ -297,7 +312,6 @@ public:
     sf::Vector2f savedCameraCenter;
     bool pressFocused = false, focusedNow = false;
     sf::Vector2i lastMousePixel;
-    sf::FloatRect sceneWindowRect;
 
 protected:
     void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
@@ -313,7 +327,6 @@ private:
     void RecordVertexMove(Object& object, const std::string& name);
     void AddVertexAt(Object& object, const std::string& name, sf::Vector2f position);
     void RenderCameraPreview(const Camera& camera, sf::Color background);
-    void DrawSceneWindow(const SceneInput& input);
     void DuplicateAndSelect();
     void CheckSelectedVertex();
     void ClearSelectedVertex();
@@ -333,15 +346,8 @@ private:
     bool pressInImage = false;     // the left press began over the view's image
 
 private:
-    // Names of the tree rows by kind, rebuilt when the level changed, so that each frame draws
-    // only the visible rows of a large level.
-    void RefreshTreeRows();
-    std::array<std::vector<std::string>, 13> treeRows;
-    std::size_t treeRowsSize = static_cast<std::size_t>(-1);
-    bool treeRowsDirty = true;
-    int treeRowsAge = 0;
-
     void ObjectSelectedFlags(const std::string& keep);
+    void MarkSelected(const Object& object, bool on);
     void EraseObject(const std::string& name);
     void RenameNoRecord(const std::string& from, const std::string& to);
     bool DeleteObjects(const std::vector<std::string>& names);

@@ -70,6 +70,17 @@ void Scene::PasteObjectsFromClipboardAndSelect() {
     SelectObjectAuto(newNames);
 }
 
+void Scene::ImportObjects(const ObjectMap& copies, std::vector<std::string>& newNames) {
+    std::vector<std::string> names;
+    for (const auto& [name, o] : copies)
+        if (o.anyUsed()) names.push_back(name);
+    if (names.empty()) return;
+    PasteOrDuplicate(copies, names, {}, newNames);
+    if (newNames.empty()) return;
+    DeselectAll();
+    SelectObjectAuto(newNames);
+}
+
 bool Scene::DuplicateSelectedObjects(std::vector<std::string>& names) {
     std::vector<std::string> selected;
     for (const auto& [name, kind] : selection) {

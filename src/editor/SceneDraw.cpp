@@ -48,8 +48,8 @@ void Scene::draw(sf::RenderTarget& target, sf::RenderStates states) const {
     LevelDrawer drawer(target, states, batchVertices());
     for (const Object* o : drawOrder()) {
         if (!o->visible) continue;
-        drawer.draw(*o);
-        if (!o->selected) continue;
+        drawer.draw(*o, outlineOf(*o));
+        if (!IsSelected(*o)) continue;
         const bool box = showHitboxes && o->hitbox;
         const bool handles = editModeFlag && o->type == ObjectType::VertexObject;
         if (!box && !handles) continue;

@@ -19,8 +19,7 @@ bool anyObjectSelected(const Scene& scene) {
                        [](const Scene::SelectionEntry& e) { return IsObjectKind(static_cast<int>(e.second)); });
 }
 
-NudgeKeys nudgeKeys() {
-    const InputEvent& in = InputEvent::Get();
+NudgeKeys nudgeKeys(const InputEvent& in) {
     NudgeKeys keys;
     // The modifiers that came with the arrow press, even when released before the frame looked.
     const std::uint8_t mods =
@@ -40,7 +39,7 @@ void UpdateSceneGizmo(Scene& scene, TransformType& gizmo, const GizmoFrame& fram
     if (!anyObjectSelected(scene))
         return;
     gizmo.target = scene.SelectionTransformable();
-    gizmo.Update(frame.focused, frame.zoom, frame.mouse, frame.uiMouse, frame.menuScale, frame.grid);
+    gizmo.Update(*frame.events, frame.focused, frame.zoom, frame.mouse, frame.uiMouse, frame.menuScale, frame.grid);
 
     GizmoResult& r = gizmo.result;
     if (r.moved) {
@@ -60,7 +59,7 @@ void UpdateSceneGizmo(Scene& scene, TransformType& gizmo, const GizmoFrame& fram
     // Ctrl + arrows in a code editor or a panel must not nudge the level.
     if (!frame.focused || Global::Get().textInputActive)
         return;
-    const NudgeKeys keys = nudgeKeys();
+    const NudgeKeys keys = nudgeKeys(*frame.events);
     const sf::Vector2f move = MoveNudge(keys);
     if (move != sf::Vector2f()) {
         scene.moveSelected(move);
@@ -73,8 +72,8 @@ void UpdateSceneGizmo(Scene& scene, TransformType& gizmo, const GizmoFrame& fram
     }
 }
 
-int CommitGizmoChanges(Scene& scene, GizmoChanges& changes, bool draggingSelection) {
-    if (InputEvent::Get().mouseHeld[sf::Mouse::Left])
+int CommitGizmoChanges(Scene& scene, GizmoChanges& changes, bool leftHeld, bool draggingSelection) {
+    if (leftHeld)
         return 0;
     std::vector<UndoAction> actions;
     if (changes.moved || draggingSelection)

@@ -14,6 +14,7 @@ struct GizmoFrame {
     sf::Vector2f uiMouse;   // the main view's pixel view
     float menuScale = 1.f;
     sf::Vector2i grid{1, 1};
+    InputEvent* events = nullptr; // this frame's keys and buttons, never null
 };
 
 // While an object is selected: one frame of the gizmo, applied to the selection, then the
@@ -23,7 +24,7 @@ void UpdateSceneGizmo(Scene& scene, TransformType& gizmo, const GizmoFrame& fram
 
 // On a frame without the left button: one undo group with the position, rotation and scale
 // changes of the selected objects that the gizmo (or a selection drag) made. Clears `changes`;
-// returns the number of steps recorded.
-int CommitGizmoChanges(Scene& scene, GizmoChanges& changes, bool draggingSelection = false);
+// returns the number of steps recorded. Does nothing while `leftHeld`.
+int CommitGizmoChanges(Scene& scene, GizmoChanges& changes, bool leftHeld, bool draggingSelection = false);
 
 } // namespace rux

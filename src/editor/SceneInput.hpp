@@ -1,6 +1,8 @@
 #pragma once
 // What the per-frame scene update is told from outside: the main view's state for this frame,
 // and the requests the properties panel posts for the scene to carry out in the same frame.
+#include "env/InputEvent.hpp"
+
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/System/Time.hpp>
@@ -13,6 +15,9 @@ namespace rux {
 
 // The main view as it stood at the end of its window this frame.
 struct SceneInput {
+    // This frame's keys and buttons; the update clears the releases it consumes. Never null
+    // when handed to Scene::Update.
+    InputEvent* events = nullptr;
     bool viewFocused = false;
     bool viewHovered = false;
     sf::FloatRect viewRect;   // the image, in window pixels
@@ -24,9 +29,6 @@ struct SceneInput {
     sf::Vector2i grid{1, 1};  // snapping grid, each at least 1
     sf::Color background = sf::Color::Black;
     sf::Time frameTime;       // the step particles and shader time advance by
-    // The Scene window: its open flag (null: not drawn this frame) and its title.
-    bool* sceneWindowOpen = nullptr;
-    std::string sceneWindowTitle;
 };
 
 // Changes the gizmo made since the last commit.

@@ -297,6 +297,8 @@ void Scene::EraseObject(const std::string& name) {
     const auto it = objects.find(name);
     if (it != objects.end()) {
         ClearLinksTo(objects, it->second.particleSystem.get());
+        selectedObjects.erase(&it->second);
+        hoveredObjects.erase(&it->second);
         objects.erase(it);
     }
     const auto twin = referenceLevel.objects.find(name);
@@ -388,6 +390,7 @@ bool Scene::DeleteAsset(const std::filesystem::path& path) {
     std::erase_if(previousSelection, [&](const SelectionEntry& e) {
         return e.first == key && IsAssetKind(static_cast<int>(e.second));
     });
+    selectedAssets.erase(&it->second);
     assets.erase(it);
     referenceLevel.assets.erase(path);
     return true;
@@ -413,8 +416,10 @@ void Scene::ResetAll() {
         o.shader.reset();
         o.vertexUniformData.clear();
         o.fragmentUniformData.clear();
-        o.hovered = false;
     }
+    selectedObjects.clear();
+    hoveredObjects.clear();
+    selectedAssets.clear();
     assets.clear();
     assetWatcher.Clear();
     assetsMissing = false;

@@ -98,18 +98,51 @@ Level::Object* Scene::ObjectAt(sf::Vector2f world, std::string* name) {
     return hit;
 }
 
+std::vector<std::string> Scene::ObjectsAt(sf::Vector2f world) {
+    std::vector<std::pair<const std::string*, const Object*>> hits;
+    for (const auto& [key, o] : objects) {
+        if (!o.visible || !o.transformable) continue;
+        const sf::FloatRect bb = getBB(o);
+        if (!MayContain(bb, *o.transformable, world)) continue;
+        if (!Collision::TransformedRectangle_Point(bb, o.transformable->getTransform(), world)) continue;
+        hits.emplace_back(&key, &o);
+    }
+    // Drawn last is hit first; among equal z the name order, as ObjectAt decides.
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const auto& a, const auto& b) { return a.second->zOrder > b.second->zOrder; });
+    std::vector<std::string> names;
+    names.reserve(hits.size());
+    for (const auto& hit : hits) names.push_back(*hit.first);
+    return names;
+}
+
+Level::Object* Scene::PickTarget(sf::Vector2f world, std::string* name) {
+    const std::vector<std::string> hits = ObjectsAt(world);
+    if (hits.empty()) return nullptr;
+    // Clicking again where a selected object lies takes the next one below it, round to the
+    // top again, so that everything stacked under the pointer can be reached.
+    std::size_t target = 0;
+    for (std::size_t i = 0; i < hits.size(); ++i)
+        if (IsSelected(objects.at(hits[i]))) {
+            target = (i + 1) % hits.size();
+            break;
+        }
+    if (name) *name = hits[target];
+    return &objects.at(hits[target]);
+}
+
 bool Scene::Pick(const PickInput& in) {
     if (editModeFlag) return false;
     const bool release = in.release && (in.noModifier || in.ctrlOnly);
     std::string name;
-    Object* hit = ObjectAt(in.world, &name);
+    Object* hit = PickTarget(in.world, &name);
     if (hit) {
         if (in.pressFocused && release) {
-            if (!in.gizmoIdle) hit->hovered = true;
+            if (!in.gizmoIdle) hoveredObjects.insert(hit);
             else if (!selection.empty() && in.ctrlOnly) SelectObjectMulti(name);
             else SelectObject(name);
         } else {
-            hit->hovered = true;
+            hoveredObjects.insert(hit);
             if (release && in.gizmoIdle && in.noModifier) DeselectAll();
         }
     } else if (release && in.gizmoIdle && in.noModifier) {
@@ -143,7 +176,7 @@ void Scene::BoxSelectDrag(sf::Vector2f world, float zoom) {
     selectionBox.setOutlineThickness(3.f * zoom);
     const sf::FloatRect box = BoxRect();
     for (auto& [name, o] : objects)
-        if (o.visible && o.transformable && Overlap(box, WorldRect(o))) o.hovered = true;
+        if (o.visible && o.transformable && Overlap(box, WorldRect(o))) hoveredObjects.insert(&o);
 }
 
 void Scene::BoxSelectEnd(bool ctrl) {
@@ -152,7 +185,7 @@ void Scene::BoxSelectEnd(bool ctrl) {
         const sf::FloatRect box = BoxRect();
         std::vector<std::string> hits;
         for (auto& [name, o] : objects)
-            if (o.visible && !o.selected && o.transformable && Overlap(box, WorldRect(o))) hits.push_back(name);
+            if (o.visible && !IsSelected(o) && o.transformable && Overlap(box, WorldRect(o))) hits.push_back(name);
         for (const std::string& name : hits) {
             if (selection.empty()) SelectObject(name);
             else SelectObjectMulti(name);

@@ -18,8 +18,7 @@ void Scene::BrushKeys() {
 }
 
 void Scene::PaintTiles(const SceneInput& input) {
-    InputEvent& in = InputEvent::Get();
-    const bool held = in.mouseHeld[sf::Mouse::Left];
+    const bool held = input.events->mouseHeld[sf::Mouse::Left];
     Object* o = EditedObject();
     TileMap* map = o ? o->tileMap.get() : nullptr;
     // A new tile picked in the panel becomes a one-cell stamp.

@@ -8,7 +8,6 @@
 #include "env/Shortcuts.hpp"
 #include "level/Collision.hpp"
 
-#include <imgui.h>
 
 #include <SFML/Window/Mouse.hpp>
 
@@ -42,7 +41,7 @@ const Level::Object* Scene::EditedObject() const {
 }
 
 void Scene::Update(const SceneInput& input) {
-    InputEvent& in = InputEvent::Get();
+    InputEvent& in = *input.events;
     const bool held = in.mouseHeld[sf::Mouse::Left];
     if (held && !leftWasHeld) pressInImage = input.viewHovered && InImage(input);
     leftWasHeld = held;
@@ -64,6 +63,7 @@ void Scene::Update(const SceneInput& input) {
         frame.uiMouse = input.uiMouse;
         frame.menuScale = input.menuScale;
         frame.grid = input.grid;
+        frame.events = input.events;
         UpdateSceneGizmo(*this, *gizmo, frame, gizmoChanges);
     }
 
@@ -84,22 +84,22 @@ void Scene::Update(const SceneInput& input) {
         focusedNow = input.viewFocused;
         if (draggingSelection || boxSelecting) {
             in.mouseReleased[sf::Mouse::Left] = false;
-            if (boxSelecting) BoxSelectEnd(InputEvent::isCtrlPressed());
+            if (boxSelecting) BoxSelectEnd(in.ctrl());
         }
         selectionBox.setOutlineThickness(0.f);
         // Costs a diff per selected object, and only on the frame after a change.
-        CommitGizmoChanges(*this, gizmoChanges, draggingSelection);
+        CommitGizmoChanges(*this, gizmoChanges, held, draggingSelection);
         draggingSelection = false;
         boxSelecting = false;
     }
 
-    for (auto& [name, o] : objects) o.hovered = false;
+    hoveredObjects.clear();
 
     if (held && input.viewFocused) DragOrBoxSelect(input);
     lastMousePixel = input.mousePixel;
 
-    const bool ctrlOnly = InputEvent::onlyCtrlPressed();
-    const bool noModifier = InputEvent::noSpecialPressed();
+    const bool ctrlOnly = in.onlyCtrl();
+    const bool noModifier = in.noModifier();
     if (input.viewFocused && input.viewHovered && InImage(input) && !draggingSelection && (noModifier || ctrlOnly)) {
         PickInput pick;
         pick.world = input.mouse;
@@ -110,8 +110,6 @@ void Scene::Update(const SceneInput& input) {
         pick.noModifier = noModifier;
         if (Pick(pick)) in.mouseReleased[sf::Mouse::Left] = false;
     }
-
-    DrawSceneWindow(input);
 
     if (updateParticles) UpdateParticles(input.frameTime);
 }
@@ -137,7 +135,7 @@ void Scene::DragOrBoxSelect(const SceneInput& input) {
     const bool selectTool = !gizmo || gizmo->tool == ToolSelect;
     // A press that began on the tool row, the title bar or a neighbouring window selects nothing.
     if (!editModeFlag && pressInImage) {
-        if (!selection.empty() && !boxSelecting && selectTool && InputEvent::isCtrlPressed()) {
+        if (!selection.empty() && !boxSelecting && selectTool && input.events->ctrl()) {
             bool grab = draggingSelection;
             for (Object* o : getSelectedObjects()) {
                 if (grab) break;
@@ -158,18 +156,6 @@ void Scene::DragOrBoxSelect(const SceneInput& input) {
         }
     }
     pressFocused = focusedNow;
-}
-
-void Scene::DrawSceneWindow(const SceneInput& input) {
-    if (!input.sceneWindowOpen || !*input.sceneWindowOpen || !ImGui::GetCurrentContext()) return;
-    const std::string title = input.sceneWindowTitle.empty() ? std::string("Scene###Scene") : input.sceneWindowTitle;
-    if (ImGui::Begin(title.c_str(), input.sceneWindowOpen, ImGuiWindowFlags_NoCollapse)) {
-        const ImVec2 pos = ImGui::GetWindowPos();
-        const ImVec2 size = ImGui::GetWindowSize();
-        sceneWindowRect = {pos.x, pos.y, size.x, size.y};
-        DrawSceneTree();
-    }
-    ImGui::End();
 }
 
 // --- requests of the properties panel ---------------------------------------------------------

@@ -52,7 +52,7 @@ void Scene::EditVertices(const SceneInput& input) {
     VertexObject* vo = VerticesOf(o);
     if (!vo) return;
     const std::string name = selection.front().first;
-    InputEvent& in = InputEvent::Get();
+    InputEvent& in = *input.events;
     const bool held = in.mouseHeld[sf::Mouse::Left];
     const sf::Vector2f m = input.mouse;
     // A release that ends a drag is not also a click on the vertex.
@@ -64,10 +64,10 @@ void Scene::EditVertices(const SceneInput& input) {
             vertexGrabbed = Distance(vo->vertices[index].position, m) < c_vertexPickRadius;
         } else if (m != vertexLastPos) {
             bool changed = false;
-            if (InputEvent::noSpecialPressed()) {
+            if (in.noModifier()) {
                 vo->vertices[index].position += m - vertexLastPos;
                 changed = true;
-            } else if (InputEvent::onlyShiftPressed()) {
+            } else if (in.onlyShift()) {
                 vo->vertices[index].position = SnapToGrid(m, input.grid);
                 changed = true;
             }
@@ -86,8 +86,8 @@ void Scene::EditVertices(const SceneInput& input) {
 
     if (input.viewFocused && !dragEnded && !vertexMoved && in.mouseReleased[sf::Mouse::Left]) {
         in.mouseReleased[sf::Mouse::Left] = false;
-        if (InputEvent::onlyCtrlPressed()) AddVertexAt(*o, name, m);
-        else if (InputEvent::noSpecialPressed()) SelectVertex(NextSelectedVertex(vo->vertices, m, selectedVertex));
+        if (in.onlyCtrl()) AddVertexAt(*o, name, m);
+        else if (in.noModifier()) SelectVertex(NextSelectedVertex(vo->vertices, m, selectedVertex));
     }
 }
 

@@ -71,8 +71,7 @@ void TransformType::Start() {
     }
 }
 
-void TransformType::UpdateButtons(bool focused, sf::Vector2f uiMouse, float menuScale, bool& overButton) {
-    InputEvent& in = InputEvent::Get();
+void TransformType::UpdateButtons(InputEvent& in, bool focused, sf::Vector2f uiMouse, float menuScale, bool& overButton) {
     for (int i = 0; i < 4; ++i) {
         sf::RectangleShape& button = gizmos.buttons[static_cast<std::size_t>(i)];
         button.setPosition(10.f, 10.f + 40.f * static_cast<float>(i) * menuScale);
@@ -93,7 +92,7 @@ void TransformType::UpdateButtons(bool focused, sf::Vector2f uiMouse, float menu
             button.setFillColor(c_buttonIdle);
         }
     }
-    if (focused && !Global::Get().textInputActive && InputEvent::noSpecialPressed()) {
+    if (focused && !Global::Get().textInputActive && in.noModifier()) {
         static constexpr sf::Keyboard::Key keys[] = {sf::Keyboard::Q, sf::Keyboard::E, sf::Keyboard::R,
                                                      sf::Keyboard::T};
         for (int i = 0; i < 4; ++i)
@@ -145,16 +144,15 @@ void TransformType::UpdateHandles(bool focused, float zoom, sf::Vector2f mouse, 
     }
 }
 
-void TransformType::Update(bool focused, float zoom, sf::Vector2f mouse, sf::Vector2f uiMouse, float menuScale,
-                           sf::Vector2i grid) {
-    const InputEvent& in = InputEvent::Get();
+void TransformType::Update(InputEvent& in, bool focused, float zoom, sf::Vector2f mouse, sf::Vector2f uiMouse,
+                           float menuScale, sf::Vector2i grid) {
     const bool held = in.mouseHeld[sf::Mouse::Left];
     // Handles are grabbed by a press on them, not by a drag that starts elsewhere and passes over.
     const bool pressed = held && !wasHeld;
     wasHeld = held;
 
     bool overButton = false;
-    UpdateButtons(focused, uiMouse, menuScale, overButton);
+    UpdateButtons(in, focused, uiMouse, menuScale, overButton);
 
     const bool scaleArrows = tool == ToolScale;
     verticalArrow.setTextureRect({scaleArrows ? 20 : 0, 0, 10, 20});
@@ -169,8 +167,7 @@ void TransformType::Update(bool focused, float zoom, sf::Vector2f mouse, sf::Vec
     UpdateHandles(focused, zoom, mouse, pressed && !overButton);
 
     const float turnBefore = result.ringTurn;
-    const bool snapped = InputEvent::isShiftPressed() && !InputEvent::isCtrlPressed() &&
-                         !InputEvent::isAltPressed() && !InputEvent::isSystemPressed();
+    const bool snapped = in.onlyShift();
     if (snapped)
         ApplySnapped(request, grid, result, lastMouse, mouse);
     else

@@ -3,6 +3,7 @@
 // tool bar that picks the active tool, and the drag state that turns mouse movement into a
 // requested move, rotation or scale for the scene to apply.
 #include "editor/GizmoMath.hpp"
+#include "env/InputEvent.hpp"
 
 #include <SFML/Graphics/Drawable.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
@@ -31,8 +32,9 @@ public:
     // Loads the pictures and sets up the shapes; missing pictures leave plain shapes.
     void Start();
     // One frame of interaction: tool buttons and keys, handle grabs and drags. `mouse` is in
-    // main camera coordinates, `uiMouse` in the main view's pixel view. Fills `result`.
-    void Update(bool focused, float zoom, sf::Vector2f mouse, sf::Vector2f uiMouse, float menuScale,
+    // main camera coordinates, `uiMouse` in the main view's pixel view. Fills `result`; clears
+    // the button and key releases of `input` that it consumes.
+    void Update(InputEvent& input, bool focused, float zoom, sf::Vector2f mouse, sf::Vector2f uiMouse, float menuScale,
                 sf::Vector2i grid);
 
     // A handle is being dragged (activeHandle ≥ 0).
@@ -57,7 +59,7 @@ protected:
     void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
 
 private:
-    void UpdateButtons(bool focused, sf::Vector2f uiMouse, float menuScale, bool& overButton);
+    void UpdateButtons(InputEvent& input, bool focused, sf::Vector2f uiMouse, float menuScale, bool& overButton);
     void UpdateHandles(bool focused, float zoom, sf::Vector2f mouse, bool grab);
     void Grab(std::int8_t handle, sf::Vector2f mouse);
 

@@ -4,7 +4,6 @@
 #include "editor/Scene.hpp"
 #include "env/LL.hpp"
 
-#include <imgui.h>
 
 namespace rux {
 namespace {
@@ -271,33 +270,14 @@ std::string UndoSystem::HistoryLine(const Entry& e) {
     return {};
 }
 
-std::int32_t UndoSystem::DrawHistory() {
-    if (ImGui::IsWindowHovered() && !ImGui::IsWindowFocused() && ImGui::IsMouseDown(ImGuiMouseButton_Right))
-        ImGui::SetWindowFocus();
-    ImGui::TextUnformatted(Fill("Total undo steps: %d"_S, {std::to_string(steps.size())}).c_str());
-    if (dropped > 0)
-        ImGui::TextWrapped("%s", Fill("Oldest %d steps dropped to keep the history within %d MB"_S,
-                                      {std::to_string(dropped), std::to_string(budget >> 20)})
-                                     .c_str());
-    // Only the visible lines are built. Below the undo steps come the redo steps, the next one
-    // to redo first.
-    std::int32_t clicked = 0;
-    const int undoRows = static_cast<int>(steps.size());
-    ImGuiListClipper clipper;
-    clipper.Begin(undoRows + static_cast<int>(redoSteps.size()));
-    while (clipper.Step())
-        for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
-            if (i < undoRows) {
-                ImGui::TextUnformatted(HistoryLine(steps[static_cast<std::size_t>(i)]).c_str());
-                continue;
-            }
-            const int k = i - undoRows; // 0 = redone next
-            const Entry& e = redoSteps[redoSteps.size() - 1 - static_cast<std::size_t>(k)];
-            ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-            if (ImGui::Selectable((HistoryLine(e) + "##redo" + std::to_string(k)).c_str())) clicked = k + 1;
-            ImGui::PopStyleColor();
-        }
-    return clicked;
+std::string UndoSystem::CountLine() const {
+    return Fill("Total undo steps: %d"_S, {std::to_string(steps.size())});
+}
+
+std::string UndoSystem::DroppedLine() const {
+    if (dropped <= 0) return {};
+    return Fill("Oldest %d steps dropped to keep the history within %d MB"_S,
+                {std::to_string(dropped), std::to_string(budget >> 20)});
 }
 
 } // namespace rux

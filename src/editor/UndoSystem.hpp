@@ -115,12 +115,12 @@ public:
     // The same in the other direction: redoes the next group of the redo list.
     int Redo(Scene& scene, const UIToggleFn& uiToggle = {});
 
-    // The History window's contents; call between the window's Begin and End. Redo entries are
-    // greyed below the undo entries; returns how many redo steps the user clicked to redo (the
-    // caller redoes groups until that many are gone), 0 for none.
-    std::int32_t DrawHistory();
     // One line of the History window.
     static std::string HistoryLine(const Entry& entry);
+    // The History window's first line: how many undo steps there are.
+    std::string CountLine() const;
+    // The line saying how many of the oldest steps the memory budget dropped; "" for none.
+    std::string DroppedLine() const;
 
 private:
     // Moves one group from `from` to `to`, applying each step and keeping its inverse.

@@ -152,6 +152,7 @@ bool AppSettings::Save(const std::filesystem::path& file) const {
     doc.setValue("animateGrid", animateGrid);
     doc.setValue("animateZoom", animateZoom);
     doc.setValueStr("targetHTTPServer", targetHTTPServer);
+    doc.setValueStr("targetHTTPPath", targetHTTPPath);
     doc.setValue("layoutMode", static_cast<int>(layout));
     doc.setValue("scriptTimeLimit", scriptTimeLimit);
     doc.setValue("historyMemoryMB", historyMemoryMB);
@@ -211,6 +212,10 @@ void AppSettings::Load(const std::filesystem::path& file) {
     read.boolean("animateGrid", animateGrid);
     read.boolean("animateZoom", animateZoom);
     read.text("targetHTTPServer", targetHTTPServer);
+    read.text("targetHTTPPath", targetHTTPPath);
+    // A path without its leading slash is still meant from the server's root.
+    if (targetHTTPPath.empty() || targetHTTPPath[0] != '/')
+        targetHTTPPath.insert(0, "/");
     read.signedValue("layoutMode", layout, 0, 2);
     read.signedValue("scriptTimeLimit", scriptTimeLimit, 1, 600);
     read.signedValue("historyMemoryMB", historyMemoryMB, 16, 65536);

@@ -1,6 +1,9 @@
 #pragma once
-// The editor's user preferences, stored in "sett.json" together with the Global flags and
-// the shortcut codes.
+// The editor's user preferences, stored in "sett.json" (in the settings folder) together with
+// the Global flags and the shortcut codes.
+#include "env/UpdateAvailable.hpp"
+#include "env/UserDirs.hpp"
+
 #include <SFML/Graphics/Color.hpp>
 
 #include <array>
@@ -43,6 +46,8 @@ struct AppSettings {
     bool animateGrid = true;
     bool animateZoom = true;
     std::string targetHTTPServer;
+    // The request path of the update check on that server.
+    std::string targetHTTPPath = UpdateAvailable::Decode(UpdateAvailable::c_updatePath);
     std::uint8_t layout = 0;
     // Seconds one script run may take before it is stopped (1 … 600).
     int scriptTimeLimit = 5;
@@ -59,10 +64,10 @@ struct AppSettings {
 
     // Writes a temporary file beside `file` and renames it over, so a crash never leaves a
     // half-written file. False when nothing could be written.
-    bool Save(const std::filesystem::path& file = "sett.json") const;
+    bool Save(const std::filesystem::path& file = ActiveUserDirs().settingsFile()) const;
     // Sets every value whose key is present and well-formed, then brings values into range
     // and hands the language to LL. A missing file changes nothing.
-    void Load(const std::filesystem::path& file = "sett.json");
+    void Load(const std::filesystem::path& file = ActiveUserDirs().settingsFile());
 };
 
 } // namespace rux

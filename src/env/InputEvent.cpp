@@ -4,6 +4,8 @@
 
 #include <SFML/Window/Event.hpp>
 
+namespace rux {
+
 InputEvent& InputEvent::Get() {
     static InputEvent instance;
     return instance;
@@ -140,3 +142,4 @@ std::uint8_t InputEvent::pressModifiers(std::initializer_list<int> keys) const {
     return heldModifiers();
 }
 
+} // namespace rux

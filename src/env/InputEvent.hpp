@@ -11,6 +11,8 @@
 
 namespace sf { class Event; }
 
+namespace rux {
+
 class InputEvent {
 public:
     static constexpr int c_keyCount = 101;
@@ -54,6 +56,15 @@ public:
     void ClearEdges();
     void Process(const sf::Event& event);
 
+    // Modifiers held now: any of them, or exactly one, or none.
+    bool ctrl() const { return heldModifiers() & Ctrl; }
+    bool shift() const { return heldModifiers() & Shift; }
+    bool alt() const { return heldModifiers() & Alt; }
+    bool system() const { return heldModifiers() & System; }
+    bool onlyCtrl() const { return heldModifiers() == Ctrl; }
+    bool onlyShift() const { return heldModifiers() == Shift; }
+    bool noModifier() const { return heldModifiers() == 0; }
+
     // Modifier queries on the shared state.
     static bool isCtrlPressed();
     static bool isShiftPressed();
@@ -75,3 +86,5 @@ public:
     // of them was pressed.
     std::uint8_t pressModifiers(std::initializer_list<int> keys) const;
 };
+
+} // namespace rux

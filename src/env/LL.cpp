@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+namespace rux {
+
 LL& LL::get() {
     static LL instance;
     return instance;
@@ -105,3 +107,5 @@ const std::string& operator""_S(const char* key, std::size_t size) {
 const char* operator""_C(const char* key, std::size_t size) {
     return LL::get().lookup(std::string_view(key, size)).c_str();
 }
+
+} // namespace rux

@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace rux {
+
 inline const std::array<std::string, 2> c_languageNames{"English", "Deutsch"};
 
 class LL {
@@ -26,6 +28,8 @@ public:
     // of an instance loads, later ones leave the table as it is.
     void load(std::string_view bytes);
     bool isLoaded() const { return loaded; }
+    // Whether the table has a row for the key.
+    bool has(std::string_view key) const { return table.find(key) != table.end(); }
 
     // The text of the key in the current language. A missing cell falls back to the English
     // one; an unknown key yields the key itself. The reference stays valid for the instance's
@@ -63,3 +67,5 @@ private:
 
 const std::string& operator""_S(const char* key, std::size_t size);
 const char* operator""_C(const char* key, std::size_t size);
+
+} // namespace rux

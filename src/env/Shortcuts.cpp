@@ -5,6 +5,8 @@
 
 #include <SFML/Window/Keyboard.hpp>
 
+namespace rux {
+
 namespace {
 
 using K = sf::Keyboard;
@@ -164,3 +166,5 @@ bool Shortcuts::isValidCode(std::uint32_t code) {
     const std::uint32_t key = code & c_keyMask;
     return key == c_noKey || InputEvent::isValidKey(static_cast<int>(key));
 }
+
+} // namespace rux

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace rux {
+
 enum class ActionShortcut : std::uint8_t {
     CenterCamera,
     ToggleGrid,
@@ -86,3 +88,5 @@ private:
     std::array<std::uint32_t, c_count> codes{};
     bool filled;
 };
+
+} // namespace rux

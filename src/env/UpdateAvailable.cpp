@@ -84,11 +84,16 @@ bool Newer(const Reply& r) {
 }
 
 Reply Check(const std::string& host, std::chrono::milliseconds timeout, std::size_t maxBody) {
+    return Check(host, Decode(c_updatePath), timeout, maxBody);
+}
+
+Reply Check(const std::string& host, const std::string& path, std::chrono::milliseconds timeout,
+            std::size_t maxBody) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     rux::HostPort server;
     if (!rux::SplitHostPort(host, server))
         return NotReached();
-    const rux::HttpReply reply = rux::HttpGet(server, Decode(c_updatePath), deadline, maxBody);
+    const rux::HttpReply reply = rux::HttpGet(server, path, deadline, maxBody);
     if (reply.status != 200)
         return NotReached();
     return ParseReply(reply.body);

@@ -61,8 +61,11 @@ Reply ParseReply(std::string_view body);
 // True when the reply's version is newer than this build's.
 bool Newer(const Reply& reply);
 
-// One check against `host` ("host" or "host:port") that ends within `timeout` in all, the
-// body capped at `maxBody` bytes. Touches no shared state: call it from any thread.
+// One check asking `host` ("host" or "host:port") for `path` that ends within `timeout` in
+// all, the body capped at `maxBody` bytes. Touches no shared state: call it from any thread.
+Reply Check(const std::string& host, const std::string& path,
+            std::chrono::milliseconds timeout = std::chrono::milliseconds(2000), std::size_t maxBody = 64 * 1024);
+// The same with the built-in path.
 Reply Check(const std::string& host, std::chrono::milliseconds timeout = std::chrono::milliseconds(2000),
             std::size_t maxBody = 64 * 1024);
 

@@ -7,12 +7,12 @@ UpdateCheck::~UpdateCheck() {
         thread.join();
 }
 
-bool UpdateCheck::Start(const std::string& host, std::chrono::milliseconds timeout) {
+bool UpdateCheck::Start(const std::string& host, std::chrono::milliseconds timeout, const std::string& path) {
     if (thread.joinable())
         return false;
     arrived.store(false);
-    thread = std::thread([this, host, timeout] {
-        reply = UpdateAvailable::Check(host, timeout);
+    thread = std::thread([this, host, timeout, path] {
+        reply = path.empty() ? UpdateAvailable::Check(host, timeout) : UpdateAvailable::Check(host, path, timeout);
         arrived.store(true, std::memory_order_release);
     });
     return true;

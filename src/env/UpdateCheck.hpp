@@ -19,8 +19,10 @@ public:
     UpdateCheck(const UpdateCheck&) = delete;
     UpdateCheck& operator=(const UpdateCheck&) = delete;
 
-    // Starts a check of `host`; false while an earlier one has not been taken.
-    bool Start(const std::string& host, std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
+    // Starts a check of `host` (and `path` there, the built-in one when empty); false while an
+    // earlier one has not been taken.
+    bool Start(const std::string& host, std::chrono::milliseconds timeout = std::chrono::milliseconds(2000),
+               const std::string& path = {});
     // True from Start until Take() handed the reply over: the frame loop keeps drawing meanwhile.
     bool running() const { return thread.joinable(); }
     // The reply once it has arrived (joining the finished thread), else nothing.

@@ -125,7 +125,7 @@ FilesEvent Files::ContextMenu() {
     return event;
 }
 
-FilesEvent Files::DrawEntry(std::size_t index, float side, ImVec2 cell) {
+FilesEvent Files::DrawEntry(InputEvent& input, std::size_t index, float side, ImVec2 cell) {
     FilesEvent event;
     Entry& entry = list[index];
     const ImGuiStyle& style = ImGui::GetStyle();
@@ -152,7 +152,6 @@ FilesEvent Files::DrawEntry(std::size_t index, float side, ImVec2 cell) {
         chosen = picked;
         event.kind = FilesEvent::Kind::Open;
     }
-    InputEvent& input = InputEvent::Get();
     if (hovered && input.mouseReleased[sf::Mouse::Right] && entry.kind.type != FileType::Folder &&
         entry.kind.type != FileType::Text) {
         input.mouseReleased[sf::Mouse::Right] = false;
@@ -183,7 +182,7 @@ FilesEvent Files::DrawEntry(std::size_t index, float side, ImVec2 cell) {
     return event;
 }
 
-FilesEvent Files::Update(float menuScale) {
+FilesEvent Files::Update(InputEvent& input, float menuScale) {
     FilesEvent event;
     if (!started())
         return event;
@@ -212,7 +211,7 @@ FilesEvent Files::Update(float menuScale) {
                  i < list.size() && i < static_cast<std::size_t>(row + 1) * perRow; ++i) {
                 if (i % perRow != 0)
                     ImGui::SameLine();
-                const FilesEvent entryEvent = DrawEntry(i, side, cell);
+                const FilesEvent entryEvent = DrawEntry(input, i, side, cell);
                 if (entryEvent.kind != FilesEvent::Kind::None)
                     event = entryEvent;
             }

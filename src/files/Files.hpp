@@ -3,8 +3,10 @@
 // from the icon sheet, images as thumbnails; the user walks the folders, drags files onto the
 // main view ("createobj") and picks files for the dialogs. Entries and thumbnails are gathered
 // by a FolderLoader on its own thread; the textures are made here, on the main thread.
+#include "env/UserDirs.hpp"
 #include "files/ChosenFile.hpp"
 #include "files/FolderLoader.hpp"
+#include "env/InputEvent.hpp"
 
 #include <SFML/Graphics/Texture.hpp>
 #include <imgui.h>
@@ -52,8 +54,8 @@ public:
     bool loading() const { return loader != nullptr || !retiring.empty(); }
     // Takes over what the loader finished (the entry list, thumbnails); once per frame.
     void Collect();
-    // Draws the panel into the current window.
-    FilesEvent Update(float menuScale);
+    // Draws the panel into the current window; a right click it handles is cleared from `input`.
+    FilesEvent Update(InputEvent& input, float menuScale);
 
     bool started() const { return !project.empty(); }
     const std::filesystem::path& projectFolder() const { return project; }
@@ -73,14 +75,14 @@ public:
     // The file picked last (Open and Delete events, drags).
     ChosenFile chosen;
     bool showImages = true;
-    // Where thumbnails are cached, relative to the working directory.
-    std::filesystem::path cacheFolder = "Cache/Thumbnails";
+    // Where thumbnails are cached (the cache folder start-up chose).
+    std::filesystem::path cacheFolder = ActiveUserDirs().thumbnails();
     // Images with a larger side get no thumbnail; 0 asks the graphics driver on first use.
     unsigned maxTextureSize = 0;
 
 private:
     FilesEvent ContextMenu();
-    FilesEvent DrawEntry(std::size_t index, float side, ImVec2 cell);
+    FilesEvent DrawEntry(InputEvent& input, std::size_t index, float side, ImVec2 cell);
 
     const sf::Texture* icons = nullptr;
     std::filesystem::path project;

@@ -4,7 +4,7 @@
 
 namespace CMDTools
 {
-    const std::string& HelpText()
+    std::string HelpText(const std::string& program)
     {
         static const std::string text = [] {
             static const char* const lines[] = {
@@ -82,12 +82,35 @@ namespace CMDTools
                 "",
                 "--seed\t\t[-G]\t\t\tTime\t\t<1234>\tFixed random seed, for output that repeats run after run",
                 "-SVG\t\t[-G]\t\t\tfalse\t\t/\tExport to the .svg file format (vector image, one element per shape)",
+                "-WEBM\t\t[-G, -R, -M]\t\tfalse\t\t/\tExport a WebM video (VP9)",
+                "-MP4\t\t[-G, -R, -M]\t\tfalse\t\t/\tExport an MP4 video (H.264)",
+                "-GIF\t\t[-G, -R, -M]\t\tfalse\t\t/\tExport an animated GIF (best for small clips)",
+                "--fps\t\t[-G, -R, -M]\t\tInput's\t<30>\tVideo frame rate (a video input's own, 25 for a picture, 10 for a .tyv)",
+                "--size\t\t[-G, -R, -M]\t\tInput's\t<640 360>\tVideo width and height in pixels",
+                "--quiet\t\t[-G, -R, -M]\t\toff\t\t/\tWrite errors only",
+                "--progress\t[-G, -R, -M]\t\toff\t\t/\tProgress lines even when standard error is not a terminal",
+                "--help\t\t\t\t\t\t\t\tThis text",
+                "",
+                "Videos:",
+                "-G -I takes a picture, a video file (anything FFmpeg reads), a folder of numbered PNG files or a",
+                "pattern such as frames/%04d.png. Every frame is approximated with the same settings, starting from",
+                "the previous frame's shapes. -TYU writes the frames as one .tyv video, -PNG one numbered PNG each.",
+                "From a picture, -WEBM, -MP4 and -GIF show the shapes appearing one after another.",
+                "-R with -WEBM, -MP4 or -GIF turns a .tyu frame into such a video, or a .tyv video into frames.",
+                "-M with them also writes the merged video as a video file.",
+                "RUX.exe -G -I clip.mp4 -O out/clip -WEBM -S 200 --seed 1",
+                "",
+                "Exit status: 0 on success, 1 on any error.",
             };
             std::string joined;
             for (std::size_t i = 0; i < std::size(lines); ++i)
                 joined.append(i ? "\n" : "").append(lines[i]);
             return joined;
         }();
-        return text;
+        // The examples name the program the way it was called.
+        std::string named = text;
+        for (std::size_t at = named.find("RUX.exe"); at != std::string::npos; at = named.find("RUX.exe", at + program.size()))
+            named.replace(at, 7, program);
+        return named;
     }
 }

@@ -4,7 +4,9 @@
 #include "generator/Datasheet.hpp"
 #include "generator/Merger.hpp"
 #include "generator/RUXtyu.hpp"
+#include "generator/VideoSave.hpp"
 #include "generator/SvgExport.hpp"
+#include "generator/VideoExport.hpp"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/System/Clock.hpp>
@@ -27,6 +29,14 @@ namespace CMDTools
             return -1;
         }
 
+        // Writes the progress of a video export when progress is wanted.
+        Tessly::VideoProgress VideoProgressFor(const Settings& s)
+        {
+            if (!ShowProgress(s))
+                return {};
+            return [](int done, int total) { sf::err() << ProgressLine(done, total) << std::flush; };
+        }
+
         const std::string& TextureName(const Settings& s)
         {
             static const std::string defaultSquares = "[Default squares]";
@@ -46,7 +56,7 @@ namespace CMDTools
 
     int RunGenerator(const Settings& s)
     {
-        if (!s.exportPng && !s.exportTyu && !s.exportSvg)
+        if (!s.exportPng && !s.exportTyu && !s.exportSvg && !s.video.any())
         {
             sf::err() << "Export file format not specified." << std::endl;
             return 0;
@@ -55,20 +65,21 @@ namespace CMDTools
         if (!s.texture.empty())
         {
             if (!shape.loadFromFile(s.texture))
-                return -1;
+                return Failure("Cannot load the shape texture " + s.texture + ".");
         }
         else
             shape.create(16, 16, sf::Color::White);
 
         const std::uint32_t seed = s.seedGiven ? s.seed : static_cast<std::uint32_t>(std::time(nullptr));
-        std::ostream& out = sf::err();
+        std::ostream& out = Log(s);
         out << "Tessly Generator settings: " << std::endl
             << "Input image location: " << s.input << std::endl
             << "Output image location: " << s.output << std::endl
             << "Texture: " << TextureName(s) << std::endl
             << "Shape count: " << s.shapeCount << std::endl
             << "Export as: " << (s.exportPng ? ".png " : "") << (s.exportTyu ? ".tyu " : "")
-            << (s.exportSvg ? ".svg " : "") << std::endl
+            << (s.exportSvg ? ".svg " : "") << (s.video.webm ? ".webm " : "") << (s.video.mp4 ? ".mp4 " : "")
+            << (s.video.gif ? ".gif " : "") << std::endl
             << "Advanced settings: " << std::endl
             << "Shape min rotation: " << s.minRotation << std::endl
             << "Shape max rotation: " << s.maxRotation << std::endl
@@ -89,31 +100,76 @@ namespace CMDTools
 
         sf::Clock total;
         sf::Clock sinceProgress;
+        const bool progress = ShowProgress(s);
         bool ended = false;
         while (!ended)
         {
             ended = job.Update(false);
-            if (ended || sinceProgress.getElapsedTime() > sf::milliseconds(100))
+            if (progress && (ended || sinceProgress.getElapsedTime() > sf::milliseconds(100)))
             {
-                out << ProgressLine(job.shapesPlaced(), s.shapeCount) << std::flush;
+                sf::err() << ProgressLine(job.shapesPlaced(), s.shapeCount) << std::flush;
                 sinceProgress.restart();
             }
         }
         bool written = !job.writeFailed();
+        if (job.writeFailed() && s.exportPng)
+            sf::err() << "\nFailed to write " << s.output << ".png" << std::endl;
         if (s.exportSvg && !Tessly::SaveSvg(job.results(), job.imageSize(), s.output + ".svg",
                                             s.texture.empty() ? nullptr : &shape))
         {
-            out << "\nFailed to write " << s.output << ".svg";
+            sf::err() << "\nFailed to write " << s.output << ".svg" << std::endl;
             written = false;
         }
-        out << "\n\n" << "Finished in " << total.getElapsedTime().asSeconds() << " seconds." << std::endl;
+        if (s.video.any())
+        {
+            sf::Texture texture;
+            const bool textured = !s.texture.empty() && texture.loadFromImage(shape);
+            Tessly::FrameData frame;
+            frame.width = job.imageSize().x;
+            frame.height = job.imageSize().y;
+            frame.body = Tessly::ToFrameBody(job.results(), job.imageSize(), 0);
+            std::string why;
+            if (!Tessly::ExportBuildUp(frame, textured ? &texture : nullptr, s.output, s.video, why))
+            {
+                sf::err() << "\nFailed to write the video " << why << std::endl;
+                written = false;
+            }
+        }
+        out << (progress ? "\n\n" : "\n") << "Finished in " << total.getElapsedTime().asSeconds() << " seconds." << std::endl;
         return written ? 1 : -1;
+    }
+
+    namespace
+    {
+        // A .tyu as its build-up, or a .tyv frame by frame, into the video files asked for.
+        int RunVideoExport(const Settings& s)
+        {
+            sf::Clock clock;
+            sf::Texture texture;
+            const sf::Texture* shape = nullptr;
+            if (!s.texture.empty())
+            {
+                if (!texture.loadFromFile(s.texture))
+                    return Failure("Cannot load the shape texture " + s.texture + ".");
+                shape = &texture;
+            }
+            std::string why;
+            const bool done = Tessly::ExportFile(s.input, shape, s.output, s.video, why, VideoProgressFor(s));
+            if (ShowProgress(s))
+                sf::err() << std::endl;
+            if (!done)
+                return Failure(why);
+            Log(s) << "Finished in " << clock.getElapsedTime().asSeconds() << " seconds." << std::endl;
+            return 1;
+        }
     }
 
     int RunRerender(const Settings& s)
     {
         sf::Clock clock;
-        std::ostream& out = sf::err();
+        if (s.video.any())
+            return RunVideoExport(s);
+        std::ostream& out = Log(s);
         out << "Tessly Re-render settings: " << std::endl
             << "Input TYU file location: " << s.input << std::endl
             << "Output PNG location: " << s.output << std::endl
@@ -129,7 +185,7 @@ namespace CMDTools
         {
             if (frame.getShapeCount() == 0 && frame.getWidth() == 0)
                 return Failure("Not a readable frame file: " + s.input + ".");
-            out << "The frame file is cut short; re-rendering the " << frame.getShapeCount() << " shapes it holds."
+            sf::err() << s.input << ": the frame file is cut short; re-rendering the " << frame.getShapeCount() << " shapes it holds."
                 << std::endl;
         }
         if (frame.getWidth() == 0 || frame.getHeight() == 0)
@@ -157,7 +213,7 @@ namespace CMDTools
         frame.drawShapes(target, states, count);
         target.display();
         if (!target.getTexture().copyToImage().saveToFile(s.output + ".png"))
-            return -1;
+            return Failure("Failed to write " + s.output + ".png");
         out << "Finished in " << clock.getElapsedTime().asSeconds() << " seconds." << std::endl;
         return 1;
     }
@@ -169,7 +225,8 @@ namespace CMDTools
             sf::err() << "Frame count not specified." << std::endl;
             return 0;
         }
-        std::ostream& out = sf::err();
+        std::ostream& out = Log(s);
+        const bool progress = ShowProgress(s);
         out << "Tessly Video merger settings: " << std::endl
             << "Input TYU datasheet location: " << s.input << std::endl
             << "Output TYV location: " << s.output << std::endl
@@ -181,19 +238,29 @@ namespace CMDTools
         lines.resize(static_cast<std::size_t>(s.frameCount));
 
         Tessly::MergeListener listener;
-        listener.progress = [&](std::size_t i, std::size_t total) { out << i << "/" << total << "\r" << std::flush; };
+        if (progress)
+            listener.progress = [](std::size_t i, std::size_t total) { sf::err() << i << "/" << total << "\r" << std::flush; };
         listener.skipped = [&](std::size_t i, const std::string& path, const std::string& why) {
             if (path.empty())
-                out << "Frame " << i << " skipped: line " << i << " of the datasheet is empty." << std::endl;
+                sf::err() << "Frame " << i << " skipped: line " << i << " of the datasheet is empty." << std::endl;
             else
-                out << "Frame " << i << " skipped: " << path << " " << why << "." << std::endl;
+                sf::err() << "Frame " << i << " skipped: " << path << " " << why << "." << std::endl;
         };
         const std::string video = s.output + ".tyv";
         const Tessly::MergeReport report = Tessly::MergeFrames(lines, video, listener);
-        out << std::endl;
+        if (progress)
+            sf::err() << std::endl;
         if (!report.opened)
             return Failure("Cannot write " + video + ".");
         out << "Merged " << report.written << " of " << s.frameCount << " frames into " << video << "." << std::endl;
-        return report.written > 0 ? 1 : Failure("No frame could be merged.");
+        if (report.written == 0)
+            return Failure("No frame could be merged.");
+        if (s.video.any())
+        {
+            Settings exported = s;
+            exported.input = video;
+            return RunVideoExport(exported);
+        }
+        return 1;
     }
 }

@@ -1,6 +1,7 @@
 #include "generator/CMDTools.hpp"
 
 #include "generator/GLSupport.hpp"
+#include "generator/VideoReader.hpp"
 
 #include <SFML/System/Err.hpp>
 
@@ -8,6 +9,7 @@
 #include <charconv>
 #include <filesystem>
 #include <ostream>
+#include <unistd.h>
 
 namespace CMDTools
 {
@@ -63,6 +65,24 @@ namespace CMDTools
             std::vector<std::string>& m_args;
             std::size_t m_index = 1;
         };
+
+        bool ParseRange(Parser& p, const std::string& option, int low, int high, int& out)
+        {
+            if (!p.number(option, (option + " needs a number.").c_str(), out))
+                return false;
+            if (out < low || out > high)
+                return Report(option + " must be between " + std::to_string(low) + " and " + std::to_string(high) + ".") != 0;
+            return true;
+        }
+
+        bool ParseSize(Parser& p, const std::string& option, sf::Vector2u& out)
+        {
+            int w = 0, h = 0;
+            if (!ParseRange(p, option, 1, 8192, w) || !ParseRange(p, option, 1, 8192, h))
+                return false;
+            out = {unsigned(w), unsigned(h)};
+            return true;
+        }
 
         bool ParseSeed(Parser& parser, Settings& s)
         {
@@ -157,6 +177,13 @@ namespace CMDTools
             }
         }
 
+        // The folder part of a path ("." when there is none).
+        std::string Folder(const std::string& path)
+        {
+            const std::size_t slash = path.rfind('/');
+            return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        }
+
         bool FolderExists(const std::string& path)
         {
             std::error_code error;
@@ -183,6 +210,17 @@ namespace CMDTools
             limits.maxEvolutionCount = Tessly::MaxEvolutionCount(info);
             return 1;
         }
+    }
+
+    std::ostream& Log(const Settings& settings)
+    {
+        static std::ostream nowhere(nullptr);
+        return settings.quiet ? nowhere : sf::err();
+    }
+
+    bool ShowProgress(const Settings& settings)
+    {
+        return !settings.quiet && (settings.forceProgress || isatty(STDERR_FILENO));
     }
 
     bool HelpRequested(const std::vector<std::string>& args)
@@ -218,6 +256,20 @@ namespace CMDTools
                 s.exportSvg = true;
             else if (arg == "--seed")
                 ok = ParseSeed(parser, s);
+            else if (arg == "-WEBM")
+                s.video.webm = true;
+            else if (arg == "-MP4")
+                s.video.mp4 = true;
+            else if (arg == "-GIF")
+                s.video.gif = true;
+            else if (arg == "--fps")
+                ok = ParseRange(parser, arg, 1, 240, s.video.framesPerSecond);
+            else if (arg == "--size")
+                ok = ParseSize(parser, arg, s.video.size);
+            else if (arg == "--quiet")
+                s.quiet = true;
+            else if (arg == "--progress")
+                s.forceProgress = true;
             if (!ok)
                 return 0;
         }
@@ -228,13 +280,15 @@ namespace CMDTools
     {
         if (s.input.empty())
             return Report("Input location not specified.");
-        if (!FolderExists(s.input))
-            return Report("Input location does not exist.");
+        // An FFmpeg pattern such as frames/%04d.png names no file itself.
+        const bool pattern = s.mode == Mode::Generator && s.input.find('%') != std::string::npos;
+        if (!FolderExists(pattern ? Folder(s.input) : s.input))
+            return Report("Input location does not exist: " + s.input);
         if (s.output.empty())
             return Report("Output location not specified.");
         const std::size_t slash = s.output.rfind('/');
-        if (slash != std::string::npos && !FolderExists(slash == 0 ? "/" : s.output.substr(0, slash)))
-            return Report("Invalid output location.");
+        if (slash != std::string::npos && !FolderExists(Folder(s.output)))
+            return Report("Invalid output location: the folder " + Folder(s.output) + " does not exist.");
         return 1;
     }
 
@@ -243,7 +297,7 @@ namespace CMDTools
         // The help needs no OpenGL and must work where there is none.
         if (HelpRequested(args))
         {
-            sf::err() << HelpText() << std::endl;
+            sf::err() << HelpText(args.empty() ? "rux" : args[0]) << std::endl;
             return -1;
         }
         Limits limits;
@@ -262,7 +316,8 @@ namespace CMDTools
 
         switch (settings.mode)
         {
-        case Mode::Generator: return RunGenerator(settings);
+        case Mode::Generator:
+            return Tessly::IsVideoInput(settings.input) ? RunVideoGenerator(settings) : RunGenerator(settings);
         case Mode::Rerender: return RunRerender(settings);
         case Mode::Merger: return RunMerger(settings);
         case Mode::None: break;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "generator/VideoExport.hpp"
+
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,9 @@ namespace CMDTools
         int frameCount = -1;           // -1: not given
         bool seedGiven = false;        // otherwise the engine seeds from the clock
         std::uint32_t seed = 0;
+        Tessly::VideoOptions video;    // -WEBM, -MP4, -GIF, --fps, --size
+        bool quiet = false;            // only errors are written
+        bool forceProgress = false;    // progress even when standard error is not a terminal
     };
 
     // What the driver allows; the checks of -P and -AE depend on it.
@@ -58,7 +64,14 @@ namespace CMDTools
     // writing their message; they need no OpenGL context.
     int ParseArguments(std::vector<std::string>& args, Settings& settings, const Limits& limits);
     int CommonChecks(const Settings& settings);
-    const std::string& HelpText();
+    // The help, with the program named as it was called.
+    std::string HelpText(const std::string& program = "rux");
+
+    // Where settings, progress and timings go: sf::err(), or nowhere with --quiet.
+    std::ostream& Log(const Settings& settings);
+    // True when progress lines are wanted: not quiet, and standard error is a terminal or
+    // --progress asked for them.
+    bool ShowProgress(const Settings& settings);
 
     // "[==========          ] 50% Count: 500 / 1000\r"
     std::string ProgressLine(int placed, int total);
@@ -67,4 +80,6 @@ namespace CMDTools
     int RunGenerator(const Settings& settings);
     int RunRerender(const Settings& settings);
     int RunMerger(const Settings& settings);
+    // The generator on every frame of a video or numbered PNG sequence.
+    int RunVideoGenerator(const Settings& settings);
 }

@@ -27,6 +27,8 @@ namespace
     constexpr int c_nudgesPerRound = 40;
     constexpr int c_refineRounds = 10;
     constexpr int c_refineFailures = 2;
+    // A video frame's shape is moved when more than this share of the pixels under it changed.
+    constexpr float c_moveAboveChange = 0.02f;
 
     // Row scoring: below this alpha painting discards the shape; beyond this width a row's
     // error sum could overflow 32 bits.
@@ -87,6 +89,19 @@ bool Tesslify::RUXtyu::Fail(const std::string& message)
 bool Tesslify::RUXtyu::Start(const std::string& targetPath, const std::string& outputPath, const sf::Image& shape,
                              int totalShapes, int minSize, int maxSize, unsigned saveFlags)
 {
+    sf::Image target;
+    if (!target.loadFromFile(targetPath))
+    {
+        m_context->setActive(true);
+        return Fail("Cannot load the target image " + targetPath + ".");
+    }
+    m_targetPath = targetPath;
+    return Start(target, outputPath, shape, totalShapes, minSize, maxSize, saveFlags);
+}
+
+bool Tesslify::RUXtyu::Start(const sf::Image& targetImage, const std::string& outputPath, const sf::Image& shape,
+                             int totalShapes, int minSize, int maxSize, unsigned saveFlags)
+{
     const Tesslify& shared = Tesslify::Get();
     const std::string scoringVertex = ScoringVertexSource();
     const std::string scoringFragment = ScoringFragmentSource();
@@ -94,7 +109,6 @@ bool Tesslify::RUXtyu::Start(const std::string& targetPath, const std::string& o
     const std::string rowScoringFragment = RowScoringFragmentSource();
 
     m_context->setActive(true);
-    m_targetPath = targetPath;
     m_outputPath = outputPath;
     m_totalShapes = totalShapes;
     m_minSize = minSize;
@@ -108,8 +122,9 @@ bool Tesslify::RUXtyu::Start(const std::string& targetPath, const std::string& o
                     "Check if updates are available.");
 
     sf::Image& target = m_target;
-    if (!target.loadFromFile(targetPath))
-        return Fail("Cannot load the target image " + targetPath + ".");
+    target = targetImage;
+    if (target.getSize().x == 0 || target.getSize().y == 0)
+        return Fail("The target image is empty.");
     m_imageSize = target.getSize();
     GLint maxTexture = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
@@ -437,8 +452,8 @@ void Tesslify::RUXtyu::Nudge(_Object& candidate, int kind, float r)
 
 void Tesslify::RUXtyu::Refine(_Object& shape)
 {
-    // A short hill climb: batches of single-property nudges of the shape, the best
-    // nudge kept only when it scores higher, until a few batches in a row bring nothing.
+    // A short hill climb: batches of nudges of the shape, the best nudge kept only when it
+    // scores higher, until a few batches in a row bring nothing.
     sf::Clock clock;
     std::vector<int> kinds = {0, 1};
     if (!m_constantSize)
@@ -452,7 +467,12 @@ void Tesslify::RUXtyu::Refine(_Object& shape)
         for (int i = 0; i < count; ++i)
         {
             m_nudges[i] = shape;
-            Nudge(m_nudges[i], kinds[std::size_t(i) % kinds.size()], Random());
+            // Every other one changes all properties at once: moves along one property at a
+            // time stop where only a joint move (shift and grow together) still gains.
+            if (i % 2 == 1)
+                Vary(m_nudges[i]);
+            else
+                Nudge(m_nudges[i], kinds[std::size_t(i / 2) % kinds.size()], Random());
         }
         BuildVertices(m_nudges.data(), count);
         Evaluate(m_nudges.data(), count);
@@ -532,9 +552,10 @@ void Tesslify::RUXtyu::GenerationLoop()
     Place(winner);
 }
 
-void Tesslify::RUXtyu::Place(_Object winner)
+void Tesslify::RUXtyu::Place(_Object winner, bool refresh)
 {
     const _Object evaluated = winner;
+    m_placed.push_back(evaluated);
     DDD::Transformable3D& t = winner.transformable;
     const sf::Vector3f position = t.getPosition();
     const float h = float(m_imageSize.y);
@@ -550,7 +571,8 @@ void Tesslify::RUXtyu::Place(_Object winner)
     m_renderingProgram.setUniform("u_col", winner.color);
     m_currentBuffer.draw(&m_renderingVertices, nullptr, 6, sf::Triangles, states);
 
-    RefreshCurrentImage(evaluated);
+    if (refresh)
+        RefreshCurrentImage(evaluated);
     m_sizes.record(int(std::trunc(evaluated.transformable.getScale().x)));
 
     ++m_shapesPlaced;
@@ -563,19 +585,32 @@ void Tesslify::RUXtyu::Place(_Object winner)
     m_results.push_back(record);
 }
 
-void Tesslify::RUXtyu::RefreshCurrentImage(const _Object& placed)
+sf::IntRect Tesslify::RUXtyu::Bounds(const _Object& shape) const
 {
-    // Reads back only the rows the new shape can have touched, whole, as the row sums need
-    // them. The current image's texture rows are the image's rows, top first.
-    sf::Clock clock;
-    float top = 1e9f, bottom = -1e9f;
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
     for (int j = 0; j < 6; ++j)
     {
-        const float y = EvaluationCorner(placed, j).y;
-        top = std::min(top, y), bottom = std::max(bottom, y);
+        const sf::Vector2f p = EvaluationCorner(shape, j);
+        left = std::min(left, p.x), right = std::max(right, p.x);
+        top = std::min(top, p.y), bottom = std::max(bottom, p.y);
     }
-    const int y0 = std::max(0, int(std::floor(top)) - 1);
-    const int y1 = std::min(int(m_imageSize.y), int(std::ceil(bottom)) + 1);
+    const int x0 = int(std::floor(left)) - 1, y0 = int(std::floor(top)) - 1;
+    return {x0, y0, int(std::ceil(right)) + 1 - x0, int(std::ceil(bottom)) + 1 - y0};
+}
+
+void Tesslify::RUXtyu::RefreshCurrentImage(const _Object& placed)
+{
+    const sf::IntRect box = Bounds(placed);
+    RefreshRows(box.top, box.top + box.height);
+}
+
+void Tesslify::RUXtyu::RefreshRows(int top, int bottom)
+{
+    // Reads back only the rows the new shapes can have touched, whole, as the row sums need
+    // them. The current image's texture rows are the image's rows, top first.
+    sf::Clock clock;
+    const int y0 = std::max(0, top);
+    const int y1 = std::min(int(m_imageSize.y), bottom);
     if (y0 >= y1)
         return;
     const int width = int(m_imageSize.x);
@@ -594,12 +629,49 @@ bool Tesslify::RUXtyu::Update(bool save)
     if (m_finished)
         return true;
     m_context->setActive(true);
-    GenerationLoop();
+    if (m_shapesPlaced < m_totalShapes)
+        GenerationLoop();
     if (m_shapesPlaced != m_totalShapes && m_zeroStreak < c_stallLimit && !save)
         return false;
     m_finished = true;
     WriteOutput();
     return true;
+}
+
+void Tesslify::RUXtyu::Carry(const std::vector<_Object>& previous, const Tessly::ChangeMap& changes)
+{
+    if (m_finished)
+        return;
+    m_context->setActive(true);
+    std::vector<_Object> moving;
+    int top = int(m_imageSize.y), bottom = 0;
+    for (const _Object& shape : previous)
+    {
+        if (m_shapesPlaced >= m_totalShapes)
+            break;
+        const sf::IntRect box = Bounds(shape);
+        if (changes.fraction(box) > c_moveAboveChange)
+        {
+            moving.push_back(shape);
+            continue;
+        }
+        Place(shape, false);
+        top = std::min(top, box.top), bottom = std::max(bottom, box.top + box.height);
+    }
+    RefreshRows(top, bottom);
+    for (_Object& shape : moving)
+    {
+        if (m_shapesPlaced >= m_totalShapes)
+            break;
+        BuildVertices(&shape, 1);
+        Evaluate(&shape, 1);
+        Refine(shape);
+        if (shape.score > 0)
+            Place(shape);
+    }
+    // Nothing changed: searching on would only stir a still picture.
+    if (changes.changed() == 0)
+        m_totalShapes = std::min(m_totalShapes, std::max(m_shapesPlaced, 1));
 }
 
 void Tesslify::RUXtyu::WriteOutput()

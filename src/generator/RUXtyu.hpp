@@ -7,6 +7,7 @@
 #include "ddd/Texture3D.hpp"
 #include "ddd/Transformable3D.hpp"
 #include "ddd/VertexBuffer3D.hpp"
+#include "generator/ChangeMap.hpp"
 #include "generator/CounterImage.hpp"
 #include "generator/ErrorMap.hpp"
 #include "generator/RowSums.hpp"
@@ -90,6 +91,17 @@ public:
     // finished and writes nothing.
     bool Start(const std::string& targetPath, const std::string& outputPath, const sf::Image& shape, int totalShapes,
                int minSize, int maxSize, unsigned saveFlags);
+    // The same with the target already in memory, such as a frame of a video.
+    bool Start(const sf::Image& target, const std::string& outputPath, const sf::Image& shape, int totalShapes,
+               int minSize, int maxSize, unsigned saveFlags);
+
+    // Begins the picture with the shapes of the previous frame of a video, in their order: those
+    // over parts of the picture that hardly changed stay exactly as they were, so a still scene
+    // stays still; the others are moved and resized by a hill climb from where they were and
+    // kept on top where they still help. Call after Start, before the first Update.
+    void Carry(const std::vector<_Object>& previous, const Tessly::ChangeMap& changes);
+    // The placed shapes in the form Carry takes, in drawing order.
+    const std::vector<_Object>& placedShapes() const { return m_placed; }
 
     // Makes one shape attempt. Returns true once the job has ended and its files are written:
     // all shapes placed, 200 attempts in a row without a gain, or `save` asked for.
@@ -136,8 +148,10 @@ private:
     void Vary(_Object& candidate);
     void Nudge(_Object& candidate, int kind, float r);
     void Refine(_Object& shape);
-    void Place(_Object winner);
+    void Place(_Object winner, bool refresh = true);
     void RefreshCurrentImage(const _Object& placed);
+    void RefreshRows(int y0, int y1);
+    sf::IntRect Bounds(const _Object& shape) const;
     void WriteOutput();
     bool Fail(const std::string& message);
     sf::Time Lap(sf::Clock& clock);
@@ -190,6 +204,7 @@ private:
     std::vector<_Object> m_nudges;
     int m_current = 0;
     std::vector<Tessly::Object> m_results;
+    std::vector<_Object> m_placed;
     std::mt19937 m_random;
     sf::Vector2u m_imageSize;
     int m_shapesPlaced = 0;

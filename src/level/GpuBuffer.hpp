@@ -14,17 +14,21 @@ namespace rux {
 
 class GpuBuffer {
 public:
+    // An empty buffer that will draw `primitive` and be created with `usage`.
     explicit GpuBuffer(sf::PrimitiveType primitive = sf::Triangles,
                        sf::VertexBuffer::Usage usage = sf::VertexBuffer::Dynamic);
+    // Copies take the primitive and usage and start empty.
     GpuBuffer(const GpuBuffer& other);
     GpuBuffer& operator=(const GpuBuffer& other);
+    // Moves take the buffer itself.
     GpuBuffer(GpuBuffer&&) noexcept = default;
     GpuBuffer& operator=(GpuBuffer&&) noexcept = default;
     ~GpuBuffer();
 
+    // The primitive later draws use; the contents stay.
     void setPrimitiveType(sf::PrimitiveType primitive);
-    sf::PrimitiveType getPrimitiveType() const { return m_primitive; }
-    sf::VertexBuffer::Usage getUsage() const { return m_usage; }
+    sf::PrimitiveType getPrimitiveType() const { return m_primitive; } // the primitive draws use
+    sf::VertexBuffer::Usage getUsage() const { return m_usage; }     // the usage hint the buffer is created with
     // Vertices held on the GPU; 0 while nothing was uploaded.
     std::size_t getVertexCount() const;
 
@@ -33,6 +37,7 @@ public:
     bool upload(const sf::Vertex* vertices, std::size_t count);
     // Overwrites `count` vertices at `offset`; false when the range is outside the buffer.
     bool uploadRange(const sf::Vertex* vertices, std::size_t count, std::size_t offset);
+    // Releases the GPU buffer; the next upload creates it again.
     void clear();
 
     // Draws the buffer when it holds exactly `count` vertices; otherwise returns false and

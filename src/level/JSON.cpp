@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+namespace rux {
 namespace {
 
 // A document a user hands us may be hostile: nesting grows the key path with every
@@ -449,3 +450,5 @@ bool JSON::loadFromFile(const std::filesystem::path& file) {
     loadFromMemory(text);
     return true;
 }
+
+} // namespace rux

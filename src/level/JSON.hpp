@@ -10,6 +10,8 @@
 
 namespace sf { class InputStream; }
 
+namespace rux {
+
 class JSON {
 public:
     // Put in front of every key handed to the setters.
@@ -56,3 +58,5 @@ public:
 private:
     std::map<std::string, std::string> table;
 };
+
+} // namespace rux

@@ -10,8 +10,6 @@
 
 namespace rux {
 
-const bool* Level::Object::editMode = nullptr;
-
 Level::~Level() {
     // Objects refer to assets, so they go first.
     objects.clear();

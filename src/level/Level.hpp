@@ -33,9 +33,14 @@ namespace sf { class InputStream; }
 
 namespace rux {
 
+// A level: named objects drawn in z order and the assets (textures, fonts, shader sources)
+// they use. Draw it as any SFML drawable; its transform moves the whole level.
 class Level : public sf::Drawable, public sf::Transformable {
 public:
+    // The uniforms a shader source declares, in declaration order, and how an object's
+    // uniform bytes are laid out for them.
     struct Uniforms {
+        // A uniform's GLSL type; the number is what level files store.
         enum DataTypes : std::int32_t {
             Bool = 0, Float = 1, Int = 2, Vec2 = 3, Vec3 = 4, Vec4 = 5, IVec2 = 6, IVec3 = 7, IVec4 = 8,
         };
@@ -45,19 +50,22 @@ public:
         // Sets uniform names[index] on `shader` from the value at `data`.
         void setUniform(unsigned index, const void* data, sf::Shader* shader) const;
 
-        std::vector<DataTypes> types;
-        std::vector<std::string> names;
-        std::uint32_t totalSize = 0;
+        std::vector<DataTypes> types; // the type of each uniform
+        std::vector<std::string> names; // the name of each uniform
+        std::uint32_t totalSize = 0;    // bytes of one object's values for all of them
     };
 
+    // The outline an object is drawn with; an editor marks what is selected or under the mouse.
+    enum class Outline : std::uint8_t { None, Hovered, Selected };
+
+    // One file the level uses: a texture, a font or a shader source.
     struct AssetObject {
-        std::unique_ptr<sf::Texture> texture;
-        std::unique_ptr<sf::Font> font;
-        std::filesystem::path path;
-        std::unique_ptr<Uniforms> uniforms;
-        ObjectType type = ObjectType::None;
-        bool selected = false;
-        std::string source;
+        std::unique_ptr<sf::Texture> texture;   // set for texture assets
+        std::unique_ptr<sf::Font> font;         // set for font assets
+        std::filesystem::path path;             // relative to the project folder
+        std::unique_ptr<Uniforms> uniforms;     // set for shader assets
+        ObjectType type = ObjectType::None;     // Texture, Font, VertexShader or FragmentShader
+        std::string source;                     // a shader's text as last read
         // A texture's filtering as its level file stored it. Headless readers create no texture
         // and keep the flags here, so that what they save or export still carries them.
         bool smooth = false;
@@ -67,33 +75,46 @@ public:
         bool hasResource() const { return texture || font || uniforms; }
         // The texture's own flags when there is a texture, else the stored ones.
         bool isSmooth() const { return texture ? texture->isSmooth() : smooth; }
+        // The same for the repeat flag.
         bool isRepeated() const { return texture ? texture->isRepeated() : repeated; }
     };
 
+    // One named object: exactly one of the kind members below is set (none for an empty
+    // entry), with its shader, uniform values, z order, visibility and blend mode.
     class Object : public sf::Drawable {
     public:
+        // An empty object of no kind.
         Object() = default;
+        // Objects move but do not copy (the editor copies them member by member).
         Object(Object&&) noexcept = default;
         Object& operator=(Object&&) noexcept = default;
         ~Object() override = default;
 
+        // Whether one of the kind members is set.
         bool anyUsed() const;
+        // The set kind member, as an untyped pointer; null when there is none.
         void* getPointer() const;
         // Each writes "Object not a ...!" to sf::err() when the object is of another kind.
-        sf::Sprite* getSprite() const;
-        TileMap* getTileMap() const;
-        ParticleSystem* getParticleSystem() const;
-        sf::Text* getText() const;
-        VertexObject* getVertexObject() const;
-        Camera* getCamera() const;
-        PointLight* getPointLight() const;
-        DirectionalLight* getDirectionalLight() const;
+        sf::Sprite* getSprite() const;               // null for any other kind
+        TileMap* getTileMap() const;                 // null for any other kind
+        ParticleSystem* getParticleSystem() const;   // null for any other kind
+        sf::Text* getText() const;                   // null for any other kind
+        VertexObject* getVertexObject() const;       // null for any other kind
+        Camera* getCamera() const;                   // null for any other kind
+        PointLight* getPointLight() const;           // null for any other kind
+        DirectionalLight* getDirectionalLight() const; // null for any other kind
 
+        // Makes an empty object a 5 x 5 tile map on `textureAsset`; false when it already has a kind.
         bool UseTileMap(const AssetObject& textureAsset);
+        // Makes an empty object a particle system with the default settings; false when it
+        // already has a kind.
         bool UseParticleSystem();
 
         // Local rectangle the selection outline surrounds; false for objects without one.
         bool getOutlineRect(sf::FloatRect& rect) const;
+        // Draws three one-pixel strips around getOutlineRect, in the object's space: yellow
+        // for Outline::Selected, orange for Outline::Hovered, nothing for Outline::None.
+        void drawOutline(sf::RenderTarget& target, sf::RenderStates states, Outline outline) const;
 
         // The custom property called `name`, or null.
         const CustomProperty* findProperty(std::string_view name) const;
@@ -102,45 +123,40 @@ public:
         // Removes the property called `name`; false when there was none.
         bool removeProperty(std::string_view name);
 
-        // Points at the editor's edit-mode flag; while it is true no outline is drawn.
-        static const bool* editMode;
-
-        std::unique_ptr<sf::Sprite> sprite;
-        std::unique_ptr<TileMap> tileMap;
-        std::unique_ptr<ParticleSystem> particleSystem;
-        std::unique_ptr<sf::Text> text;
-        std::unique_ptr<VertexObject> vertexObject;
-        std::unique_ptr<Camera> camera;
-        std::unique_ptr<PointLight> pointLight;
-        std::unique_ptr<DirectionalLight> directionalLight;
-        std::unique_ptr<Hitbox> hitbox;
-        sf::Transformable* transformable = nullptr;
-        const AssetObject* texture = nullptr;
-        const AssetObject* font = nullptr;
-        std::unique_ptr<sf::Shader> shader;
-        std::vector<std::uint8_t> fragmentUniformData;
-        std::vector<std::uint8_t> vertexUniformData;
-        ObjectType type = ObjectType::None;
-        std::int8_t zOrder = 0;
-        bool visible = true;
-        sf::BlendMode blendMode = c_blendModes[c_defaultBlendIndex];
-        const AssetObject* vertexShader = nullptr;
-        const AssetObject* fragmentShader = nullptr;
-        sf::Glsl::Vec4 color{0.f, 0.f, 0.f, 0.f};
-        std::vector<CustomProperty> properties; // the game's own data, in the order they were added
-        bool selected = false;
-        bool hovered = false;
+        std::unique_ptr<sf::Sprite> sprite;                 // kind Sprite
+        std::unique_ptr<TileMap> tileMap;                   // kind TileMap
+        std::unique_ptr<ParticleSystem> particleSystem;     // kind ParticleSystem
+        std::unique_ptr<sf::Text> text;                     // kind Text
+        std::unique_ptr<VertexObject> vertexObject;         // kind VertexObject
+        std::unique_ptr<Camera> camera;                     // kind Camera (never drawn)
+        std::unique_ptr<PointLight> pointLight;             // kind PointLight
+        std::unique_ptr<DirectionalLight> directionalLight; // kind DirectionalLight
+        std::unique_ptr<Hitbox> hitbox;                     // collision shapes, in the object's space
+        sf::Transformable* transformable = nullptr;         // the kind member's transform; null for cameras
+        const AssetObject* texture = nullptr;               // texture asset of a sprite, tile map or particle system
+        const AssetObject* font = nullptr;                  // font asset of a text
+        std::unique_ptr<sf::Shader> shader;                 // compiled from the two shader assets
+        std::vector<std::uint8_t> fragmentUniformData;      // values of the fragment stage's uniforms
+        std::vector<std::uint8_t> vertexUniformData;        // values of the vertex stage's uniforms
+        ObjectType type = ObjectType::None;                 // which kind member is set
+        std::int8_t zOrder = 0;                             // layer: higher draws on top
+        bool visible = true;                                // hidden objects draw nothing
+        sf::BlendMode blendMode = c_blendModes[c_defaultBlendIndex]; // how it blends with what is below
+        const AssetObject* vertexShader = nullptr;          // vertex stage asset, or null
+        const AssetObject* fragmentShader = nullptr;        // fragment stage asset, or null
+        sf::Glsl::Vec4 color{0.f, 0.f, 0.f, 0.f};           // the colour the editor shows, 0..1 per channel
+        std::vector<CustomProperty> properties;             // the game's own data, in the order they were added
 
     protected:
         void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
-
-    private:
-        void drawOutline(sf::RenderTarget& target, sf::RenderStates states) const;
     };
 
+    // An empty level.
     Level() = default;
+    // Levels move but do not copy.
     Level(Level&&) = default;
     Level& operator=(Level&&) = default;
+    // Destroys the objects before the assets they point at.
     ~Level() override;
 
     // Reads a level file ("#1.8", "#1.7", or the older "#1.6", "#1.5", "#1.4") into this level,
@@ -160,22 +176,30 @@ public:
     void saveToMemory(std::string& out) const;
     // Whether the level needs "#1.8" to be saved whole.
     bool usesNewestVersion() const;
+    // Writes the image to L/N.rux, replacing the file only once the whole image is written;
+    // false (with the reason in `error` when given) when it cannot be written.
     bool saveToFile(const std::filesystem::path& levelFile, std::string* error = nullptr) const;
     // Appends the JSON export of the level.
     void saveJSON(std::string& out) const;
 
+    // Reads a string stored as a 4-byte length and its bytes; false when the stream ends first.
     static bool LoadStr(sf::InputStream& stream, std::string& out);
+    // Appends `s` as a 4-byte length and its bytes.
     static void SaveStr(std::string& out, const std::string& s);
+    // Sets every uniform of the object's shader from its stored values.
     static void ApplyUniforms(const Object& object);
+    // The shared stand-in for textures that could not be loaded (a magenta check), made a copy
+    // of `replacement` when one is given.
     static AssetObject* getMissingTexture(const sf::Texture* replacement = nullptr);
+    // The shared stand-in for fonts that could not be loaded, likewise.
     static AssetObject* getMissingFont(const sf::Font* replacement = nullptr);
 
     // How one file version differs from the current one (defined beside the reader).
     struct Format;
 
-    std::map<std::string, Object> objects;
-    std::map<std::filesystem::path, AssetObject> assets;
-    bool assetsMissing = false;
+    std::map<std::string, Object> objects;               // by name
+    std::map<std::filesystem::path, AssetObject> assets; // by path relative to the project folder
+    bool assetsMissing = false;                          // a load replaced an asset by a stand-in
 
 protected:
     // Draws the visible objects in z order, then name order, culling those outside the view
@@ -186,6 +210,8 @@ protected:
     const std::vector<const Object*>& drawOrder() const;
     // Scratch vertices for the drawer's sprite runs, kept so that a frame allocates nothing.
     std::vector<sf::Vertex>& batchVertices() const { return m_batch; }
+    // The outline draw gives `object`; a level shows none, an editor's scene overrides it.
+    virtual Outline outlineOf(const Object& object) const { return Outline::None; }
 
 private:
     bool loaderv153(sf::InputStream& stream, const std::filesystem::path& folder);

@@ -52,7 +52,7 @@ const std::vector<const Level::Object*>& Level::drawOrder() const {
 void Level::draw(sf::RenderTarget& target, sf::RenderStates states) const {
     states.transform *= getTransform();
     LevelDrawer drawer(target, states, m_batch);
-    for (const Object* object : drawOrder()) drawer.draw(*object);
+    for (const Object* object : drawOrder()) drawer.draw(*object, outlineOf(*object));
 }
 
 bool Level::Object::getOutlineRect(sf::FloatRect& r) const {
@@ -103,13 +103,11 @@ void Level::Object::draw(sf::RenderTarget& target, sf::RenderStates states) cons
     else if (vertexObject) target.draw(*vertexObject, states);
     else if (pointLight) target.draw(*pointLight, states);
     else if (directionalLight) target.draw(*directionalLight, states);
-
-    if ((selected || hovered) && !(editMode && *editMode)) drawOutline(target, states);
 }
 
-void Level::Object::drawOutline(sf::RenderTarget& target, sf::RenderStates states) const {
+void Level::Object::drawOutline(sf::RenderTarget& target, sf::RenderStates states, Outline outline) const {
     sf::FloatRect r;
-    if (!getOutlineRect(r)) return;
+    if (outline == Outline::None || !getOutlineRect(r)) return;
     if (transformable) states.transform *= transformable->getTransform();
     states.blendMode = c_blendModes[2];
     states.shader = nullptr;
@@ -118,7 +116,7 @@ void Level::Object::drawOutline(sf::RenderTarget& target, sf::RenderStates state
     const sf::Vector2u size = target.getSize();
     const float px = size.x ? view.x / float(size.x) : 0.f;
     const float py = size.y ? view.y / float(size.y) : 0.f;
-    const sf::Color color = selected ? sf::Color(255, 255, 0, 255) : sf::Color(255, 128, 0, 255);
+    const sf::Color color = outline == Outline::Selected ? sf::Color(255, 255, 0, 255) : sf::Color(255, 128, 0, 255);
 
     for (int i = 0; i < 3; ++i) {
         const float l = r.left - i * px, t = r.top - i * py;

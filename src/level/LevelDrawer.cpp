@@ -24,10 +24,6 @@ bool overlap(const sf::FloatRect& a, const sf::FloatRect& b) {
            b.top <= a.top + a.height;
 }
 
-bool hasOutline(const Level::Object& o) {
-    return (o.selected || o.hovered) && !(Level::Object::editMode && *Level::Object::editMode);
-}
-
 } // namespace
 
 LevelDrawer::LevelDrawer(sf::RenderTarget& target, const sf::RenderStates& states, std::vector<sf::Vertex>& scratch)
@@ -52,11 +48,11 @@ LevelDrawer::LevelDrawer(sf::RenderTarget& target, const sf::RenderStates& state
 
 LevelDrawer::~LevelDrawer() { flush(); }
 
-bool LevelDrawer::batchable(const Level::Object& o) {
-    return o.sprite && o.sprite->getTexture() && !o.shader && !hasOutline(o);
+bool LevelDrawer::batchable(const Level::Object& o, Level::Outline outline) {
+    return o.sprite && o.sprite->getTexture() && !o.shader && outline == Level::Outline::None;
 }
 
-bool LevelDrawer::outsideView(const Level::Object& o) const {
+bool LevelDrawer::outsideView(const Level::Object& o, Level::Outline outline) const {
     if (!m_cull || !o.transformable || o.vertexShader) return false;
     sf::FloatRect local;
     if (o.sprite) {
@@ -71,7 +67,7 @@ bool LevelDrawer::outsideView(const Level::Object& o) const {
     } else {
         return false;
     }
-    if (hasOutline(o))
+    if (outline != Level::Outline::None)
         local = {local.left - m_outlinePad.x, local.top - m_outlinePad.y, local.width + 2.f * m_outlinePad.x,
                  local.height + 2.f * m_outlinePad.y};
     sf::Transform transform = m_states.transform;
@@ -80,11 +76,12 @@ bool LevelDrawer::outsideView(const Level::Object& o) const {
     return finite(bounds) && !overlap(bounds, m_visible);
 }
 
-void LevelDrawer::draw(const Level::Object& o) {
-    if (!o.visible || o.camera || outsideView(o)) return;
-    if (!batchable(o)) {
+void LevelDrawer::draw(const Level::Object& o, Level::Outline outline) {
+    if (!o.visible || o.camera || outsideView(o, outline)) return;
+    if (!batchable(o, outline)) {
         flush();
         m_target.draw(o, m_states);
+        o.drawOutline(m_target, m_states, outline);
         return;
     }
     const sf::Sprite& sprite = *o.sprite;

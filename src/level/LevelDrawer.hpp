@@ -41,17 +41,18 @@ public:
     LevelDrawer(const LevelDrawer&) = delete;
     LevelDrawer& operator=(const LevelDrawer&) = delete;
 
-    // Draws `object`, or adds it to the sprites collected so far. Hidden objects and cameras
-    // draw nothing.
-    void draw(const Level::Object& object);
+    // Draws `object` with `outline` on top, or adds it to the sprites collected so far.
+    // Hidden objects and cameras draw nothing.
+    void draw(const Level::Object& object, Level::Outline outline = Level::Outline::None);
     // Submits the collected sprites; call before drawing anything else onto the target.
     void flush();
 
-    // Whether `object` is a sprite that can share a vertex array with its neighbours.
-    static bool batchable(const Level::Object& object);
+    // Whether `object`, drawn with `outline`, is a sprite that can share a vertex array with
+    // its neighbours.
+    static bool batchable(const Level::Object& object, Level::Outline outline);
 
 private:
-    bool outsideView(const Level::Object& object) const;
+    bool outsideView(const Level::Object& object, Level::Outline outline) const;
 
     sf::RenderTarget& m_target;
     sf::RenderStates m_states;

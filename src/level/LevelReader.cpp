@@ -354,6 +354,220 @@ void CreateDrawable(Level::Object& obj, std::int32_t type) {
 
 } // namespace
 
+namespace {
+
+// One file being read into a level. The passes share the byte reader (which keeps the first
+// fault), the format and the tables through which object records name assets.
+struct Reading {
+    Reading(Level& into, ByteReader& reader, const std::filesystem::path& base, const Level::Format& format)
+        : level(into), in(reader), folder(base), f(format) {}
+
+    Level& level;
+    ByteReader& in;
+    const std::filesystem::path& folder;
+    const Level::Format& f;
+    const bool headless = Graphics::isHeadless();
+    std::int32_t assetCount = 0;
+    std::int32_t tableSize = 0; // assetCount plus the reserved missing-asset index
+    AssetTables tables;
+    std::int64_t poolParticles = 0;
+};
+
+bool Fail(ByteReader& in, const std::string& what) {
+    in.fail(what);
+    return false;
+}
+
+// Loads (or re-uses) the asset of one table record and enters it into the tables at `slot`.
+bool ReadAsset(Reading& rd, std::size_t slot, std::int32_t type, std::string_view stored, bool smooth, bool repeated) {
+    const Level::Format& f = rd.f;
+    std::string key(stored);
+    if (f.oldPaths) {
+        // Old files stored "Projects/<project>/<path>"; the file is at folder / <path>, and
+        // it is keyed by that too so the next save still finds it.
+        key = DropFirstComponent(DropFirstComponent(key));
+        for (auto& c : key)
+            if (c == '\\') c = '/';
+    }
+    const auto kind = static_cast<ObjectType>(type);
+    auto& assets = rd.level.assets;
+    auto found = assets.find(key);
+    if (found != assets.end() && found->second.type != ObjectType::None && found->second.type != kind)
+        return Fail(rd.in, "asset '" + key + "' is stored as two kinds");
+    Level::AssetObject& asset = assets[key];
+    asset.type = kind;
+    if (!asset.hasResource()) {
+        if (kind == ObjectType::Texture && !rd.headless) asset.texture = std::make_unique<sf::Texture>();
+        else if (kind == ObjectType::Font) asset.font = std::make_unique<sf::Font>();
+        else if (kind == ObjectType::FragmentShader || kind == ObjectType::VertexShader)
+            asset.uniforms = std::make_unique<Level::Uniforms>();
+    }
+    asset.path = key;
+
+    const std::filesystem::path file = rd.folder / key;
+    bool failed = false;
+    if (kind == ObjectType::Texture) {
+        failed = !IsFile(file) || (asset.texture && !asset.texture->loadFromFile(file.string()));
+        asset.smooth = smooth;
+        asset.repeated = repeated;
+        if (asset.texture) {
+            asset.texture->setSmooth(smooth);
+            asset.texture->setRepeated(repeated);
+        }
+    } else if (kind == ObjectType::Font) {
+        failed = !IsFile(file) || (!rd.headless && asset.font && !asset.font->loadFromFile(file.string()));
+    }
+    AssetTables& tables = rd.tables;
+    switch (kind) {
+    case ObjectType::Texture: tables.texture[slot] = &asset; break;
+    case ObjectType::Font: tables.font[slot] = &asset; break;
+    case ObjectType::FragmentShader: tables.fragment[slot] = &asset; break;
+    default: tables.vertex[slot] = &asset; break;
+    }
+    if (failed && f.markMissing) {
+        if (kind == ObjectType::Texture) tables.texture[slot] = Level::getMissingTexture();
+        if (kind == ObjectType::Font) tables.font[slot] = Level::getMissingFont();
+        rd.level.assetsMissing = true;
+    }
+    return true;
+}
+
+// The first pass: the asset table.
+bool ReadAssetTable(Reading& rd) {
+    ByteReader& in = rd.in;
+    rd.assetCount = in.i32();
+    if (!in.ok()) return false;
+    if (rd.assetCount < 0) return Fail(in, "negative asset count");
+    if (!in.fits(std::uint32_t(rd.assetCount), 10, "asset")) return false;
+    rd.tableSize = rd.assetCount + (rd.f.reservedIndex ? 1 : 0);
+    rd.tables.resize(static_cast<std::size_t>(rd.tableSize));
+    if (rd.f.reservedIndex) {
+        rd.tables.texture.back() = Level::getMissingTexture();
+        rd.tables.font.back() = Level::getMissingFont();
+    }
+    for (std::int32_t i = 0; i < rd.assetCount; ++i) {
+        const std::int32_t type = in.i32();
+        const std::string_view stored = in.str();
+        const bool smooth = in.u8() != 0;
+        const bool repeated = in.u8() != 0;
+        if (!in.ok()) return false;
+        if (!IsAssetKind(type)) continue;
+        if (!ReadAsset(rd, static_cast<std::size_t>(i), type, stored, smooth, repeated)) return false;
+    }
+    return true;
+}
+
+// Points the object at the texture or font its record names; another kind's index, or a
+// failed load, gives the missing asset.
+void BindAsset(Reading& rd, Level::Object& obj, const ObjectRecord& r) {
+    if (r.assetIndex == -1) return;
+    const auto idx = static_cast<std::size_t>(r.assetIndex);
+    if (r.type == 8) {
+        obj.font = rd.tables.font[idx];
+        if (!obj.font) obj.font = Level::getMissingFont();
+    } else {
+        obj.texture = rd.tables.texture[idx];
+        if (!obj.texture) obj.texture = Level::getMissingTexture();
+    }
+    if (!(r.type == 8 ? rd.tables.font[idx] : rd.tables.texture[idx])) rd.level.assetsMissing = true;
+}
+
+// Shader assets and uniform values of the record, and the compiled shader.
+void AttachShaders(Reading& rd, Level::Object& obj, const ObjectRecord& r) {
+    const Level::Format& f = rd.f;
+    auto shaderSlot = [&](std::int32_t index, const std::vector<const Level::AssetObject*>& table,
+                          const Level::AssetObject*& target, std::vector<std::uint8_t>& store, std::string_view bytes) {
+        if (index == -1) return;
+        target = table[static_cast<std::size_t>(index)];
+        if (!target && index < rd.assetCount) rd.level.assetsMissing = true;
+        store.assign(bytes.begin(), bytes.end());
+    };
+    shaderSlot(r.fragmentIndex, rd.tables.fragment, obj.fragmentShader, obj.fragmentUniformData, r.fragmentData);
+    shaderSlot(r.vertexIndex, rd.tables.vertex, obj.vertexShader, obj.vertexUniformData, r.vertexData);
+    if (!obj.vertexShader && !obj.fragmentShader) return;
+    const std::filesystem::path vs = obj.vertexShader ? rd.folder / obj.vertexShader->path : std::filesystem::path();
+    const std::filesystem::path fs = obj.fragmentShader ? rd.folder / obj.fragmentShader->path : std::filesystem::path();
+    const bool present = (!obj.vertexShader || IsFile(vs)) && (!obj.fragmentShader || IsFile(fs));
+    if (!present && f.markMissing) rd.level.assetsMissing = true;
+    // Headless, the files are only checked: compiling needs a graphics context.
+    if (rd.headless) return;
+    // A missing file leaves an empty program.
+    obj.shader = std::make_unique<sf::Shader>();
+    const bool load = present || !f.markMissing;
+    if (load && obj.vertexShader && obj.fragmentShader)
+        obj.shader->loadFromFile(vs.string(), fs.string());
+    else if (load && obj.vertexShader)
+        obj.shader->loadFromFile(vs.string(), sf::Shader::Vertex);
+    else if (load)
+        obj.shader->loadFromFile(fs.string(), sf::Shader::Fragment);
+}
+
+// Visibility, layer, blend mode, transform and hitbox: what every kind's record holds.
+void ApplyCommon(Level::Object& obj, const ObjectRecord& r) {
+    obj.visible = r.visible != 0;
+    obj.zOrder = static_cast<std::int8_t>(static_cast<std::uint8_t>(r.zOrder & 0xFF));
+    obj.blendMode = c_blendModes[static_cast<std::size_t>(r.blend)];
+    if (obj.transformable && r.hasTransform) {
+        const auto& t = r.transform;
+        obj.transformable->setPosition(t[0], t[1]);
+        obj.transformable->setRotation(t[2]);
+        obj.transformable->setScale(t[3], t[4]);
+        obj.transformable->setOrigin(t[5], t[6]);
+    }
+    if (!r.hasHitbox) return;
+    obj.hitbox = std::make_unique<Hitbox>();
+    ByteReader h(r.hitLines);
+    obj.hitbox->lines.resize(r.hitLines.size() / 16);
+    for (auto& line : obj.hitbox->lines) {
+        line.start.x = h.f32();
+        line.start.y = h.f32();
+        line.end.x = h.f32();
+        line.end.y = h.f32();
+    }
+}
+
+// One object record, checked whole before it touches the level.
+bool ReadObject(Reading& rd) {
+    ObjectRecord r;
+    if (!ParseObject(rd.in, rd.f, rd.tableSize, r)) return false;
+    // Pools are allocated in full when read: a few bytes may ask for hundreds of megabytes,
+    // so the pools of one file share one budget.
+    if (r.type == 6 && PoolParticles(r.payload, rd.f.headerlessParticles, rd.poolParticles) > c_maxParticles)
+        return Fail(rd.in, "particle pools ask for more than " + std::to_string(c_maxParticles) + " particles in all");
+
+    auto& objects = rd.level.objects;
+    auto existing = objects.find(r.name);
+    if (existing != objects.end() && existing->second.anyUsed() && !HasDrawableOf(existing->second, r.type))
+        return Fail(rd.in, "object '" + r.name + "' already exists as another kind");
+    Level::Object& obj = existing != objects.end() ? existing->second : objects[r.name];
+
+    obj.color = {r.color[0] / 255.f, r.color[1] / 255.f, r.color[2] / 255.f, r.color[3] / 255.f};
+    obj.type = static_cast<ObjectType>(r.type);
+    BindAsset(rd, obj, r);
+    if (!obj.anyUsed()) CreateDrawable(obj, r.type);
+    AttachShaders(rd, obj, r);
+    ApplyCommon(obj, r);
+    ApplyPayload(obj, r, rd.f);
+    // Properties belong to the record like the rest: a name read again takes the file's.
+    obj.properties.clear();
+    for (const CustomProperty& p : r.properties) obj.setProperty(p);
+    return true;
+}
+
+// The second pass: the object records.
+bool ReadObjects(Reading& rd) {
+    ByteReader& in = rd.in;
+    const std::int32_t objectCount = in.i32();
+    if (!in.ok()) return false;
+    if (objectCount < 0) return Fail(in, "negative object count");
+    if (!in.fits(std::uint32_t(objectCount), 36, "object")) return false;
+    for (std::int32_t i = 0; i < objectCount; ++i)
+        if (!ReadObject(rd)) return false;
+    return true;
+}
+
+} // namespace
+
 bool Level::readLevel(sf::InputStream& stream, const std::filesystem::path& folder, const Format& f) {
     std::string data;
     if (!ReadRest(stream, data)) {
@@ -362,178 +576,11 @@ bool Level::readLevel(sf::InputStream& stream, const std::filesystem::path& fold
         return false;
     }
     ByteReader in(data);
-    const bool headless = Graphics::isHeadless();
-    auto fault = [&](const std::string& what) {
-        in.fail(what);
+    Reading reading(*this, in, folder, f);
+    if (!ReadAssetTable(reading) || !ReadObjects(reading)) {
         m_loadError = in.error();
         sf::err() << "Cannot read level: " << m_loadError << std::endl;
         return false;
-    };
-    auto checkRead = [&]() {
-        if (in.ok()) return true;
-        m_loadError = in.error();
-        sf::err() << "Cannot read level: " << m_loadError << std::endl;
-        return false;
-    };
-
-    const std::int32_t assetCount = in.i32();
-    if (!checkRead()) return false;
-    if (assetCount < 0) return fault("negative asset count");
-    if (!in.fits(std::uint32_t(assetCount), 10, "asset")) return checkRead();
-    const std::int32_t tableSize = assetCount + (f.reservedIndex ? 1 : 0);
-    AssetTables tables;
-    tables.resize(static_cast<std::size_t>(tableSize));
-    if (f.reservedIndex) {
-        tables.texture.back() = getMissingTexture();
-        tables.font.back() = getMissingFont();
-    }
-
-    for (std::int32_t i = 0; i < assetCount; ++i) {
-        const std::int32_t type = in.i32();
-        const std::string_view stored = in.str();
-        const bool smooth = in.u8() != 0;
-        const bool repeated = in.u8() != 0;
-        if (!checkRead()) return false;
-        if (!IsAssetKind(type)) continue;
-
-        std::string key(stored);
-        if (f.oldPaths) {
-            // Old files stored "Projects/<project>/<path>"; the file is at folder / <path>, and
-            // it is keyed by that too so the next save still finds it.
-            key = DropFirstComponent(DropFirstComponent(key));
-            for (auto& c : key)
-                if (c == '\\') c = '/';
-        }
-        const auto kind = static_cast<ObjectType>(type);
-        auto found = assets.find(key);
-        if (found != assets.end() && found->second.type != ObjectType::None && found->second.type != kind)
-            return fault("asset '" + key + "' is stored as two kinds");
-        AssetObject& asset = assets[key];
-        asset.type = kind;
-        if (!asset.hasResource()) {
-            if (kind == ObjectType::Texture && !headless) asset.texture = std::make_unique<sf::Texture>();
-            else if (kind == ObjectType::Font) asset.font = std::make_unique<sf::Font>();
-            else if (kind == ObjectType::FragmentShader || kind == ObjectType::VertexShader)
-                asset.uniforms = std::make_unique<Uniforms>();
-        }
-        asset.path = key;
-
-        const std::filesystem::path file = folder / key;
-        bool failed = false;
-        if (kind == ObjectType::Texture) {
-            failed = !IsFile(file) || (asset.texture && !asset.texture->loadFromFile(file.string()));
-            asset.smooth = smooth;
-            asset.repeated = repeated;
-            if (asset.texture) {
-                asset.texture->setSmooth(smooth);
-                asset.texture->setRepeated(repeated);
-            }
-        } else if (kind == ObjectType::Font) {
-            failed = !IsFile(file) || (!headless && asset.font && !asset.font->loadFromFile(file.string()));
-        }
-        const auto slot = static_cast<std::size_t>(i);
-        switch (kind) {
-        case ObjectType::Texture: tables.texture[slot] = &asset; break;
-        case ObjectType::Font: tables.font[slot] = &asset; break;
-        case ObjectType::FragmentShader: tables.fragment[slot] = &asset; break;
-        default: tables.vertex[slot] = &asset; break;
-        }
-        if (failed && f.markMissing) {
-            if (kind == ObjectType::Texture) tables.texture[slot] = getMissingTexture();
-            if (kind == ObjectType::Font) tables.font[slot] = getMissingFont();
-            assetsMissing = true;
-        }
-    }
-
-    const std::int32_t objectCount = in.i32();
-    if (!checkRead()) return false;
-    if (objectCount < 0) return fault("negative object count");
-    if (!in.fits(std::uint32_t(objectCount), 36, "object")) return checkRead();
-
-    std::int64_t poolParticles = 0;
-    for (std::int32_t i = 0; i < objectCount; ++i) {
-        ObjectRecord r;
-        if (!ParseObject(in, f, tableSize, r)) return checkRead();
-        // Pools are allocated in full when read: a few bytes may ask for hundreds of megabytes,
-        // so the pools of one file share one budget.
-        if (r.type == 6 && PoolParticles(r.payload, f.headerlessParticles, poolParticles) > c_maxParticles)
-            return fault("particle pools ask for more than " + std::to_string(c_maxParticles) + " particles in all");
-
-        auto existing = objects.find(r.name);
-        if (existing != objects.end() && existing->second.anyUsed() && !HasDrawableOf(existing->second, r.type))
-            return fault("object '" + r.name + "' already exists as another kind");
-        Object& obj = existing != objects.end() ? existing->second : objects[r.name];
-
-        obj.color = {r.color[0] / 255.f, r.color[1] / 255.f, r.color[2] / 255.f, r.color[3] / 255.f};
-        obj.type = static_cast<ObjectType>(r.type);
-        if (r.assetIndex != -1) {
-            // An index that names an asset of another kind counts as a missing asset.
-            const auto idx = static_cast<std::size_t>(r.assetIndex);
-            if (r.type == 8) {
-                obj.font = tables.font[idx];
-                if (!obj.font) obj.font = getMissingFont();
-            } else {
-                obj.texture = tables.texture[idx];
-                if (!obj.texture) obj.texture = getMissingTexture();
-            }
-            if (!(r.type == 8 ? tables.font[idx] : tables.texture[idx])) assetsMissing = true;
-        }
-        if (!obj.anyUsed()) CreateDrawable(obj, r.type);
-
-        auto shaderSlot = [&](std::int32_t index, const std::vector<const AssetObject*>& table,
-                              const AssetObject*& target, std::vector<std::uint8_t>& store,
-                              std::string_view bytes) {
-            if (index == -1) return;
-            target = table[static_cast<std::size_t>(index)];
-            if (!target && index < assetCount) assetsMissing = true;
-            store.assign(bytes.begin(), bytes.end());
-        };
-        shaderSlot(r.fragmentIndex, tables.fragment, obj.fragmentShader, obj.fragmentUniformData, r.fragmentData);
-        shaderSlot(r.vertexIndex, tables.vertex, obj.vertexShader, obj.vertexUniformData, r.vertexData);
-        if (obj.vertexShader || obj.fragmentShader) {
-            const std::filesystem::path vs = obj.vertexShader ? folder / obj.vertexShader->path : std::filesystem::path();
-            const std::filesystem::path fs = obj.fragmentShader ? folder / obj.fragmentShader->path : std::filesystem::path();
-            const bool present = (!obj.vertexShader || IsFile(vs)) && (!obj.fragmentShader || IsFile(fs));
-            if (!present && f.markMissing) assetsMissing = true;
-            // Headless, the files are only checked: compiling needs a graphics context.
-            if (!headless) {
-                // A missing file leaves an empty program.
-                obj.shader = std::make_unique<sf::Shader>();
-                const bool load = present || !f.markMissing;
-                if (load && obj.vertexShader && obj.fragmentShader)
-                    obj.shader->loadFromFile(vs.string(), fs.string());
-                else if (load && obj.vertexShader)
-                    obj.shader->loadFromFile(vs.string(), sf::Shader::Vertex);
-                else if (load)
-                    obj.shader->loadFromFile(fs.string(), sf::Shader::Fragment);
-            }
-        }
-
-        obj.visible = r.visible != 0;
-        obj.zOrder = static_cast<std::int8_t>(static_cast<std::uint8_t>(r.zOrder & 0xFF));
-        obj.blendMode = c_blendModes[static_cast<std::size_t>(r.blend)];
-        if (obj.transformable && r.hasTransform) {
-            const auto& t = r.transform;
-            obj.transformable->setPosition(t[0], t[1]);
-            obj.transformable->setRotation(t[2]);
-            obj.transformable->setScale(t[3], t[4]);
-            obj.transformable->setOrigin(t[5], t[6]);
-        }
-        if (r.hasHitbox) {
-            obj.hitbox = std::make_unique<Hitbox>();
-            ByteReader h(r.hitLines);
-            obj.hitbox->lines.resize(r.hitLines.size() / 16);
-            for (auto& line : obj.hitbox->lines) {
-                line.start.x = h.f32();
-                line.start.y = h.f32();
-                line.end.x = h.f32();
-                line.end.y = h.f32();
-            }
-        }
-        ApplyPayload(obj, r, f);
-        // Properties belong to the record like the rest: a name read again takes the file's.
-        obj.properties.clear();
-        for (const CustomProperty& p : r.properties) obj.setProperty(p);
     }
     m_loadError.clear();
     return true;

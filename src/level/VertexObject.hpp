@@ -10,8 +10,11 @@ namespace sf { class Texture; }
 
 namespace rux {
 
+// The vertices are drawn with the object's transform and texture; edit `vertices`, then call
+// Update so that the GPU copy follows.
 class VertexObject : public sf::Transformable, public sf::Drawable {
 public:
+    // No vertices, point primitive; the GPU buffer is used where the driver offers one.
     VertexObject();
     ~VertexObject() override = default;
 
@@ -23,17 +26,22 @@ public:
     // The code to store: the remembered one while it still matches the array's primitive.
     std::int32_t getPrimitiveCode() const;
 
+    // Uploads `vertices` to the GPU buffer; call after changing them.
     void Update();
+    // Rebuilds the editor's handles: one small square per vertex, black.
     void generateSelectIcons();
+    // Appends the handle of vertex `i` (just appended to `vertices`).
     void addSelectIcon(int i);
+    // Moves the handle of vertex `i` to the vertex.
     void updateSelectIcon(int i);
+    // Paints the handle of vertex `i` white when `selected`, black otherwise.
     void selectSelectIcon(int i, bool selected);
 
-    sf::VertexArray vertices;
-    GpuBuffer buffer;
-    bool useGpuBuffer = false;
-    const sf::Texture* texture = nullptr;
-    sf::VertexArray selectIcons;
+    sf::VertexArray vertices;             // the shape, in the object's space
+    GpuBuffer buffer;                     // the GPU copy of `vertices`
+    bool useGpuBuffer = false;            // draw from `buffer` while it is up to date
+    const sf::Texture* texture = nullptr; // applied to the vertices' texture coordinates, not owned
+    sf::VertexArray selectIcons;          // the editor's vertex handles (six vertices per vertex)
 
 protected:
     void draw(sf::RenderTarget& target, sf::RenderStates states) const override;

@@ -1,5 +1,7 @@
 #include "platform/Platform.hpp"
 
+#include "platform/EventQueue.hpp"
+
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/System/Err.hpp>
 #include <SFML/Window/Context.hpp>
@@ -8,6 +10,8 @@
 #include <SFML/Window/Mouse.hpp>
 
 #include <backends/imgui_impl_opengl2.h>
+
+#include <X11/Xlib.h>
 
 #include <cmath>
 #include <cstring>
@@ -26,6 +30,12 @@ struct State {
 
 std::unique_ptr<State> s_state;
 std::uint64_t s_eventCount = 0;
+EventQueue s_queue;
+// Made on the first poll; its display connection lives until the process ends.
+DesktopDrop& Drops() {
+    static DesktopDrop drops;
+    return drops;
+}
 
 const char* GetClipboardText(void*) {
     // ImGui keeps the pointer until the next call.
@@ -142,6 +152,44 @@ bool Init(sf::RenderWindow& window, bool loadDefaultFont) {
     if (loadDefaultFont) io.Fonts->AddFontDefault();
     Cursors();
     return true;
+}
+
+bool PollEvent(sf::Window& window, sf::Event& event) {
+    // A window made again (fullscreen switch) has a new handle that must say it takes drops.
+    if (window.getSystemHandle() != Drops().attached()) Drops().Attach(window.getSystemHandle());
+    return s_queue.Next(event, [&window](sf::Event& next) { return window.pollEvent(next); });
+}
+
+bool EventsHeld() { return s_queue.holding(); }
+
+std::vector<DroppedFiles> TakeDroppedFiles() { return Drops().Poll(); }
+
+int DropConnection() { return Drops().fd(); }
+
+void BringToFront(sf::Window& window) {
+    window.requestFocus();
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return;
+    const Window handle = window.getSystemHandle();
+    // A window that vanished meanwhile makes these requests fail; that must not end the editor.
+    const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XMapRaised(display, handle);
+    // A window manager moves focus on its own terms, when asked through the root window.
+    XEvent activate{};
+    activate.xclient.type = ClientMessage;
+    activate.xclient.window = handle;
+    activate.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    activate.xclient.format = 32;
+    activate.xclient.data.l[0] = 2;  // from a pager-like source: honoured without a user timestamp
+    activate.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &activate);
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, handle, &attributes) && attributes.map_state == IsViewable)
+        XSetInputFocus(display, handle, RevertToParent, CurrentTime);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
 }
 
 void ProcessEvent(const sf::Event& event) {

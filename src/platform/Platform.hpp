@@ -4,7 +4,7 @@
 // Usage, once per window (one window per process):
 //   ImGui::CreateContext();              // the app owns the context; Init only configures it
 //   rux::platform::Init(window);
-//   loop: for each event: rux::platform::ProcessEvent(event);
+//   loop: while (rux::platform::PollEvent(window, event)) rux::platform::ProcessEvent(event);
 //         rux::platform::Update(window, clock.restart());
 //         ... ImGui calls ... window.clear(); SFML drawing ...
 //         rux::platform::Render(window); window.display();
@@ -24,6 +24,8 @@
 #include <SFML/Window/Event.hpp>
 #include <SFML/Window/Keyboard.hpp>
 
+#include "platform/DesktopDrop.hpp"
+
 #include <imgui.h>
 
 #include <bitset>
@@ -36,6 +38,21 @@ namespace rux::platform {
 // first Update, so fonts added before then need no UpdateFontTexture. Returns false when there
 // is no ImGui context or the layer is already initialised.
 bool Init(sf::RenderWindow& window, bool loadDefaultFont = true);
+
+// The window's next event for this frame; false when the frame has none left. A press and its
+// release, or a chord, that arrived together are spread over consecutive frames (see
+// EventQueue), so every widget and InputEvent reading this stream sees each edge in a frame.
+bool PollEvent(sf::Window& window, sf::Event& event);
+// Events held back for the next frame: the loop must not rest on them.
+bool EventsHeld();
+// Files dropped on the window from the desktop since the last call (see DesktopDrop); the
+// window polled last by PollEvent is the one that accepts them.
+std::vector<DroppedFiles> TakeDroppedFiles();
+// Raises the window above the others and asks for the keyboard, also while another program
+// has it (the window library alone would only mark the window as wanting attention).
+void BringToFront(sf::Window& window);
+// The display connection desktop drops arrive on, for waiting on it; -1 before the first poll.
+int DropConnection();
 
 // Feeds one window event to ImGui. A button or key released in the same frame it was pressed
 // stays down until ImGui has seen it for one frame, so fast clicks and taps are not lost.
@@ -56,8 +73,8 @@ bool UpdateFontTexture();
 
 // Resting between frames. Blocks until the window's display connection has input to read or
 // `timeout` has passed, and returns whether input arrived (poll the window's events next).
-// Input already queued returns at once. Without a current GLX context it sleeps briefly
-// instead and returns false.
+// Input already queued, or held back by PollEvent, returns at once. Without a current GLX
+// context it sleeps briefly instead and returns false.
 bool WaitForEvent(sf::RenderWindow& window, sf::Time timeout);
 
 // Window events handed to ProcessEvent so far: compared across a poll, it tells whether any

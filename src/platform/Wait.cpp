@@ -12,6 +12,7 @@
 #include <cmath>
 
 namespace rux::platform {
+
 namespace {
 // Event count when a wait last returned on events already queued; see WaitForEvent.
 std::uint64_t s_countAtQueuedWake = ~std::uint64_t(0);
@@ -23,6 +24,8 @@ constexpr float c_blinkShown = 0.8f;
 } // namespace
 
 bool WaitForEvent(sf::RenderWindow& window, sf::Time timeout) {
+    if (EventsHeld())
+        return true;
     // Every context the window library makes lives on its one display connection.
     Display* display = glXGetCurrentDisplay();
     if (!display && window.setActive(true)) display = glXGetCurrentDisplay();
@@ -41,10 +44,13 @@ bool WaitForEvent(sf::RenderWindow& window, sf::Time timeout) {
         s_countAtQueuedWake = EventCount();
         return true;
     }
-    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    // Drags from the desktop talk to a connection of their own (DesktopDrop).
+    pollfd connections[2] = {{ConnectionNumber(display), POLLIN, 0}, {DropConnection(), POLLIN, 0}};
+    const nfds_t count = connections[1].fd >= 0 ? 2 : 1;
     const std::int64_t micros = std::max<std::int64_t>(0, timeout.asMicroseconds());
     const int millis = static_cast<int>(std::min<std::int64_t>((micros + 999) / 1000, 60'000));
-    return poll(&connection, 1, millis) > 0 && (connection.revents & POLLIN) != 0;
+    return poll(connections, count, millis) > 0 &&
+           ((connections[0].revents | (count > 1 ? connections[1].revents : 0)) & POLLIN) != 0;
 }
 
 sf::Time CaretBlinkWait() {

@@ -91,6 +91,9 @@ std::ostream& Report(lua_State* L) {
 }
 
 void Fail(lua_State* L) {
+    lua_Debug caller;
+    if (lua_getstack(L, 1, &caller) && lua_getinfo(L, "l", &caller) && caller.currentline > 0)
+        LuaScript::Of(L).NoteFailureLine(caller.currentline);
     lua_pushliteral(L, "");
     lua_error(L);
     std::abort(); // lua_error does not return

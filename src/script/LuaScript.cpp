@@ -35,6 +35,17 @@ int ToString(lua_State* L) {
 }
 
 // The error value at the top as text; __tostring runs protected (and under the limits).
+// The line of a message Lua placed in the chunk ("name:12: ..."), 0 when it names none.
+int LineOf(const std::string& message, std::string_view chunkName) {
+    const std::string prefix = std::string(chunkName) + ":";
+    if (message.compare(0, prefix.size(), prefix) != 0) return 0;
+    int line = 0;
+    std::size_t i = prefix.size();
+    for (; i < message.size() && message[i] >= '0' && message[i] <= '9' && line < 100'000'000; ++i)
+        line = line * 10 + (message[i] - '0');
+    return i < message.size() && message[i] == ':' ? line : 0;
+}
+
 std::string Message(lua_State* L) {
     std::size_t length = 0;
     if (lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER) {
@@ -191,6 +202,10 @@ LuaScript::Result LuaScript::script(std::string_view text, std::string_view chun
                 std::fflush(stdout);
             }
         }
+    }
+    if (result.outcome != Outcome::Ok) {
+        result.line = LineOf(result.error, chunkName);
+        if (result.line == 0) result.line = failureLine;
     }
     lua_close(L); // scripts cannot set finalizers, so closing runs none of their code
     L = nullptr;

@@ -42,6 +42,7 @@ public:
         Outcome outcome = Outcome::Ok;
         std::string error;     // the Lua error message, for the two failures
         bool limitHit = false; // the time or memory limit ended the run
+        int line = 0;          // the script's line the failure came from (from 1), 0 unknown
     };
 
     LuaScript();
@@ -79,6 +80,9 @@ public:
     // Counts a message line of this run; false once a run has written so many that further
     // ones are dropped (a loop of failing calls must not fill the editor's memory).
     bool MayReport();
+    // An API function failed from the script's `line`: the error it raises says nothing, so
+    // the run's result takes the line from here.
+    void NoteFailureLine(int line) { failureLine = line; }
 
     static constexpr int c_maxMessages = 1000;
     // The message the hook raises once a limit is hit; null while none is.
@@ -96,6 +100,7 @@ private:
     const char* abort = nullptr;
     int messages = 0;
     bool ran = false;
+    int failureLine = 0;
     std::set<std::string> touchedNames;
 };
 

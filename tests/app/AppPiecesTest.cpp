@@ -143,14 +143,48 @@ TEST(Layout, DefaultLayoutsTileThePanelsWithoutOverlap) {
             EXPECT_LE(r.position.x + r.size.x, 1280.f) << id;
             EXPECT_LE(r.position.y + r.size.y, 720.f) << id;
         }
+        // A place for code editors is part of the tiling: beside the panels, never over them.
+        const bool code = rects.count(rux::c_codePlaceId) > 0;
+        if (code) {
+            const auto& r = rects.at(rux::c_codePlaceId);
+            boxes.emplace_back(r.position, r.size);
+            area += r.size.x * r.size.y;
+        }
+        EXPECT_EQ(code, std::string(file) == "/Res/Code_layout.ini") << "the Code layout places its editors beside the level";
         for (std::size_t i = 0; i < boxes.size(); ++i)
             for (std::size_t j = i + 1; j < boxes.size(); ++j) {
                 sf::FloatRect overlap;
                 EXPECT_FALSE(boxes[i].intersects(boxes[j], overlap) && overlap.width > 0 && overlap.height > 0)
-                    << rux::App::c_panelIds[i] << " overlaps " << rux::App::c_panelIds[j];
+                    << "rect " << i << " overlaps rect " << j;
             }
         EXPECT_FLOAT_EQ(area, 1280.f * 680.f);  // no gap either
     }
+}
+
+// The code editors' place is written once, replacing an older one, read back by ParseLayout,
+// and scaled with the panels' frame like a panel.
+TEST(Layout, CodePlaceIsKeptBesideThePanels) {
+    const std::string ini = "[Window][Main view###Main]\nPos=0,40\nSize=600,680\nCollapsed=0\n\n"
+                            "[Window][Code editors###CodeEditors]\nPos=1,2\nSize=3,4\nCollapsed=0\n\n"
+                            "[Window][Scene###Scene]\nPos=600,40\nSize=680,680\nCollapsed=0\n\n";
+    const std::string saved = rux::WithCodePlace(ini, {600, 40, 400, 680});
+    EXPECT_EQ(saved.find("Pos=1,2"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("###CodeEditors"), saved.rfind("###CodeEditors")) << saved;
+    auto rects = rux::ParseLayout(saved);
+    ASSERT_TRUE(rects.count(rux::c_codePlaceId));
+    EXPECT_EQ(rects.at(rux::c_codePlaceId).position, sf::Vector2f(600, 40));
+    EXPECT_EQ(rects.at(rux::c_codePlaceId).size, sf::Vector2f(400, 680));
+    EXPECT_TRUE(rects.count("###Scene"));
+    EXPECT_FALSE(rux::ParseLayout(rux::WithCodePlace(saved, {})).count(rux::c_codePlaceId));
+
+    // The same layout in a window twice as wide: the place doubles in width with the panels.
+    rux::PanelRects panels{};
+    panels[0] = rects.at("###Main");
+    panels[1] = rects.at("###Scene");
+    const rux::PanelRect code = rux::ScaleWithPanels(panels, rects.at(rux::c_codePlaceId), {0, 40, 2560, 680});
+    EXPECT_EQ(code.position, sf::Vector2f(1200, 40));
+    EXPECT_EQ(code.size, sf::Vector2f(800, 680));
+    EXPECT_EQ(rux::ScaleWithPanels(panels, {}, {0, 40, 2560, 680}).size, sf::Vector2f(0, 0));
 }
 
 TEST(ErrorLogs, CapturesWhileAliveAndIsSafeAcrossThreads) {

@@ -2,7 +2,9 @@
 #include "app/ScriptRunner.hpp"
 #include "script/ScriptFixture.hpp"
 
+#include <chrono>
 #include <regex>
+#include <thread>
 
 using namespace rux_test;
 
@@ -83,7 +85,12 @@ TEST_F(Runner, ErrorOutputDisarmsAndGoesToTheLogNewestFirst) {
     runner.SetRepeat(true);
     runner.Run("function main() rux_set_pos('s', 1, 1) rux_set_pos('nope', 1, 1) end", "a");
     EXPECT_FALSE(runner.armed());
-    EXPECT_TRUE(std::regex_match(runner.log(), std::regex(R"(\[\d+\.\d{6}\] Cannot find nope!\n)"))) << runner.log();
+    // The API's own line, then where the script stopped.
+    EXPECT_TRUE(std::regex_match(runner.log(),
+                                 std::regex(R"(\[\d+\.\d{6}\] Cannot find nope!\nRuntime error: a:1: Cannot find nope!\n)")))
+        << runner.log();
+    EXPECT_EQ(runner.failure().line, 1);
+    EXPECT_EQ(runner.failureCount(), 1);
     runner.Run("syntax error here", "b");
     EXPECT_EQ(runner.log().find("] Error executing Lua code: b:1:"), runner.log().find(']'));
     EXPECT_NE(runner.log().find("Cannot find nope!\n"), std::string::npos);
@@ -92,14 +99,54 @@ TEST_F(Runner, ErrorOutputDisarmsAndGoesToTheLogNewestFirst) {
     EXPECT_TRUE(ReferenceInStep(scene));
 }
 
-TEST_F(Runner, ErrorsInsideMainKeepRepeating) {
+// An error inside main is as much a failure as a load error: it is logged with the script's
+// name and line, kept for the window that ran it, and a repeated script stops at it, once.
+TEST_F(Runner, ErrorsInsideMainAreLoggedWithTheirLineAndStopTheRepetition) {
+    struct Case {
+        const char* name;
+        const char* script;
+        int line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"bad argument", "function main()\n  rux_set_vis('s', true)\nend", 2, "m:2: bad argument #2 to 'rux_set_vis'"},
+        {"typo", "function main()\n  local x = 1\n  rux_set_poss('s', 1, 1)\nend", 3, "m:3: attempt to call a nil value"},
+        {"sandbox", "function main()\n\n  os.exit()\nend", 3, "m:3: Access to OS functions is disabled"},
+        {"api failure", "function main()\n  rux_set_pos('nope', 1, 1)\nend", 2, "m:2: Cannot find nope!"},
+        {"syntax", "function main(\nend", 2, "m:2:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.ClearLog();
+        runner.SetRepeat(false);
+        ::testing::internal::CaptureStdout();
+        runner.Run(c.script, "m", {}, "editor 1");
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(runner.failure().owner, "editor 1");
+        EXPECT_EQ(runner.failure().line, c.line);
+        EXPECT_EQ(runner.failure().message.rfind(c.message, 0), 0u) << runner.failure().message;
+        EXPECT_NE(runner.log().find(c.message), std::string::npos) << runner.log();
+    }
+
+    // A script that fails only after a while: it repeats until then, stops, and says so once.
+    runner.ClearLog();
     runner.SetRepeat(true);
+    const int before = runner.failureCount();
     ::testing::internal::CaptureStdout();
-    runner.Run("function main() rux_set_vis('s', true) end", "m");
-    runner.Frame();
-    EXPECT_NE(::testing::internal::GetCapturedStdout().find("Runtime error:"), std::string::npos);
+    runner.Run("function main()\n  if rux_time() > 0.05 then rux_set_vis('s', true) end\nend", "later");
     EXPECT_TRUE(runner.armed());
-    EXPECT_EQ(runner.log(), "");
+    for (int frame = 0; frame < 200 && runner.armed(); ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        runner.Frame();
+    }
+    for (int frame = 0; frame < 3; ++frame) runner.Frame();
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(runner.armed());
+    EXPECT_EQ(runner.failureCount(), before + 1);
+    const std::string log = runner.log();
+    EXPECT_NE(log.find("Runtime error: later:2: bad argument #2"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Repeating stopped after an error."), log.find(']') + 2) << log;
+    EXPECT_EQ(log.find("Repeating stopped"), log.rfind("Repeating stopped"));
 }
 
 TEST_F(Runner, RepeatFollowsTheTextSourceAndStopsWhenItIsGone) {

@@ -33,7 +33,7 @@ struct ImGuiFrame {
         ImGui::GetIO().DeltaTime = 1.f / 60.f;
         ImGui::NewFrame();
         editor.area = {{0, 0}, {900, 600}};
-        editor.Update(1.f, popUps, run);
+        editor.Update(rux::InputEvent::Get(), 1.f, popUps, run);
         ImGui::Render();
     }
 };

@@ -7,19 +7,21 @@
 
 #include <unistd.h>
 
+using rux::InputEvent;
+
 using codetest::Buffer;
 
 namespace {
 void Type(rux::SourceCode& code, std::u32string_view text) {
     for (char32_t c : text) {
         InputEvent::Get().typed = std::u32string(1, c);
-        code.Controls();
+        code.Controls(InputEvent::Get());
         InputEvent::Get().ClearEdges();
     }
 }
 void Backspace(rux::SourceCode& code) {
     InputEvent::Get().keyPressed[sf::Keyboard::BackSpace] = true;
-    code.Controls();
+    code.Controls(InputEvent::Get());
     InputEvent::Get().ClearEdges();
 }
 } // namespace

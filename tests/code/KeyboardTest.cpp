@@ -6,6 +6,8 @@
 
 #include <SFML/Window/Keyboard.hpp>
 
+using rux::InputEvent;
+
 using codetest::Buffer;
 using rux::SourceCode;
 using K = sf::Keyboard;
@@ -23,7 +25,7 @@ void Frame(SourceCode& code, std::initializer_list<K::Key> held, K::Key key, std
     }
     in.typed = typed;
     in.textEntered = typed.empty() ? 0 : typed[0];
-    code.Controls();
+    code.Controls(InputEvent::Get());
     in.ClearEdges();
     in.keyHeld.fill(false);
 }
@@ -157,7 +159,7 @@ TEST(SourceCodeKeys, ModifiersOfThePressItself) {
         InputEvent& in = InputEvent::Get();
         in.keyPressed[c.key] = true;
         in.presses.push_back({c.key, c.modifiers, false});
-        code->Controls();
+        code->Controls(InputEvent::Get());
         in.ClearEdges();
         EXPECT_EQ(code->getSourceCode(), c.expected);
         EXPECT_EQ(code->getOnCharacterIndex(), c.expectedCursor);

@@ -42,7 +42,7 @@ TEST_F(Dialogs, AddItemCreatesEveryKindSelectedAndUndoable) {
         ASSERT_TRUE(rux::AddItemToScene(scene, request)) << c.name;
         const rux::Level::Object& o = scene.objects.at(c.name);
         EXPECT_EQ(o.type, rux::AddItemKind(c.type)) << c.name;
-        EXPECT_TRUE(o.selected) << c.name;
+        EXPECT_TRUE(scene.IsSelected(o)) << c.name;
         ASSERT_EQ(scene.selection.size(), 1u);
         EXPECT_EQ(scene.selection[0].first, c.name);
     }
@@ -174,13 +174,13 @@ TEST_F(Dialogs, FindChoosesObjectsAndAssets) {
     ASSERT_TRUE(centre);
     const sf::FloatRect box = rux::Scene::getBB(scene.objects.at("hero"));
     EXPECT_EQ(*centre, sf::Vector2f(100 + box.left + box.width / 2, 50 + box.top + box.height / 2));
-    EXPECT_TRUE(scene.objects.at("hero").selected) << "chosen, not toggled off";
+    EXPECT_TRUE(scene.IsSelected(scene.objects.at("hero"))) << "chosen, not toggled off";
     ASSERT_EQ(scene.selection.size(), 1u);
 
     EXPECT_FALSE(rux::ChooseFindCandidate(scene, {ObjectType::Texture, "tex.png"}));
     ASSERT_EQ(scene.selection.size(), 1u);
     EXPECT_EQ(scene.selection[0].first, "tex.png");
-    EXPECT_FALSE(scene.objects.at("hero").selected);
+    EXPECT_FALSE(scene.IsSelected(scene.objects.at("hero")));
 
     EXPECT_FALSE(rux::ChooseFindCandidate(scene, {ObjectType::Camera, "[Main Camera]"})) << "no transformable";
     EXPECT_FALSE(rux::ChooseFindCandidate(scene, {ObjectType::Sprite, "gone"}));

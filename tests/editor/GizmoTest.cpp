@@ -160,7 +160,7 @@ protected:
             in.mouseReleased[sf::Mouse::Left] = true;
         in.mouseHeld[sf::Mouse::Left] = held;
         gizmo.result.clear();
-        gizmo.Update(focused, 1.f, mouse, {500, 500}, 1.f, {10, 10});
+        gizmo.Update(InputEvent::Get(), focused, 1.f, mouse, {500, 500}, 1.f, {10, 10});
     }
 
     TransformType gizmo;
@@ -234,7 +234,7 @@ TEST_F(GizmoUpdateTest, ToolKeysAndButtonsOnlyWhileFocused) {
         if (c.modifier != sf::Keyboard::Unknown)
             in.keyHeld[c.modifier] = true;
         in.keyReleased[c.key] = true;
-        gizmo.Update(c.focused, 1.f, {}, {500, 500}, 1.f, {10, 10});
+        gizmo.Update(InputEvent::Get(), c.focused, 1.f, {}, {500, 500}, 1.f, {10, 10});
         EXPECT_EQ(gizmo.tool, c.tool) << int(c.key);
         EXPECT_EQ(in.keyReleased[c.key], !c.applies) << "a release that picks a tool is consumed";
         in.keyHeld.fill(false);
@@ -243,7 +243,7 @@ TEST_F(GizmoUpdateTest, ToolKeysAndButtonsOnlyWhileFocused) {
     // A click on the third button (rotate) at menu scale 2: buttons at y = 10 + 80 i.
     in.ClearEdges();
     in.mouseReleased[sf::Mouse::Left] = true;
-    gizmo.Update(true, 1.f, {}, {20, 10 + 160 + 5}, 2.f, {10, 10});
+    gizmo.Update(InputEvent::Get(), true, 1.f, {}, {20, 10 + 160 + 5}, 2.f, {10, 10});
     EXPECT_EQ(gizmo.tool, ToolRotate);
     EXPECT_FALSE(in.mouseReleased[sf::Mouse::Left]); // consumed
     EXPECT_EQ(gizmo.gizmos.buttons[2].getFillColor(), sf::Color::White);

@@ -4,7 +4,7 @@
 
 #include "editor/Constants.hpp"
 #include "editor/PropertyEdit.hpp"
-#include "editor/Properties.hpp"
+#include "panels/Properties.hpp"
 #include "env/Global.hpp"
 #include "platform/Platform.hpp"
 

@@ -7,6 +7,8 @@
 #include <SFML/Window/Keyboard.hpp>
 #include <SFML/Window/Mouse.hpp>
 
+using rux::InputEvent;
+
 using rux_test::SceneTest;
 using rux_test::UndoExact;
 
@@ -37,8 +39,9 @@ protected:
         frame.mouse = mouse;
         frame.uiMouse = {900, 900};
         frame.grid = {10, 10};
+        frame.events = &in;
         rux::UpdateSceneGizmo(scene, gizmo, frame, changes);
-        rux::CommitGizmoChanges(scene, changes);
+        rux::CommitGizmoChanges(scene, changes, in.mouseHeld[sf::Mouse::Left]);
     }
     void Press(sf::Keyboard::Key key) {
         InputEvent& in = InputEvent::Get();
@@ -46,6 +49,7 @@ protected:
         in.keyPressed[key] = true;
         rux::GizmoFrame frame;
         frame.focused = true;
+        frame.events = &in;
         rux::UpdateSceneGizmo(scene, gizmo, frame, changes);
     }
 

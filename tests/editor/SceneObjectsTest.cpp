@@ -14,7 +14,11 @@ TEST_F(SceneTest, NewSceneHoldsTheMainCameraAndItsTwin) {
     EXPECT_EQ(scene.getMainCamera()->getSize(), sf::Vector2f(1000, 1000));
     EXPECT_TRUE(reference.objects.count(rux::c_mainCameraName));
     EXPECT_TRUE(ReferenceInStep(scene));
-    EXPECT_EQ(rux::Level::Object::editMode, scene.editMode());
+    const rux::Level::Object& camera = scene.objects.at(rux::c_mainCameraName);
+    scene.selectedObjects.insert(&camera);
+    EXPECT_EQ(scene.outlineOf(camera), rux::Level::Outline::Selected);
+    scene.editModeFlag = true;
+    EXPECT_EQ(scene.outlineOf(camera), rux::Level::Outline::None) << "edit mode draws no outline";
 }
 
 TEST_F(SceneTest, EveryKindCanBeCreatedAndIsMirrored) {

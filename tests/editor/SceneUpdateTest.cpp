@@ -17,6 +17,8 @@
 #include <functional>
 #include <limits>
 
+using rux::InputEvent;
+
 using rux::ObjectType;
 using rux::UndoAction;
 using rux_test::ErrCapture;
@@ -43,6 +45,7 @@ protected:
         in.keyHeld.fill(false);
         if (key != sf::Keyboard::Unknown) in.keyHeld[key] = true;
         rux::SceneInput input;
+        input.events = &in;
         input.viewFocused = input.viewHovered = true;
         input.viewRect = {-1000, -1000, 3000, 3000};
         input.mouse = world;
@@ -436,7 +439,7 @@ TEST_F(SceneUpdateTest, CtrlDragMovesTheSelectionOnlyWhenItStartsOnIt) {
     EXPECT_TRUE(scene.boxSelecting);
     EXPECT_EQ(a.transformable->getPosition(), sf::Vector2f(120, 110));
     Frame({300, 300}, true, sf::Keyboard::LControl);
-    EXPECT_TRUE(a.hovered);
+    EXPECT_TRUE(scene.IsHovered(a));
     Frame({300, 300}, false, sf::Keyboard::LControl);
     EXPECT_FALSE(scene.boxSelecting);
     EXPECT_EQ(SelectedNames(), std::vector<std::string>{"A"}) << "Ctrl keeps A; the box found nothing new";

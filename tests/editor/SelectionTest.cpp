@@ -39,7 +39,7 @@ TEST_F(SceneTest, ClickRules) {
     EXPECT_EQ(SelectedNames(), Names{"A"});
     scene.Pick(Click({5, 5}));
     EXPECT_TRUE(scene.selection.empty());
-    EXPECT_FALSE(scene.objects.at("A").selected);
+    EXPECT_FALSE(scene.IsSelected(scene.objects.at("A")));
 
     // Ctrl-click adds; Ctrl-click on one of three removes it.
     scene.Pick(Click({5, 5}));
@@ -49,7 +49,7 @@ TEST_F(SceneTest, ClickRules) {
     EXPECT_TRUE(scene.multiSelection);
     scene.Pick(Click({105, 5}, true));
     EXPECT_EQ(SelectedNames(), (Names{"A", "C"}));
-    EXPECT_FALSE(scene.objects.at("B").selected);
+    EXPECT_FALSE(scene.IsSelected(scene.objects.at("B")));
     scene.Pick(Click({5, 5}, true));
     EXPECT_EQ(SelectedNames(), Names{"C"});
     EXPECT_FALSE(scene.multiSelection);
@@ -66,7 +66,7 @@ TEST_F(SceneTest, ClickRules) {
     scene.Pick(Click({5, 5}));
     scene.Pick(Click({105, 5}));
     EXPECT_EQ(SelectedNames(), Names{"B"});
-    EXPECT_FALSE(scene.objects.at("A").selected);
+    EXPECT_FALSE(scene.IsSelected(scene.objects.at("A")));
 }
 
 TEST_F(SceneTest, ReleaseAfterAHandleDragOnlyHighlights) {
@@ -75,7 +75,7 @@ TEST_F(SceneTest, ReleaseAfterAHandleDragOnlyHighlights) {
     in.gizmoIdle = false;
     scene.Pick(in);
     EXPECT_TRUE(scene.selection.empty());
-    EXPECT_TRUE(scene.objects.at("A").hovered);
+    EXPECT_TRUE(scene.IsHovered(scene.objects.at("A")));
 }
 
 TEST_F(SceneTest, EditModePicksNothing) {
@@ -159,13 +159,13 @@ TEST_F(SceneTest, SelectingAnAssetAndBack) {
     scene.SelectObject("A");
     scene.SelectAsset("tex.png");
     EXPECT_EQ(scene.selection, (std::vector<rux::Scene::SelectionEntry>{{"tex.png", ObjectType::Texture}}));
-    EXPECT_FALSE(scene.objects.at("A").selected);
+    EXPECT_FALSE(scene.IsSelected(scene.objects.at("A")));
     EXPECT_TRUE(scene.getSelectedObjects().empty());
     const auto assetCount = scene.assets.size();
     scene.SelectAsset("no/such.png");
     EXPECT_EQ(scene.assets.size(), assetCount) << "an unknown path adds no asset record";
     scene.DeselectAll();
-    EXPECT_FALSE(scene.assets.at("tex.png").selected);
+    EXPECT_FALSE(scene.IsSelected(scene.assets.at("tex.png")));
 }
 
 TEST_F(SceneTest, BoundingBoxes) {
@@ -197,3 +197,35 @@ TEST_F(SceneTest, SelectionBoxTakesTheThemesButtonColour) {
 }
 
 } // namespace
+
+// Clicks on one spot step down through what is stacked there, and the hover outline always
+// shows the object the next click takes.
+TEST_F(SceneTest, ClicksOnOneSpotStepThroughStackedObjects) {
+    AddSprite("low", {0, 0}, 1);
+    AddSprite("mid", {0, 0}, 2);
+    AddSprite("top", {0, 0}, 3);
+    AddSprite("aside", {300, 0}, 9);
+    EXPECT_EQ(scene.ObjectsAt({4, 4}), (Names{"top", "mid", "low"}));
+
+    rux::PickInput hover = Click({4, 4});
+    hover.release = false;
+    auto hovered = [&] {
+        scene.hoveredObjects.clear();
+        scene.Pick(hover);
+        Names names;
+        for (auto& [n, o] : scene.objects)
+            if (scene.IsHovered(o)) names.push_back(n);
+        return names;
+    };
+    EXPECT_EQ(hovered(), Names{"top"});
+    for (const char* expected : {"top", "mid", "low", "top"}) {
+        scene.Pick(Click({4, 4}));
+        EXPECT_EQ(SelectedNames(), Names{expected});
+    }
+    EXPECT_EQ(hovered(), Names{"mid"});
+    // Elsewhere the top object is taken as before.
+    scene.Pick(Click({305, 5}));
+    EXPECT_EQ(SelectedNames(), Names{"aside"});
+    scene.Pick(Click({4, 4}));
+    EXPECT_EQ(SelectedNames(), Names{"top"});
+}

@@ -1,6 +1,8 @@
 // The Scene and History windows drawn through ImGui without a renderer: a click on a row
 // selects, "Expand all" opens every section, and odd names keep their rows.
 #include "SceneFixture.hpp"
+#include "panels/History.hpp"
+#include "panels/SceneTree.hpp"
 
 #include <imgui.h>
 
@@ -33,15 +35,17 @@ protected:
         ImGui::SetNextWindowPos({0, 0});
         ImGui::SetNextWindowSize({400, 600});
         ImGui::Begin("Scene###Scene");
-        scene.DrawSceneTree();
+        tree.Draw();
         ImGui::End();
         ImGui::SetNextWindowPos({400, 0});
         ImGui::SetNextWindowSize({400, 600});
         ImGui::Begin("History###History");
-        undo.DrawHistory();
+        rux::DrawHistory(undo);
         ImGui::End();
         ImGui::Render();
     }
+
+    rux::SceneTree tree{scene};
 
 };
 
@@ -50,25 +54,25 @@ TEST_F(Windows, ExpandAllAndClickARow) {
     AddSprite("Plain");
     ASSERT_TRUE(scene.AddObjectNoTextures("Lamp", ObjectType::PointLight));
     Frame();
-    EXPECT_EQ(scene.openSectionCount, 0u);
+    EXPECT_EQ(tree.openSectionCount, 0u);
     // "Expand all" sits at the top left of the window's content.
     const ImVec2 button = {ImGui::GetStyle().WindowPadding.x + 10, 30};
     Frame(button, true);
     Frame(button, false);
     Frame();
-    EXPECT_EQ(scene.openSectionCount, 12u);
+    EXPECT_EQ(tree.openSectionCount, 12u);
 
     // Rows follow each other: find "Plain" by hovering down the window until it lights up.
     bool selected = false;
     for (float y = 40; y < 400 && !selected; y += 4) {
         Frame({100, y});
-        if (!scene.objects.at("Plain").hovered) {
-            for (auto& [n, o] : scene.objects) o.hovered = false;
+        if (!scene.IsHovered(scene.objects.at("Plain"))) {
+            scene.hoveredObjects.clear();
             continue;
         }
         Frame({100, y}, true);
         Frame({100, y}, false);
-        selected = scene.objects.at("Plain").selected;
+        selected = scene.IsSelected(scene.objects.at("Plain"));
     }
     EXPECT_TRUE(selected);
     EXPECT_EQ(SelectedNames(), std::vector<std::string>{"Plain"});
@@ -80,7 +84,7 @@ TEST_F(Windows, ForcedSectionsAndHistory) {
     EXPECT_NE(scene.forceOpenSections & (1u << 2), 0u);
     Frame();
     EXPECT_EQ(scene.forceOpenSections, 0u) << "asked once";
-    EXPECT_EQ(scene.openSectionCount, 1u);
+    EXPECT_EQ(tree.openSectionCount, 1u);
     for (int i = 0; i < 500; ++i) undo.addUIToggle(1, true);
     Frame();
 }
@@ -97,14 +101,14 @@ TEST_F(Windows, LargeLevelsAndChangedRows) {
     Frame(button, true);
     Frame(button, false);
     Frame();
-    EXPECT_EQ(scene.openSectionCount, 12u);
+    EXPECT_EQ(tree.openSectionCount, 12u);
     EXPECT_LT(ImGui::GetDrawData()->TotalVtxCount, 20000) << "rows out of view cost nothing";
     scene.DeleteObject("L1001");
     scene.SelectObject("L1000");
     ASSERT_TRUE(scene.RenameObject("L1000", "Renamed"));
     Frame();
     Frame();
-    EXPECT_TRUE(scene.objects.at("Renamed").selected);
+    EXPECT_TRUE(scene.IsSelected(scene.objects.at("Renamed")));
 }
 
 } // namespace

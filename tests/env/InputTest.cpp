@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+using rux::InputEvent;
+
 namespace {
 
 using K = sf::Keyboard;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+using rux::LL;
+using rux::operator""_S;
+using rux::operator""_C;
+
 namespace {
 
 const std::string c_bom = "\xEF\xBB\xBF";

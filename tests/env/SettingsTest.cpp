@@ -13,6 +13,10 @@
 #include <iterator>
 #include <sstream>
 
+using rux::LL;
+using rux::Shortcuts;
+using rux::ActionShortcut;
+
 namespace {
 
 using rux::AppSettings;
@@ -53,7 +57,7 @@ std::string describe(const AppSettings& s) {
         << s.maxFPS << " debug " << s.showDebugRefresh << " autosave " << s.autoSave << "/"
         << s.autoSaveInterval << " recovery " << s.recoveryInterval << " lang " << s.language << " open [" << s.autoOpenLevel << "] last "
         << s.autoOpenLast << " touch " << s.touchPadSupport << " anim " << s.animateGrid << s.animateZoom
-        << " host [" << s.targetHTTPServer << "] layout " << int(s.layout) << " flags";
+        << " host [" << s.targetHTTPServer << s.targetHTTPPath << "] layout " << int(s.layout) << " flags";
     for (const auto& layout : s.windowFlags)
         for (bool flag : layout)
             out << flag;
@@ -106,6 +110,7 @@ TEST_F(Settings, RoundTripsEveryValue) {
     s.animateGrid = false;
     s.animateZoom = false;
     s.targetHTTPServer = "updates.example.org";
+    s.targetHTTPPath = "/studio/rux-version.txt";
     s.layout = 2;
     for (int k = 0; k < 3; ++k)
         for (int w = 0; w < AppSettings::WindowCount; ++w)

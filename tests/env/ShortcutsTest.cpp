@@ -10,6 +10,10 @@
 
 #include <vector>
 
+using rux::InputEvent;
+using rux::Shortcuts;
+using rux::ActionShortcut;
+
 namespace {
 
 using K = sf::Keyboard;

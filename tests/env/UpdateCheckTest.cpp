@@ -243,7 +243,8 @@ TEST(UpdateCheck, RunsOnItsOwnThreadAndFillsTheRecord) {
     });
     rux::UpdateCheck check;
     const auto start = Clock::now();
-    ASSERT_TRUE(check.Start(server.host()));
+    // A studio's own server answers under a path of its choosing.
+    ASSERT_TRUE(check.Start(server.host(), 2000ms, "/studio/rux.txt"));
     EXPECT_LT(Clock::now() - start, 50ms);  // the caller does not wait for the server
     EXPECT_TRUE(check.running());
     EXPECT_FALSE(check.Start(server.host()));
@@ -251,6 +252,7 @@ TEST(UpdateCheck, RunsOnItsOwnThreadAndFillsTheRecord) {
     while (!(reply = check.Take()) && Clock::now() - start < 3s)
         std::this_thread::sleep_for(5ms);
     ASSERT_TRUE(reply);
+    EXPECT_NE(server.lastRequest.find("GET /studio/rux.txt HTTP/1.1\r\n"), std::string::npos) << server.lastRequest;
     EXPECT_FALSE(check.running());
     EXPECT_TRUE(UpdateAvailable::Apply(*reply));
     const UpdateAvailable::Data& data = UpdateAvailable::getData();

@@ -108,7 +108,7 @@ namespace
 
     TEST_F(ToolModes, GenerateReRenderAndMergeEndToEnd)
     {
-        const ToolRun gen = RunTool(Generate("out/cmd", {"-PNG", "-TYU"}));
+        const ToolRun gen = RunTool(Generate("out/cmd", {"-PNG", "-TYU", "--progress"}));
         ASSERT_EQ(gen.result, 1) << gen.log;
         EXPECT_TRUE(Contains(gen.log, "Tessly Generator settings: \nInput image location: photo.png\n"
                                       "Output image location: out/cmd\nTexture: [Default squares]\nShape count: 25\n"
@@ -143,7 +143,7 @@ namespace
         EXPECT_LT(Rmse(same, png), 12.0);
 
         std::ofstream("sheet.txt") << "out/cmd.tyu\r\nout/missing.tyu\nout/cmd.tyu";
-        const ToolRun merge = RunTool({"-M", "-I", "sheet.txt", "-O", "out/clip", "-C", "4"});
+        const ToolRun merge = RunTool({"-M", "-I", "sheet.txt", "-O", "out/clip", "-C", "4", "--progress"});
         ASSERT_EQ(merge.result, 1) << merge.log;
         EXPECT_TRUE(Contains(merge.log, "Tessly Video merger settings: \nInput TYU datasheet location: sheet.txt\n"
                                         "Output TYV location: out/clip\n\n1/4\r2/4\r"))
@@ -231,7 +231,7 @@ namespace
             {{"-R", "-I", "foreign.tyu", "-O", "x"}, "Not a readable frame file: foreign.tyu."},
             {{"-R", "-I", "nosize.tyu", "-O", "x"}, "The frame file nosize.tyu has no picture size."},
             {{"-M", "-I", "empty.txt", "-O", "x", "-C", "2"}, "No frame could be merged."},
-            {{"-M", "-I", "photo.png", "-O", "nofolder/x", "-C", "2"}, "Invalid output location."},
+            {{"-M", "-I", "photo.png", "-O", "nofolder/x", "-C", "2"}, "Invalid output location: the folder nofolder does not exist."},
             {{"-G", "-I", "photo.png", "-O", "out/svgfolder", "-SVG", "-S", "2", "-AE", "30", "-AG", "2"},
              "Failed to write out/svgfolder.svg"},
         };

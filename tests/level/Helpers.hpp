@@ -5,7 +5,9 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <set>
 #include "level/Graphics.hpp"
+#include "level/Level.hpp"
 
 namespace testing_rux {
 
@@ -62,5 +64,22 @@ inline std::string Hex(const std::string& s) {
     }
     return out;
 }
+
+// A level that outlines the objects put in `selected` and `hovered`, as the editor's scene
+// does, and none while *editMode is true.
+class MarkedLevel : public rux::Level {
+public:
+    std::set<const Object*> selected, hovered;
+    const bool* editMode = nullptr;
+
+    Outline outline(const Object& o) const {
+        if (editMode && *editMode) return Outline::None;
+        if (selected.count(&o)) return Outline::Selected;
+        return hovered.count(&o) ? Outline::Hovered : Outline::None;
+    }
+
+protected:
+    Outline outlineOf(const Object& o) const override { return outline(o); }
+};
 
 } // namespace testing_rux

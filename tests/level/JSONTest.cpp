@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+using rux::JSON;
+
 namespace {
 
 using Table = std::map<std::string, std::string>;

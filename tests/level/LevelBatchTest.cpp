@@ -1,5 +1,6 @@
 // Level drawing with culling and sprite runs: the same pixels as drawing every object on its
 // own, in fewer draw calls.
+#include "Helpers.hpp"
 #include "support/DrawCalls.hpp"
 
 #include <RUX.hpp>
@@ -53,7 +54,7 @@ Level::Object& AddSprite(Level& level, const std::string& name, const sf::Textur
 // Runs of sprites broken by texture, blend mode, layer, outline, hidden objects, a text, a
 // vertex object, a camera and a shader; sprites rotated, scaled, mirrored, cut from
 // sub-rectangles, inside, across the edge of and far outside the view.
-void FillMixedLevel(Level& level, const sf::Font& font) {
+void FillMixedLevel(testing_rux::MarkedLevel& level, const sf::Font& font) {
     Random r;
     for (int i = 0; i < 240; ++i) {
         char name[16];
@@ -70,8 +71,8 @@ void FillMixedLevel(Level& level, const sf::Font& font) {
         s.setColor(sf::Color(sf::Uint8(r.below(256)), 255, sf::Uint8(r.below(256)), sf::Uint8(64 + r.below(192))));
         o.zOrder = static_cast<std::int8_t>((i / 40) % 3 - 1);
         o.blendMode = c_blendModes[i % 5 == 0 ? std::size_t(r.below(4)) : 2];
-        o.selected = i % 37 == 0;
-        o.hovered = i % 41 == 0;
+        if (i % 37 == 0) level.selected.insert(&o);
+        if (i % 41 == 0) level.hovered.insert(&o);
         o.visible = i % 29 != 0;
     }
     Level::Object& text = level.objects["s100t"];
@@ -107,18 +108,21 @@ void FillMixedLevel(Level& level, const sf::Font& font) {
 // Every visible object on its own, z by z and by name inside a layer, with nothing culled.
 class OneByOne : public sf::Drawable {
 public:
-    explicit OneByOne(const Level& level) : m_level(level) {}
+    explicit OneByOne(const testing_rux::MarkedLevel& level) : m_level(level) {}
 
 protected:
     void draw(sf::RenderTarget& target, sf::RenderStates states) const override {
         states.transform *= m_level.getTransform();
         for (int z = -128; z <= 127; ++z)
             for (const auto& [name, object] : m_level.objects)
-                if (object.visible && object.zOrder == z) target.draw(object, states);
+                if (object.visible && object.zOrder == z) {
+                    target.draw(object, states);
+                    if (!object.camera) object.drawOutline(target, states, m_level.outline(object));
+                }
     }
 
 private:
-    const Level& m_level;
+    const testing_rux::MarkedLevel& m_level;
 };
 
 sf::Image Render(const sf::Drawable& drawable, const sf::View& view, const sf::RenderStates& states) {
@@ -143,7 +147,7 @@ sf::View ViewWith(sf::FloatRect area, float rotation = 0.f, sf::FloatRect viewpo
 TEST(LevelBatch, SamePixelsAsDrawingEachObjectAlone) {
     sf::Font font;
     ASSERT_TRUE(font.loadFromFile(RUX_BUILD_DIR "/Res/Montserrat.ttf"));
-    Level level;
+    testing_rux::MarkedLevel level;
     FillMixedLevel(level, font);
 
     sf::RenderStates moved;
@@ -178,7 +182,7 @@ TEST(LevelBatch, SamePixelsAsDrawingEachObjectAlone) {
 
 TEST(LevelBatch, RunsOfPlainSpritesShareADrawCallAndHiddenOnesCostNone) {
     // As the benchmark level: 1,000 sprites in 16 layers, all sprites of a layer on one texture.
-    Level level;
+    testing_rux::MarkedLevel level;
     for (int i = 0; i < 1000; ++i) {
         Level::Object& o = AddSprite(level, "sprite-" + std::to_string(i), Textures()[std::size_t(i % 16 % 3)]);
         o.sprite->setPosition(float(i * 37 % 200), float(i * 53 % 100));
@@ -196,9 +200,9 @@ TEST(LevelBatch, RunsOfPlainSpritesShareADrawCallAndHiddenOnesCostNone) {
     EXPECT_EQ(callsFor(whole), 16u) << "one run per layer";
 
     // A selected sprite inside a run draws alone with its three outline strips and splits it.
-    level.objects.at("sprite-500").selected = true;
+    level.selected.insert(&level.objects.at("sprite-500"));
     EXPECT_EQ(callsFor(whole), 16u + 1u + 1u + 3u);
-    level.objects.at("sprite-500").selected = false;
+    level.selected.clear();
     // Another blend mode splits a run too.
     level.objects.at("sprite-500").blendMode = c_blendModes[1];
     EXPECT_EQ(callsFor(whole), 16u + 2u);

@@ -85,35 +85,35 @@ TEST(LevelDraw, BlendNoneOverwritesAlphaWhateverTheIncomingMode) {
 }
 
 TEST(LevelDraw, OutlinesThreePixelsWide) {
-    Level level;
+    testing_rux::MarkedLevel level;
     Level::Object& o = AddSprite(level, "S", {201, 201}, sf::Color::Blue);
-    o.selected = true;
+    level.selected.insert(&o);
     // 1000 x 1000 units on 500 x 500 pixels: the strips lie 0, 2 and 4 units outside.
     sf::Image img = Render(level, sf::RenderStates::Default, {500, 500});
     for (unsigned x : {98u, 99u, 100u}) EXPECT_EQ(img.getPixel(x, 113), c_yellow) << x;
     EXPECT_NE(img.getPixel(97, 113), c_yellow);
     EXPECT_EQ(img.getPixel(125, 113), sf::Color::Blue);
 
-    o.hovered = true; // selected wins
+    level.hovered.insert(&o); // selected wins
     EXPECT_EQ(Render(level, sf::RenderStates::Default, {500, 500}).getPixel(99, 113), c_yellow);
-    o.selected = false;
+    level.selected.erase(&o);
     EXPECT_EQ(Render(level, sf::RenderStates::Default, {500, 500}).getPixel(99, 113), c_orange);
 
     bool editing = true;
-    Level::Object::editMode = &editing;
+    level.editMode = &editing;
     EXPECT_EQ(Render(level, sf::RenderStates::Default, {500, 500}).getPixel(99, 113), sf::Color::Black);
-    Level::Object::editMode = nullptr;
+    level.editMode = nullptr;
 }
 
 TEST(LevelDraw, HiddenObjectsAndCamerasDrawNothing) {
-    Level level;
+    testing_rux::MarkedLevel level;
     Level::Object& s = AddSprite(level, "S", {20, 20}, sf::Color::Red);
     s.visible = false;
-    s.selected = true;
+    level.selected.insert(&s);
     Level::Object& cam = level.objects["Cam"];
     cam.camera = std::make_unique<Camera>(sf::FloatRect(0, 0, 50, 50));
     cam.type = ObjectType::Camera;
-    cam.selected = true;
+    level.selected.insert(&cam);
     const sf::Image img = Render(level);
     for (unsigned x = 0; x < 200; x += 3)
         for (unsigned y = 0; y < 100; y += 3) ASSERT_EQ(img.getPixel(x, y), sf::Color::Black) << x << "," << y;

@@ -3,6 +3,7 @@
 #include <RUX.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/System/Err.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -167,7 +168,18 @@ int Render(const std::string& in, const std::string& out, const RenderOptions& o
     target.setView(view);
     target.draw(level);
     target.display();
-    const sf::Image image = target.getTexture().copyToImage();
+    sf::Image image = target.getTexture().copyToImage();
+    // Blending onto a transparent target leaves colours multiplied by their coverage; a PNG
+    // holds them unmultiplied, or half-transparent areas would come out darker than drawn.
+    const sf::Vector2u pixels = image.getSize();
+    for (unsigned y = 0; y < pixels.y; ++y)
+        for (unsigned x = 0; x < pixels.x; ++x) {
+            sf::Color c = image.getPixel(x, y);
+            if (c.a == 0 || c.a == 255) continue;
+            auto undo = [&](sf::Uint8 v) { return static_cast<sf::Uint8>(std::min(255, (v * 255 + c.a / 2) / c.a)); };
+            c.r = undo(c.r), c.g = undo(c.g), c.b = undo(c.b);
+            image.setPixel(x, y, c);
+        }
     // Encode beside the output under a temporary name with the same extension (which picks the
     // format), then rename: the output appears whole or not at all.
     const std::filesystem::path target_path(out);

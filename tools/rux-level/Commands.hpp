@@ -47,4 +47,10 @@ int Pack(const std::string& project, const std::string& out);
 // Every record of the package into project folder L/N (created when missing).
 int Unpack(const std::string& package, const std::string& project);
 
+// A Tiled map (TMX or JSON) as the new project L/N; what the level has no place for is listed
+// as notes on stderr.
+int ImportMap(const std::string& map, const std::string& project);
+// The level as a Tiled map: OUT.tmx with its tilesets beside it, or OUT.tmj.
+int ExportMap(const std::string& level, const std::string& out);
+
 } // namespace ruxlevel

@@ -30,11 +30,19 @@ const char* const c_help =
     "                                the folder L/N and the level and side files L/N.rux, L/N.led\n"
     "  unpack PACKAGE.rpk L/N        write every file of the package into project N of folder L,\n"
     "                                creating L/N when missing; a damaged package writes nothing\n"
+    "  import MAP.tmx|MAP.tmj L/N     create project N in folder L from a Tiled map: L/N.rux,\n"
+    "                                L/N.led and the map's images under L/N, its main camera\n"
+    "                                centred on the map; orthogonal maps only, and only files\n"
+    "                                inside the map's folder are read. Notes on stderr list\n"
+    "                                what the level has no place for\n"
+    "  export IN.rux OUT.tmx|OUT.tmj write the level as a Tiled map: TMX with its tilesets as\n"
+    "                                .tsx files beside it, or Tiled JSON with them inside\n"
     "  --help                        show this text\n"
     "\n"
     "Asset paths resolve against the level's project folder (for L/N.rux that is L/N).\n"
-    "info, json, resave and script need no display: they check that asset files exist without\n"
-    "decoding them. render draws with OpenGL and needs an X display (xvfb-run on a server).\n"
+    "info, json, resave, script, import and export need no display; the first four check that\n"
+    "asset files exist without decoding them. render draws with OpenGL and needs an X display\n"
+    "(xvfb-run on a server).\n"
     "Output files are replaced in one step; on any error nothing is written.\n"
     "Exit status: 0 success, 1 a file could not be read or written or the script failed (pack\n"
     "and unpack name each file they left out), 2 wrong arguments.\n";
@@ -126,6 +134,14 @@ int main(int argc, char** argv) {
     if (command == "unpack") {
         if (args.size() != 3) return Usage("unpack takes a package and a project folder");
         return ruxlevel::Unpack(args[1], args[2]);
+    }
+    if (command == "import") {
+        if (args.size() != 3) return Usage("import takes a map file and a project folder L/N");
+        return ruxlevel::ImportMap(args[1], args[2]);
+    }
+    if (command == "export") {
+        if (args.size() != 3) return Usage("export takes a level file and an output map");
+        return ruxlevel::ExportMap(args[1], args[2]);
     }
     return Usage(("unknown command " + command).c_str());
 }

@@ -1,5 +1,5 @@
 // The tabs of texts, vertex objects, cameras, lights and hitboxes.
-#include "editor/Properties.hpp"
+#include "panels/Properties.hpp"
 
 #include "env/LL.hpp"
 #include "platform/Platform.hpp"

@@ -1,5 +1,5 @@
 // The particle system tab: emitter settings, events and random spreads.
-#include "editor/Properties.hpp"
+#include "panels/Properties.hpp"
 
 #include "env/LL.hpp"
 

@@ -1,6 +1,6 @@
 // The properties window: choosing the item, the tab bar, the general and transform tabs, and
 // recording finished edits.
-#include "editor/Properties.hpp"
+#include "panels/Properties.hpp"
 #include "level/Binary.hpp"
 
 #include "editor/Constants.hpp"

@@ -1,5 +1,5 @@
 // The textures tab (objects and texture or font assets) and the tiles tab of tile maps.
-#include "editor/Properties.hpp"
+#include "panels/Properties.hpp"
 
 #include "env/LL.hpp"
 #include "env/Shortcuts.hpp"

@@ -1,5 +1,5 @@
 // The shader tabs of objects with their uniform editors, and the source tab of shader assets.
-#include "editor/Properties.hpp"
+#include "panels/Properties.hpp"
 
 #include "env/Global.hpp"
 #include "env/LL.hpp"

@@ -1,5 +1,6 @@
 // The Scene window: every object and asset of the level in twelve sections by kind.
-#include "editor/Scene.hpp"
+#include "panels/SceneTree.hpp"
+
 #include "env/LL.hpp"
 
 #include <imgui.h>
@@ -31,23 +32,25 @@ void RowText(const std::string& label, float x) {
 
 } // namespace
 
-void Scene::RefreshTreeRows() {
+SceneTree::SceneTree(Scene& s) : scene(s) {}
+
+void SceneTree::RefreshRows() {
     // Changes that bypass the scene's operations are caught by the size, or at the latest by
     // the periodic rebuild; a stale name is skipped, never dereferenced.
-    if (!treeRowsDirty && treeRowsSize == objects.size() && treeRowsAge < 120) return;
+    if (!scene.treeRowsDirty && treeRowsSize == scene.objects.size() && treeRowsAge < 120) return;
     for (auto& rows : treeRows) rows.clear();
-    for (const auto& [name, o] : objects) {
+    for (const auto& [name, o] : scene.objects) {
         const auto kind = static_cast<std::size_t>(o.type);
         if (kind < treeRows.size()) treeRows[kind].push_back(name);
     }
-    treeRowsSize = objects.size();
-    treeRowsDirty = false;
+    treeRowsSize = scene.objects.size();
+    scene.treeRowsDirty = false;
     treeRowsAge = 0;
 }
 
-bool Scene::UpdateTree(const char* label, ObjectType kind) {
+bool SceneTree::ObjectSection(const char* label, ObjectType kind) {
     if (!ImGui::TreeNode(label)) return false;
-    RefreshTreeRows();
+    RefreshRows();
     const auto k = static_cast<std::size_t>(kind);
     const std::vector<std::string> empty;
     const std::vector<std::string>& rows = k < treeRows.size() ? treeRows[k] : empty;
@@ -57,30 +60,30 @@ bool Scene::UpdateTree(const char* label, ObjectType kind) {
     while (clipper.Step())
         for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
             const std::string& name = rows[static_cast<std::size_t>(i)];
-            const auto it = objects.find(name);
-            if (it == objects.end()) {
-                treeRowsDirty = true;
+            const auto it = scene.objects.find(name);
+            if (it == scene.objects.end()) {
+                scene.treeRowsDirty = true;
                 ImGui::TextDisabled("-");
                 continue;
             }
             const float x = ImGui::GetCursorPosX();
-            if (Row(name, it->second.selected)) clicked = name;
-            if (ImGui::IsItemHovered()) it->second.hovered = true;
+            if (Row(name, scene.IsSelected(it->second))) clicked = name;
+            if (ImGui::IsItemHovered()) scene.hoveredObjects.insert(&it->second);
             RowText(name, x);
         }
     ImGui::TreePop();
-    if (!clicked.empty()) SelectObject(clicked);
+    if (!clicked.empty()) scene.SelectObject(clicked);
     return true;
 }
 
-bool Scene::UpdateTextureTree(const char* label, ObjectType kind) {
+bool SceneTree::AssetSection(const char* label, ObjectType kind) {
     if (!ImGui::TreeNode(label)) return false;
     std::optional<std::filesystem::path> clicked;
-    for (auto& [path, a] : assets) {
+    for (auto& [path, a] : scene.assets) {
         if (a.type != kind) continue;
         const std::string text = path.string();
         const float x = ImGui::GetCursorPosX();
-        if (Row(text, a.selected)) clicked = path;
+        if (Row(text, scene.IsSelected(a))) clicked = path;
         if (kind == ObjectType::Texture && ImGui::BeginDragDropSource()) {
             ImGui::SetDragDropPayload("addtexture", text.data(), text.size());
             ImGui::TextUnformatted(text.c_str());
@@ -89,11 +92,22 @@ bool Scene::UpdateTextureTree(const char* label, ObjectType kind) {
         RowText(text, x);
     }
     ImGui::TreePop();
-    if (clicked) SelectAsset(*clicked);
+    if (clicked) scene.SelectAsset(*clicked);
     return true;
 }
 
-void Scene::DrawSceneTree() {
+void SceneTree::DrawWindow(bool* open, const std::string& title) {
+    if (!open || !*open || !ImGui::GetCurrentContext()) return;
+    if (ImGui::Begin((title.empty() ? std::string("Scene###Scene") : title).c_str(), open, ImGuiWindowFlags_NoCollapse)) {
+        const ImVec2 pos = ImGui::GetWindowPos();
+        const ImVec2 size = ImGui::GetWindowSize();
+        windowRect = {pos.x, pos.y, size.x, size.y};
+        Draw();
+    }
+    ImGui::End();
+}
+
+void SceneTree::Draw() {
     if (ImGui::IsWindowHovered() && !ImGui::IsWindowFocused() && ImGui::IsMouseDown(ImGuiMouseButton_Right))
         ImGui::SetWindowFocus();
     ++treeRowsAge;
@@ -104,14 +118,14 @@ void Scene::DrawSceneTree() {
         const ObjectType kind = c_sectionKinds[i];
         const std::uint32_t bit = 1u << static_cast<unsigned>(kind);
         if (openAll) ImGui::SetNextItemOpen(*openAll);
-        if (forceOpenSections & bit) {
+        if (scene.forceOpenSections & bit) {
             ImGui::SetNextItemOpen(true);
-            forceOpenSections &= ~bit;
+            scene.forceOpenSections &= ~bit;
         }
         // The identity stays fixed while the label follows the language.
         const std::string label = LL::ind("sceneAssetNames[]", i) + "###section" + std::to_string(i);
-        const bool isOpen = IsAssetKind(static_cast<int>(kind)) ? UpdateTextureTree(label.c_str(), kind)
-                                                                 : UpdateTree(label.c_str(), kind);
+        const bool isOpen = IsAssetKind(static_cast<int>(kind)) ? AssetSection(label.c_str(), kind)
+                                                                 : ObjectSection(label.c_str(), kind);
         open += isOpen;
     }
     openSectionCount = open;

@@ -1,0 +1,1 @@
+rux_fuzz(tiled_tmj LIBS ruxtiled ruxlevel)

@@ -1,0 +1,6 @@
+// Tiled JSON maps with their .tsj tilesets and .tj templates, from memory.
+#include "tiled_reader.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return FuzzTiledMap(data, size, true);
+}

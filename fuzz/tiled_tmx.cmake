@@ -1,0 +1,1 @@
+rux_fuzz(tiled_tmx LIBS ruxtiled ruxlevel)

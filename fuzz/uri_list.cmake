@@ -1,0 +1,1 @@
+rux_fuzz(uri_list SOURCES ${CMAKE_SOURCE_DIR}/src/platform/UriList.cpp)

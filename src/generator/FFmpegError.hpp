@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+namespace Tessly
+{
+    // FFmpeg's text for one of its error codes.
+    std::string FFmpegError(int code);
+    // Keeps FFmpeg's own log to fatal errors; called before any FFmpeg work.
+    void QuietFFmpeg();
+}

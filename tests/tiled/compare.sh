@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Pictures against Tiled itself: for each test map (TMX, and the JSON Tiled exports from it),
+# tmxrasterizer's picture of the map against rux-level's render of its import, and
+# tmxrasterizer's picture of RUX's export (TMX and JSON) against the same render.
+# Fails when a root-mean-square difference over the whole map exceeds its limit (0-255 scale):
+# 3 for the tile layers; 5 for the objects map, where Qt and OpenGL pick different source
+# pixels along the edges of scaled and rotated sprites (about 80 of its 30720 pixels).
+# Usage: compare.sh RUX_LEVEL SOURCE_DIR
+set -euo pipefail
+rl=$(realpath "$1")
+src=$(realpath "$2")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work
+python3 "$src/tests/tiled/make_maps.py" "$work/maps"
+cd "$work/maps"
+
+# Root-mean-square difference of two pictures on the 0-255 scale, both laid on grey first so
+# that transparent pixels compare equal whatever colour they hold.
+rmse() {
+    local a=$1 b=$2 size=$3
+    convert "$a" -background '#808080' -flatten -crop "${size}+0+0" +repage "$work/a.png"
+    convert "$b" -background '#808080' -flatten -crop "${size}+0+0" +repage "$work/b.png"
+    compare -metric RMSE "$work/a.png" "$work/b.png" null: 2>&1 | sed -E 's/.*\(([0-9.e-]+)\).*/\1/' |
+        awk '{ printf "%.2f", $1 * 255 }'
+}
+
+raster() { tmxrasterizer --no-smoothing "$1" "$2" 2>/dev/null; }
+
+failed=0
+check() {
+    local what=$1 value=$2 limit=$3
+    if awk -v v="$value" -v l="$limit" 'BEGIN { exit !(v <= l) }'; then
+        echo "ok   $what: RMSE $value"
+    else
+        echo "FAIL $what: RMSE $value > $limit"
+        failed=1
+    fi
+}
+
+for entry in layers:3 objects:5; do
+    map=${entry%:*}
+    limit=${entry#*:}
+    tiled --export-map json "$map.tmx" "$map.tmj" 2>/dev/null
+    # tmxrasterizer 1.8 draws a template's tile as an empty frame; Tiled itself resolves it,
+    # so the reference is the map with its templates detached by Tiled.
+    tiled --export-map --detach-templates tmx "$map.tmx" "$map.detached.tmx" 2>/dev/null
+    raster "$map.detached.tmx" "$work/$map.tiled.png"
+    size=192x160
+    for form in tmx tmj; do
+        "$rl" import "$map.$form" "$work/projects/$map-$form" 2>/dev/null
+        # The GL driver's allocations at exit are not ours to chase here.
+        ASAN_OPTIONS=detect_leaks=0 "$rl" render "$work/projects/$map-$form.rux" "$work/$map-$form.rux.png" --size "$size"
+        check "$map.$form import" "$(rmse "$work/$map.tiled.png" "$work/$map-$form.rux.png" "$size")" "$limit"
+    done
+    mkdir -p "$work/out"
+    for out in tmx tmj; do
+        "$rl" export "$work/projects/$map-tmx.rux" "$work/out/$map.$out" 2>/dev/null
+        raster "$work/out/$map.$out" "$work/$map-export-$out.png"
+        check "$map export to $out" "$(rmse "$work/$map-export-$out.png" "$work/$map-tmx.rux.png" "$size")" "$limit"
+    done
+done
+exit $failed

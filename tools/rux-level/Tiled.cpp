@@ -1,0 +1,47 @@
+#include "Commands.hpp"
+#include "editor/SideFile.hpp"
+#include "tiled/TiledProject.hpp"
+#include <iostream>
+
+namespace ruxlevel {
+
+namespace {
+
+void PrintReport(const std::string& file, const std::vector<std::string>& report) {
+    for (const std::string& line : report) std::cerr << "rux-level: " << file << ": note: " << line << "\n";
+}
+
+} // namespace
+
+int ImportMap(const std::string& map, const std::string& project) {
+    std::vector<std::string> report;
+    std::string error;
+    std::error_code ec;
+    const std::filesystem::path font = std::filesystem::exists(tiled::c_defaultTextFont, ec) ? tiled::c_defaultTextFont : "";
+    const auto side = [](const rux::Level& level) {
+        std::string bytes;
+        rux::WriteSideFile(level, bytes);
+        return bytes;
+    };
+    ErrCapture quiet;
+    if (!tiled::ImportProject(map, project, font, side, report, error)) {
+        std::cerr << "rux-level: " << error << "\n";
+        return 1;
+    }
+    PrintReport(map, report);
+    return 0;
+}
+
+int ExportMap(const std::string& level, const std::string& out) {
+    std::vector<std::string> report;
+    std::string error;
+    ErrCapture quiet;
+    if (!tiled::ExportProject(level, out, report, error)) {
+        std::cerr << "rux-level: " << error << "\n";
+        return 1;
+    }
+    PrintReport(out, report);
+    return 0;
+}
+
+} // namespace ruxlevel
