@@ -207,7 +207,9 @@ void CodeEditor::Update(const InputEvent& input, float scale, std::vector<PopUpS
 
     const float s = scale;
     const ImVec2 avail = ImGui::GetContentRegionAvail();
-    const sf::Vector2f imageSize(std::max(1.f, std::floor(avail.x - 20 * s)), std::max(1.f, std::floor(avail.y - 40 * s)));
+    // A script error's message takes a line of its own under the status line.
+    const float status = 40 * s + (errorShown().empty() ? 0.f : ImGui::GetTextLineHeightWithSpacing());
+    const sf::Vector2f imageSize(std::max(1.f, std::floor(avail.x - 20 * s)), std::max(1.f, std::floor(avail.y - status)));
     const ImVec2 originIm = ImGui::GetCursorScreenPos();
     const sf::Vector2f origin(originIm.x, originIm.y);
     source.setPageRows(static_cast<int>(imageSize.y) / std::max(1, source.getLineSize()));
