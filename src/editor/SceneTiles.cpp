@@ -40,14 +40,14 @@ void Scene::PaintTiles(const SceneInput& input) {
     const bool over = input.viewFocused && input.viewHovered;
     if (held && over && cell && !tileDragStart) {
         // Ctrl + drag picks a stamp from the map; the rectangle tool fills what it spans.
-        tilePicking = InputEvent::isCtrlPressed();
+        tilePicking = input.events->ctrl();
         if (tilePicking || tileBrush.tool == TileBrush::Tool::Rectangle) tileDragStart = *cell;
     }
     if (held && over && cell && !tileDragStart) {
         switch (tileBrush.tool) {
         case TileBrush::Tool::Terrain:
             if (const TerrainSet* set = terrainSets.find(tileBrush.terrain))
-                PaintTerrain(*map, *set, *cell, !InputEvent::isShiftPressed());
+                PaintTerrain(*map, *set, *cell, !input.events->shift());
             break;
         default: tileBrush.paint(*map, *cell); break;
         }
