@@ -30,7 +30,7 @@ const char* const c_help =
     "                                the folder L/N and the level and side files L/N.rux, L/N.led\n"
     "  unpack PACKAGE.rpk L/N        write every file of the package into project N of folder L,\n"
     "                                creating L/N when missing; a damaged package writes nothing\n"
-    "  import MAP.tmx|MAP.tmj L/N     create project N in folder L from a Tiled map: L/N.rux,\n"
+    "  import MAP.tmx|MAP.tmj L/N    create project N in folder L from a Tiled map: L/N.rux,\n"
     "                                L/N.led and the map's images under L/N, its main camera\n"
     "                                centred on the map; orthogonal maps only, and only files\n"
     "                                inside the map's folder are read. Notes on stderr list\n"
