@@ -200,6 +200,10 @@ void Properties::GeneralTab() {
     if (ImGui::Button(Label("Duplicate", "duplicate").c_str())) scene.requests.duplicate = true;
     ImGui::SameLine();
     if (ImGui::Button(Label("Delete", "delete").c_str())) scene.requests.remove = true;
+    // Kept out of the way until asked for or used, so the rows of every other section stay
+    // where users (and their muscle memory) expect them.
+    ImGui::SameLine();
+    if (ImGui::Button(Label("Custom properties", "showcustom").c_str())) showCustomProperties = !showCustomProperties;
     if (ImGui::Checkbox(Label("Visible", "visible").c_str(), &object->visible)) Edited(A::Visible);
     int z = object->zOrder;
     if (ImGui::DragInt(Label("Z layer", "zlayer").c_str(), &z, 0.1f, -120, 120, "%d", ImGuiSliderFlags_AlwaysClamp)) {
@@ -220,7 +224,7 @@ void Properties::GeneralTab() {
             }
         ImGui::EndCombo();
     }
-    CustomPropertiesSection();
+    if (showCustomProperties || !object->properties.empty()) CustomPropertiesSection();
     ImGui::Separator();
 }
 

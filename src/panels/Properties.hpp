@@ -113,6 +113,7 @@ private:
     ObjectType kind = ObjectType::None;
     std::uint32_t tabMask = 0;
     std::string nameEdit;
+    bool showCustomProperties = false; // the custom properties section opened by its button
     std::string textEdit;                 // the text object's string as UTF-8
     struct Pending {
         UndoAction action;
