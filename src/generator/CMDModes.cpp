@@ -23,12 +23,6 @@ namespace CMDTools
 {
     namespace
     {
-        int Failure(const std::string& message)
-        {
-            sf::err() << message << std::endl;
-            return -1;
-        }
-
         // Writes the progress of a video export when progress is wanted.
         Tessly::VideoProgress VideoProgressFor(const Settings& s)
         {
@@ -62,13 +56,8 @@ namespace CMDTools
             return 0;
         }
         sf::Image shape;
-        if (!s.texture.empty())
-        {
-            if (!shape.loadFromFile(s.texture))
-                return Failure("Cannot load the shape texture " + s.texture + ".");
-        }
-        else
-            shape.create(16, 16, sf::Color::White);
+        if (!LoadShape(s, shape))
+            return -1;
 
         const std::uint32_t seed = s.seedGiven ? s.seed : static_cast<std::uint32_t>(std::time(nullptr));
         std::ostream& out = Log(s);

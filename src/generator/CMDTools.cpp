@@ -3,6 +3,7 @@
 #include "generator/GLSupport.hpp"
 #include "generator/VideoReader.hpp"
 
+#include <SFML/Graphics/Image.hpp>
 #include <SFML/System/Err.hpp>
 
 #include <algorithm>
@@ -210,6 +211,25 @@ namespace CMDTools
             limits.maxEvolutionCount = Tessly::MaxEvolutionCount(info);
             return 1;
         }
+    }
+
+    int Failure(const std::string& message)
+    {
+        sf::err() << message << std::endl;
+        return -1;
+    }
+
+    bool LoadShape(const Settings& settings, sf::Image& shape)
+    {
+        if (settings.texture.empty())
+        {
+            shape.create(16, 16, sf::Color::White);
+            return true;
+        }
+        if (shape.loadFromFile(settings.texture))
+            return true;
+        Failure("Cannot load the shape texture " + settings.texture + ".");
+        return false;
     }
 
     std::ostream& Log(const Settings& settings)

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace sf { class Image; }
+
 // The generator's three jobs without a window: generate a picture, re-render a frame file at
 // any size, merge frame files into a video. Every message goes to sf::err().
 namespace CMDTools
@@ -72,6 +74,12 @@ namespace CMDTools
     // True when progress lines are wanted: not quiet, and standard error is a terminal or
     // --progress asked for them.
     bool ShowProgress(const Settings& settings);
+
+    // Writes one error line to sf::err() and returns -1, the modes' failure value.
+    int Failure(const std::string& message);
+    // The picture every shape is drawn with: the -T texture, or plain white without one. False,
+    // after saying which file failed, when the texture cannot be read.
+    bool LoadShape(const Settings& settings, sf::Image& shape);
 
     // "[==========          ] 50% Count: 500 / 1000\r"
     std::string ProgressLine(int placed, int total);

@@ -16,12 +16,6 @@ namespace CMDTools
 {
     namespace
     {
-        int Failure(const std::string& message)
-        {
-            sf::err() << message << std::endl;
-            return -1;
-        }
-
         std::string Numbered(const std::string& output, int number)
         {
             char digits[16];
@@ -37,13 +31,8 @@ namespace CMDTools
         if (!s.exportPng && !s.exportTyu && !s.video.any())
             return Failure("Export file format not specified.") + 1;
         sf::Image shape;
-        if (!s.texture.empty())
-        {
-            if (!shape.loadFromFile(s.texture))
-                return Failure("Cannot load the shape texture " + s.texture + ".");
-        }
-        else
-            shape.create(16, 16, sf::Color::White);
+        if (!LoadShape(s, shape))
+            return -1;
 
         Tessly::VideoJobSettings job;
         job.evolutionCount = s.evolutionCount;
