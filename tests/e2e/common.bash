@@ -102,6 +102,18 @@ new_project() {
     sleep 1
 }
 
+# start_with_example: starts the editor on the level-select screen and makes project "Ex"
+# from the built-in example in $INST/Projects.
+start_with_example() {
+    start_editor
+    wait_window
+    wait_started
+    sleep 1
+    new_project Ex example
+    sleep 2
+    [ -f "$INST/Projects/Ex/sprites/hero.png" ] || fail "the example was not unpacked: $(tail -n 5 "$INST/stderr.log")"
+}
+
 # slow_click X Y: a press and a release in different frames.
 slow_click() {
     xdotool mousemove --window "$WID" "$1" "$2"; sleep 0.3

@@ -58,13 +58,7 @@ print(x, y)')"
     [ "$OY" != None ] || OY=406
 }
 
-start_editor
-wait_window
-wait_started
-sleep 1
-new_project Ex example
-sleep 2
-[ -f "$P/Ex/sprites/hero.png" ] || fail "the example was not unpacked: $(tail -n 5 "$INST/stderr.log")"
+start_with_example
 VIEW_X=900 VIEW_Y=690
 save "$LEVEL" "first save"
 # A second project for the second start, made before anything changes.

@@ -8,13 +8,7 @@ LEVEL_TOOL="$BUILD_DIR/rux-level"
 [ -x "$LEVEL_TOOL" ] || fail "no rux-level in $BUILD_DIR"
 P="$INST/Projects"
 
-start_editor
-wait_window
-wait_started
-sleep 1
-new_project Ex example
-sleep 2
-[ -f "$P/Ex/sprites/hero.png" ] || fail "the example was not unpacked: $(tail -n 5 "$INST/stderr.log")"
+start_with_example
 "$LEVEL_TOOL" unpack "$BUILD_DIR/Res/Ex_Def.rpk" "$INST/Reference/Ex" >/dev/null || fail "rux-level unpack of the example"
 cmp -s "$P/Ex.rux" "$INST/Reference/Ex.rux" || fail "the new project's level is not the example's"
 
