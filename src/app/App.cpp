@@ -32,6 +32,7 @@ namespace rux {
 App::App() : tessly(std::make_unique<TesslyDialogs>()) {
     LL::get().load(InternalResource::getResource(105));
     settings.targetHTTPServer = UpdateAvailable::Decode(UpdateAvailable::c_serverHost);
+    Queue(LevelSelect);
 }
 
 App::~App() {
@@ -217,9 +218,6 @@ void TrimSeries(std::vector<float>& series) {
         series.erase(series.begin());
 }
 
-bool App::IsQueued(PopUpState state) const {
-    return std::find(popUpQueue.begin(), popUpQueue.end(), state) != popUpQueue.end();
-}
 
 void App::ProcessEvents() {
     InputEvent& input = InputEvent::Get();
@@ -230,8 +228,8 @@ void App::ProcessEvents() {
             // Nothing to lose while no project is open; otherwise the exit prompt decides.
             if (!projectPaths.open())
                 window.close();
-            else if (!IsQueued(ExitPrompt))
-                popUpQueue.push_back(ExitPrompt);
+            else if (!dialogs.has(ExitPrompt))
+                Queue(ExitPrompt);
         } else if (event.type == sf::Event::Resized) {
             RescaleWindow({event.size.width, event.size.height});
         }
@@ -261,21 +259,21 @@ void App::OpenHandedProject(const fs::path& project) {
     // unsaved changes first, then the editor starts again with the project.
     projectToOpen = project;
     restartRequested = true;
-    if (!IsQueued(ExitPrompt))
-        popUpQueue.push_back(ExitPrompt);
+    if (!dialogs.has(ExitPrompt))
+        Queue(ExitPrompt);
 }
 
 void App::HandleEscape() {
     const InputEvent& input = InputEvent::Get();
-    if (!input.pressedWith(sf::Keyboard::Escape, 0) || Global::Get().textInputActive || CodeEditorFocused())
+    if (!input.pressedWith(sf::Keyboard::Escape, 0) || Global::Get().textInputActive || code.Focused())
         return;
     // Without a project there is nothing to lose; the create and open screens and the
     // dialogs above the start screen take Escape for themselves.
-    const PopUpState top = popUpQueue.empty() ? PopUpStateCount : popUpQueue.back();
+    const PopUpState top = dialogs.empty() ? PopUpStateCount : dialogs.topKind();
     if (!projectPaths.open() && ((top == LevelSelect && levelSelectScreen == 0) || top == UpdateAvailable))
         window.close();
-    else if (popUpQueue.empty())
-        popUpQueue.push_back(ExitPrompt);
+    else if (dialogs.empty())
+        Queue(ExitPrompt);
 }
 
 void App::ToggleFullscreen() {
@@ -333,8 +331,8 @@ bool App::app() {
                 continue;
             droppedFiles.push_back(entry.path);
             // One dialog copies everything dropped until it closes.
-            if (!IsQueued(CopyFiles)) {
-                popUpQueue.push_back(CopyFiles);
+            if (!dialogs.has(CopyFiles)) {
+                Queue(CopyFiles);
                 popUpFreshOpen[CopyFiles] = true;
             }
         }
@@ -381,7 +379,7 @@ bool App::app() {
         ErrorDialogUpkeep();
         if (properties.exportRequested)
             StartCameraExport();
-        PopUp();
+        dialogs.draw(settings.menuScale);
         scripts.Frame();
         ShowScriptFailure();
         NoteFrameActivity(false);

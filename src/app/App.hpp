@@ -1,9 +1,11 @@
 #pragma once
 // The editor: owns the window, the user interface, the panels, the settings and
 // everything that lives as long as one start of the editor.
+#include "app/Dialog.hpp"
 #include "app/DialogAddItem.hpp"
 #include "app/DialogFind.hpp"
 #include "app/DialogLoadAsset.hpp"
+#include "app/CodeEditorHost.hpp"
 #include "app/ExportWorker.hpp"
 #include "app/MainViewState.hpp"
 #include "app/Project.hpp"
@@ -128,20 +130,6 @@ public:
                    std::string owner = {});
     const ProjectPaths& project() const { return projectPaths; }
 
-    // --- code editors (AppCodeEditors.cpp) ------------------------------------------------------
-    // Opens a file in a new code editor window over the main view: Lua for ".lua", GLSL for
-    // ".glsl", plain text otherwise. A file that cannot be read or is not UTF-8 opens read-only
-    // and the reason goes to the error dialog.
-    void OpenCodeEditorFile(const std::filesystem::path& path);
-    // A new unsaved text; saving asks for a name.
-    void OpenCodeEditorEmpty(const std::string& text, CodeLanguage language);
-    // A read-only text.
-    void OpenCodeEditorMemory(const std::string& text, CodeLanguage language);
-    // While a code editor has the keyboard its caret blinks: the time until the caret next
-    // shows or hides, so an idle frame loop knows when to draw again. Empty when no editor
-    // needs frames.
-    std::optional<sf::Time> CodeEditorFrameDue() const;
-    const std::vector<std::unique_ptr<CodeEditor>>& codeEditorList() const { return codeEditors; }
 
     // Work that must keep frames coming while the window is idle: an update check waiting
     // for its reply, a generator run (main job or workers) still going.
@@ -170,7 +158,7 @@ private:
     // After polling: input arrived, or the pop-up queue changed, keeps frames coming a while.
     void NoteFrameActivity(bool input);
     int settleFrames = 3;
-    std::vector<PopUpState> queueSeen;
+    unsigned queueSeen = 0;
     void Heartbeat();
     // A second start handed over `project`: opened after the unsaved-changes prompt.
     void OpenHandedProject(const std::filesystem::path& project);
@@ -182,16 +170,16 @@ private:
     void HelpMenu();
     void Panels();
     void DrawProperties();
-    void PopUp();
     void LevelSelectDialog();
     void SettingsDialog();
     void AboutDialog();
     void OutlineDialog(std::string_view text);
     void GraphicsInfoDialog();
+    // Queues the dialog of `kind` on top.
+    void Queue(PopUpState kind);
     void ClosePopUp();
     bool OkButton(float scale);
     void ApplyFrameLimit();
-    bool IsQueued(PopUpState state) const;
     void SaveLayout(int layout);
     void LoadLayout(int layout);
     void RebuildFont();
@@ -329,7 +317,6 @@ private:
     void OpenDroppedCopy(const std::vector<std::filesystem::path>& placed);
     void NewFolderDialog();
     void ExportAssetDialog();
-    void ImportTileMapStartStep();
     void ImportTileMapDialog();
     void ImportMapDialog();   // DialogTiledMap.cpp
     void ExportMapDialog();
@@ -361,9 +348,8 @@ private:
     std::string newFolderName = "New_folder";
     FindState findState;
 
-    std::vector<PopUpState> popUpQueue{PopUpState::LevelSelect};
+    DialogQueue dialogs;
     std::array<bool, PopUpStateCount> popUpFreshOpen{};
-    std::array<bool, PopUpStateCount> popUpCentred{};
     int levelSelectScreen = 0;
     int fontSizeEdit = 16;
     int shortcutCapturing = -1;
@@ -410,31 +396,14 @@ private:
     sf::Time startupTime;
     sf::Time autosaveRemaining;
 
-    // --- code editors (AppCodeEditors.cpp) ------------------------------------------------------
-    CodeEditor& AddCodeEditor();
+    // --- code editors (CodeEditorHost) ------------------------------------------------------
+    CodeEditorHost code{fonts["code"], dialogs, scene.errorText, projectPaths.folder};
+    // Draws the code editors where they go and runs the scripts they ask to run.
     void UpdateCodeEditors();
-    // The row of tabs over the main view's area; `self` is the window drawing it (-1 main view).
-    void CodeTabs(int self);
-    bool CodeEditorFocused() const;
-    bool AnyCodeEditorChanged() const;
-    // Saves every changed code editor that has a path; false when one failed. An unnamed one
-    // gets the save-as dialog queued (once) and makes it return false too.
-    bool SaveChangedCodeEditors();
-    CodeEditor* SaveAsTarget();
-    void CloseCodeEditorDialog();
-    void SaveCodeAsDialog();
-    std::vector<std::unique_ptr<CodeEditor>> codeEditors;
     // Where code editors go: the layout's place for code ("###CodeEditors", in layout units
     // like layoutRects; empty when it has none), else over the main view.
     sf::FloatRect CodeEditorArea() const;
     PanelRect codeLayoutRect{};
-    sf::FloatRect codeArea;  // where they were sent last frame
-    int focusedCodeEditor = -1;  // the editor that last had focus
-    int codeEditorCounter = 0;
-    int codeTabRequest = -2;     // the window a tab click brings to the front: -1 main view
-    std::string saveCodeAsName;
-    // The exit prompt's Save goes on once a save-as it asked for is done.
-    bool exitSavingCode = false;
     // --- files panel and packages (AppFiles.cpp, DialogPackage.cpp, FilePicker.cpp) --------
     void FilesPanel();
     // Fills the package selection with the project's files and queues the save dialog.

@@ -33,9 +33,7 @@ void App::ShowScriptFailure() {
         return;
     scriptFailuresShown = scripts.failureCount();
     const ScriptRunner::Failure& failure = scripts.failure();
-    for (const auto& editor : codeEditors)
-        if (editor->open && editor->title() == failure.owner)
-            editor->ShowError(failure.line, failure.message);
+    code.ShowFailure(failure.owner, failure.line, failure.message);
 }
 
 void App::RunScriptFile() {
@@ -55,7 +53,7 @@ void App::ScriptsMenu() {
         return;
     // The documentation reads like a script: a read-only Lua text in a code editor.
     if (ImGui::MenuItem(LL::ind("scriptNames[]", 0).c_str()))
-        OpenCodeEditorMemory(c_luaDocu, CodeLanguage::Lua);
+        code.OpenMemory(c_luaDocu, CodeLanguage::Lua);
     bool repeat = scripts.repeat();
     if (ImGui::MenuItem(LL::ind("scriptNames[]", 1).c_str(), nullptr, &repeat))
         scripts.SetRepeat(repeat);

@@ -345,7 +345,7 @@ void App::OpenTesslyFile(const fs::path& file) {
     if (state == PopUpStateCount)
         return;
     tessly->openFile = file.string();
-    popUpQueue.push_back(state);
+    Queue(state);
     popUpFreshOpen[state] = true;
     StartSmall(*tessly, state);
 }
@@ -360,7 +360,7 @@ void App::TesslyMenu() {
                 window.setActive(true);
             else
                 StartSmall(*tessly, entries[i]);
-            popUpQueue.push_back(entries[i]);
+            Queue(entries[i]);
             popUpFreshOpen[entries[i]] = true;
         }
     ImGui::EndMenu();
@@ -399,7 +399,7 @@ void App::TesslyViewerDialog() {
     ImGui::BeginChild("##TesslyViewer", {0, -30 * scale}, false);
     Heading("Viewer");
     if (ImGui::Checkbox(ll.lookup("Large window").c_str(), &v.large))
-        popUpCentred[TesslyViewer] = false;
+        dialogs.current()->recentre();
     if (ShapeTextureField(*tessly, choices, v.texture, scale)) {
         choices = ShapeTextureChoices();
         v.frame->setTexture(nullptr);
@@ -485,7 +485,7 @@ void App::TesslyVideoDialog() {
     ImGui::BeginChild("##TesslyVideo", {0, -30 * scale}, false);
     Heading("Play Tessly video");
     if (ImGui::Checkbox(ll.lookup("Large window").c_str(), &v.large))
-        popUpCentred[TesslyVideo] = false;
+        dialogs.current()->recentre();
     if (ShapeTextureField(*tessly, choices, v.texture, scale)) {
         choices = ShapeTextureChoices();
         if (v.animation)
