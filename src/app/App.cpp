@@ -1,6 +1,5 @@
 #include "app/App.hpp"
 
-#include "app/DialogTessly.hpp"
 #include "app/DragDrop.hpp"
 #include "app/ErrorLogs.hpp"
 #include "app/Layout.hpp"
@@ -29,7 +28,7 @@ namespace fs = std::filesystem;
 
 namespace rux {
 
-App::App() : tessly(std::make_unique<TesslyDialogs>()) {
+App::App() {
     LL::get().load(InternalResource::getResource(105));
     settings.targetHTTPServer = UpdateAvailable::Decode(UpdateAvailable::c_serverHost);
     Queue(LevelSelect);
@@ -374,14 +373,13 @@ bool App::app() {
         if (Shortcuts::get()[ActionShortcut::Fullscreen] && !Global::Get().textInputActive)
             ToggleFullscreen();
         PollUpdateCheck();
-        UpdateGenerator();
-        ScriptWindows();
+        tessly.Update();
+        scripts.Windows();
         ErrorDialogUpkeep();
         if (properties.exportRequested)
             StartCameraExport();
         dialogs.draw(settings.menuScale);
         scripts.Frame();
-        ShowScriptFailure();
         NoteFrameActivity(false);
 
         if (!window.isOpen())

@@ -11,7 +11,8 @@
 #include "app/Project.hpp"
 #include "app/ProjectFiles.hpp"
 #include "app/Recovery.hpp"
-#include "app/ScriptRunner.hpp"
+#include "app/ScriptTools.hpp"
+#include "app/TesslyTools.hpp"
 #include "app/TileMapLines.hpp"
 #include "code/CodeEditor.hpp"
 #include "editor/PopUpState.hpp"
@@ -41,8 +42,6 @@
 #include <vector>
 
 namespace rux {
-
-struct TesslyDialogs;
 
 // A window's place on screen, as the layout keeps it.
 struct PanelRect {
@@ -98,8 +97,6 @@ public:
     // The layout file of layout i: its English name + ".ini", whatever the interface language.
     static std::string LayoutFile(int layout);
 
-    // Opens the frame viewer on a ".tyu" file or the video player on a ".tyv" file.
-    void OpenTesslyFile(const std::filesystem::path& file);
 
     // --- projects, saving and backups (AppProject.cpp, DialogProject.cpp, AppMenuBar.cpp) ---
     // Opens the project folder L/N: its level L/N.rux, side file and shaders, queueing the
@@ -121,20 +118,13 @@ public:
     // Whether the scene differs from the level file on disk.
     bool HasUnsavedChanges();
 
-    // --- scripts (AppScripts.cpp) ---------------------------------------------------------------
-    // Runs a Lua script (UTF-8 `source`; `chunkName` names it in messages) against the open
-    // level as the user's run: the error output goes to the script log, the run is one undo
-    // step, and with the repeat setting on it repeats every frame until disarmed, taking its
-    // text from `current` each frame when given (false from it disarms, e.g. the window is gone).
-    void RunScript(std::string_view source, std::string_view chunkName, ScriptRunner::TextSource current = {},
-                   std::string owner = {});
     const ProjectPaths& project() const { return projectPaths; }
 
 
     // Work that must keep frames coming while the window is idle: an update check waiting
     // for its reply, a generator run (main job or workers) still going.
     bool updateCheckRunning() const { return updateCheck.running(); }
-    bool generatorRunning() const;
+    bool generatorRunning() const { return tessly.running(); }
     // A script repeated every frame (Scripts menu) until it is stopped.
     bool scriptRepeating() const { return scripts.repeating(); }
 
@@ -231,21 +221,6 @@ private:
     sf::Clock savedNoticeClock;
     sf::Time savedNoticeTime = sf::seconds(60);
 
-    // Tessly frame viewer and video player.
-    void TesslyMenu();
-    void TesslyViewerDialog();
-    void TesslyVideoDialog();
-    // The open project's folder, where the Tessly dialogs start.
-    std::string TesslyFolder() const;
-    // The shape textures on offer, by name: the project's texture assets and those loaded
-    // in the Tessly dialogs.
-    std::vector<std::pair<std::string, const sf::Texture*>> ShapeTextureChoices();
-    // The generator dialog (DialogTesslyGenerator.cpp); its run advances every frame,
-    // whichever dialog is on top.
-    void TesslyGeneratorDialog();
-    void StartGenerator();
-    void UpdateGenerator();
-    std::unique_ptr<TesslyDialogs> tessly;
 
     AppSettings settings;
     sf::RenderWindow window;
@@ -263,16 +238,6 @@ private:
     Properties properties{scene};
     SceneTree sceneTree{scene};
 
-    // --- scripts (AppScripts.cpp): the Scripts menu and the run window ----------------------
-    void ScriptsMenu();
-    void ScriptWindows();
-    void RunScriptFile();
-    // A failed run's line and message go to the code editor that ran the script.
-    void ShowScriptFailure();
-    int scriptFailuresShown = 0;
-    ScriptRunner scripts{scene};
-    bool runScriptOpen = false;
-    std::string runScriptPath;
 
     // --- main view (MainView.cpp, MainViewMenu.cpp, MainViewScene.cpp) ---------------------
     void MainView();
@@ -396,8 +361,12 @@ private:
     sf::Time startupTime;
     sf::Time autosaveRemaining;
 
-    // --- code editors (CodeEditorHost) ------------------------------------------------------
+    // --- Tessly: the generator's runs, the frame viewer, the video player ---------------------
+    TesslyTools tessly{window, settings, scene, projectPaths, dialogs};
+
+    // --- code editors, and the scripts they run (the Scripts menu, the run window) -----------
     CodeEditorHost code{fonts["code"], dialogs, scene.errorText, projectPaths.folder};
+    ScriptTools scripts{scene, settings, projectPaths, code};
     // Draws the code editors where they go and runs the scripts they ask to run.
     void UpdateCodeEditors();
     // Where code editors go: the layout's place for code ("###CodeEditors", in layout units

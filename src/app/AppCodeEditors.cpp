@@ -19,10 +19,8 @@ sf::FloatRect App::CodeEditorArea() const {
 }
 
 void App::UpdateCodeEditors() {
-    for (CodeEditorHost::RunRequest& run : code.Update(InputEvent::Get(), CodeEditorArea(), settings.menuScale)) {
-        RunScript(run.source, run.chunkName, std::move(run.current), run.owner);
-        ShowScriptFailure();
-    }
+    for (CodeEditorHost::RunRequest& run : code.Update(InputEvent::Get(), CodeEditorArea(), settings.menuScale))
+        scripts.Run(run.source, run.chunkName, std::move(run.current), run.owner);
 }
 
 } // namespace rux

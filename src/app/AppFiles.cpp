@@ -2,7 +2,6 @@
 // file, and packages written and unpacked for the open project.
 #include "app/App.hpp"
 #include "app/DialogButtons.hpp"
-#include "app/DialogTessly.hpp"
 
 #include "env/InputEvent.hpp"
 #include "env/LL.hpp"
@@ -57,7 +56,7 @@ void App::OpenChosenFile(sf::Vector2f dropPosition) {
         Queue(ImportPackage);
         return;
     case FileType::GeneratorFrame:
-    case FileType::GeneratorVideo: OpenTesslyFile(chosenFile.filePath()); return;
+    case FileType::GeneratorVideo: tessly.OpenFile(chosenFile.filePath()); return;
     case FileType::LuaScript: code.OpenFile(chosenFile.filePath()); return;
     case FileType::Folder: return;
     }

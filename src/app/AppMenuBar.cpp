@@ -44,8 +44,8 @@ void App::TitleBar() {
             SettingsMenuItem();
             ViewMenu();
             AddItemMenus();
-            TesslyMenu();
-            ScriptsMenu();
+            tessly.Menu();
+            scripts.Menu();
             HelpMenu();
             StatusLine();
             ImGui::EndMenuBar();

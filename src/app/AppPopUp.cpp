@@ -1,6 +1,5 @@
 // The dialogs the application queues, and the level-select dialog.
 #include "app/App.hpp"
-#include "app/DialogTessly.hpp"
 #include "editor/Constants.hpp"
 
 #include "env/InputEvent.hpp"
@@ -33,17 +32,6 @@ void App::Queue(PopUpState kind) {
         dialogs.open<FunctionDialog>(kind, [this] { OutlineDialog(c_futurePlan); });
         return;
     case GraphicsInfo: body = &App::GraphicsInfoDialog; break;
-    case TesslyViewer:
-    case TesslyVideo:
-    case TesslyGenerator:
-        body = kind == TesslyViewer ? &App::TesslyViewerDialog
-               : kind == TesslyVideo ? &App::TesslyVideoDialog
-                                     : &App::TesslyGeneratorDialog;
-        sizeOf = [this, kind](float scale, sf::Vector2f display) {
-            const bool large = kind == TesslyViewer ? tessly->viewer.large : kind == TesslyVideo && tessly->video.large;
-            return TesslyDialogSize(large, scale, display);
-        };
-        break;
     case ExitPrompt:
         body = &App::ExitPromptDialog;
         // Room for the list of unsaved code texts, when there is one.
