@@ -118,6 +118,17 @@ bool Tesslify::RUXtyu::Start(const sf::Image& targetImage, const std::string& ou
     const std::string rowScoringFragment = RowScoringFragmentSource();
 
     m_context->setActive(true);
+    // A job may be started again, for the next frame of a video: everything of the last
+    // picture goes, the built shader programs stay.
+    m_results.clear();
+    m_placed.clear();
+    m_shapesPlaced = 0;
+    m_finished = m_failed = m_writeFailed = false;
+    m_zeroStreak = 0;
+    m_current = 0;
+    m_rowScoring = m_stacking = false;
+    m_reshapeNext = m_carried = 0;
+    m_timings = Timings();
     m_outputPath = outputPath;
     m_totalShapes = totalShapes;
     m_minSize = minSize;
@@ -187,11 +198,13 @@ bool Tesslify::RUXtyu::Start(const sf::Image& targetImage, const std::string& ou
     m_renderingVertices.update();
 
     m_shapeTexture.loadFromImage(shape);
-    if (!m_scoringProgram.loadFromMemory(scoringVertex, DDD::Shader3D::Vertex) ||
-        !m_scoringProgram.loadFromMemory(scoringFragment, DDD::Shader3D::Fragment) ||
-        !m_renderingProgram.loadFromMemory(shared.renderingVertexSource(), DDD::Shader3D::Vertex) ||
-        !m_renderingProgram.loadFromMemory(shared.renderingFragmentSource(), DDD::Shader3D::Fragment))
+    if (!m_programsBuilt &&
+        (!m_scoringProgram.loadFromMemory(scoringVertex, DDD::Shader3D::Vertex) ||
+         !m_scoringProgram.loadFromMemory(scoringFragment, DDD::Shader3D::Fragment) ||
+         !m_renderingProgram.loadFromMemory(shared.renderingVertexSource(), DDD::Shader3D::Vertex) ||
+         !m_renderingProgram.loadFromMemory(shared.renderingFragmentSource(), DDD::Shader3D::Fragment)))
         return Fail("Tessly job stopped: a shader program of the generator failed to build.");
+    m_programsBuilt = true;
 
     DDD::BindShader(&m_scoringProgram);
     m_scoringProgram.setUniform("sf_samplers[1]", 1);
@@ -207,9 +220,10 @@ bool Tesslify::RUXtyu::Start(const sf::Image& targetImage, const std::string& ou
         m_shapeWeight[0] = float(uniform->a) / 255.f * float(uniform->r) / 255.f;
         m_shapeWeight[1] = float(uniform->a) / 255.f * float(uniform->g) / 255.f;
         m_shapeWeight[2] = float(uniform->a) / 255.f * float(uniform->b) / 255.f;
-        if (!m_rowScoringProgram.loadFromMemory(rowScoringVertex, DDD::Shader3D::Vertex) ||
-            !m_rowScoringProgram.loadFromMemory(rowScoringFragment, DDD::Shader3D::Fragment))
+        if (!m_rowProgramBuilt && (!m_rowScoringProgram.loadFromMemory(rowScoringVertex, DDD::Shader3D::Vertex) ||
+                                   !m_rowScoringProgram.loadFromMemory(rowScoringFragment, DDD::Shader3D::Fragment)))
             return Fail("Tessly job stopped: a shader program of the generator failed to build.");
+        m_rowProgramBuilt = true;
         const unsigned rowsPerBlockRow = c_blockWidth * c_rowsPerFragment;
         const sf::Vector2u scratch(c_blockWidth * c_blocksAcross,
                                    std::max(1u, (m_imageSize.y + rowsPerBlockRow - 1) / rowsPerBlockRow));
@@ -245,6 +259,8 @@ bool Tesslify::RUXtyu::Start(const sf::Image& targetImage, const std::string& ou
     m_nudges.assign(std::min(m_evolutionCount, c_nudgesPerRound * c_climbStarts), _Object());
     return true;
 }
+
+void Tesslify::RUXtyu::Reseed(std::uint32_t seed) { m_random.seed(seed); }
 
 float Tesslify::RUXtyu::Random() { return float(m_random()) * (1.f / 4294967296.f); }
 

@@ -94,9 +94,13 @@ public:
     // finished and writes nothing.
     bool Start(const std::string& targetPath, const std::string& outputPath, const sf::Image& shape, int totalShapes,
                int minSize, int maxSize, unsigned saveFlags);
-    // The same with the target already in memory, such as a frame of a video.
+    // The same with the target already in memory, such as a frame of a video. A job may be
+    // started again, finished or not, on a new target with the same shape texture: it forgets
+    // the last picture and keeps its context and shader programs, which are slow to build.
     bool Start(const sf::Image& target, const std::string& outputPath, const sf::Image& shape, int totalShapes,
                int minSize, int maxSize, unsigned saveFlags);
+    // Seeds the random engine again, so a restarted job repeats as a new one with this seed would.
+    void Reseed(std::uint32_t seed);
 
     // Begins the picture with the shapes of the previous frame of a video, in their order: those
     // over parts of the picture that hardly changed stay exactly as they were, so a still scene
@@ -225,5 +229,7 @@ private:
     bool m_failed = false;
     bool m_writeFailed = false;
     bool m_profiling = false;
+    bool m_programsBuilt = false;
+    bool m_rowProgramBuilt = false;
     Timings m_timings;
 };

@@ -120,6 +120,39 @@ namespace
         EXPECT_FALSE(same(runs[0], runs[2]));
     }
 
+    TEST_F(EngineJob, ARestartedJobRepeatsAFreshOne)
+    {
+        // As a video reuses one job for every frame: the second picture, of another size, comes
+        // out exactly as from a new job with the same seed.
+        sf::Image second;
+        ASSERT_TRUE(second.loadFromFile(WriteTarget("second.png", 40, 24)));
+        auto reused = MakeJob(2, {0, 360}, false, false, 3, true, false);
+        ASSERT_TRUE(reused->Start("target.png", "first", WhiteSquare(), 15, 3, 16, 0));
+        RunToEnd(*reused);
+        reused->Reseed(9);
+        ASSERT_TRUE(reused->Start(second, "again", WhiteSquare(), 15, 3, 16, 0));
+        EXPECT_FALSE(reused->finished());
+        EXPECT_EQ(reused->shapesPlaced(), 0);
+        RunToEnd(*reused);
+        auto fresh = MakeJob(2, {0, 360}, false, false, 9, true, false);
+        ASSERT_TRUE(fresh->Start(second, "new", WhiteSquare(), 15, 3, 16, 0));
+        RunToEnd(*fresh);
+
+        ASSERT_EQ(reused->results().size(), fresh->results().size());
+        ASSERT_GT(fresh->results().size(), 5u);
+        for (std::size_t i = 0; i < fresh->results().size(); ++i)
+        {
+            const Tessly::Object &a = reused->results()[i], &b = fresh->results()[i];
+            EXPECT_TRUE(a.x == b.x && a.y == b.y && a.size == b.size && a.rotation == b.rotation && a.color == b.color)
+                << i;
+        }
+        sf::Image a, b;
+        ASSERT_TRUE(a.loadFromFile("again.png"));
+        ASSERT_TRUE(b.loadFromFile("new.png"));
+        EXPECT_EQ(a.getSize(), sf::Vector2u(40, 24));
+        EXPECT_EQ(Rmse(a, b), 0.0);
+    }
+
     TEST_F(EngineJob, ConstantRotationAndSizeAreRecordedAsGiven)
     {
         auto job = MakeJob(1, {30, 50}, true, true);
