@@ -159,6 +159,7 @@ namespace
         state.counters["readback_ms"] = t.readBack.asSeconds() * 1000 / evaluations;
         state.counters["refresh_ms_per_shape"] = t.imageRefresh.asSeconds() * 1000 / 50;
         state.counters["refine_ms_per_shape"] = t.refine.asSeconds() * 1000 / 50;
+        state.counters["reshape_ms_per_shape"] = t.reshape.asSeconds() * 1000 / 50;
         state.counters["rounds_per_shape"] = t.refineRounds / 50.0;
     }
     BENCHMARK(Split)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -602,9 +602,11 @@ void Tesslify::RUXtyu::GenerationLoop()
     // the picture stay still; the newest shapes have just climbed, and the sizes the search
     // gave them set the sizes it tries next.
     const int settled = m_stack.size() - m_carried - c_freshShapes;
+    sf::Clock clock;
     if (m_stacking && settled > 0)
         for (int i = 0; i < c_reshapes; ++i)
             Reshape(m_carried + m_reshapeNext++ % settled);
+    m_timings.reshape += Lap(clock);
 }
 
 void Tesslify::RUXtyu::Place(_Object winner, bool refresh)

@@ -78,6 +78,7 @@ public:
     struct Timings
     {
         sf::Time upload, scorePass, readBack, imageRefresh, refine;
+        sf::Time reshape;   // the placed shapes' climbs on the CPU, recolouring included
         int generations = 0;   // evaluations of a full generation
         int refineRounds = 0;  // evaluations of a batch of nudges
     };
