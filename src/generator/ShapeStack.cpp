@@ -209,8 +209,8 @@ namespace Tessly
         m_liftSums.resize(std::size_t(rows) * (columns + 1) * c_sums);
         for (int y = m_liftTop; y < m_liftBottom; ++y)
         {
-            std::int64_t sums[c_sums] = {0, 0, 0, 0, 0, 0};
-            std::int64_t* entry = &m_liftSums[std::size_t(y - m_liftTop) * (columns + 1) * c_sums];
+            std::int32_t sums[c_sums] = {0, 0, 0, 0, 0, 0};
+            std::int32_t* entry = &m_liftSums[std::size_t(y - m_liftTop) * (columns + 1) * c_sums];
             int* beneath = &m_beneath[std::size_t(y - m_liftTop) * columns];
             for (int i = 0;; ++i)
             {
@@ -227,11 +227,11 @@ namespace Tessly
                 sf::Color shown(m_image[p * 4], m_image[p * 4 + 1], m_image[p * 4 + 2]);
                 if (m_owner[p] == index)
                     shown = beneath[i] >= 0 ? painted(m_shapes[std::size_t(beneath[i])].colour) : sf::Color::Black;
-                const std::int64_t d[3] = {t[0] - shown.r, t[1] - shown.g, t[2] - shown.b};
+                const std::int32_t d[3] = {t[0] - shown.r, t[1] - shown.g, t[2] - shown.b};
                 sums[0] += 1;
                 for (int k = 0; k < 3; ++k)
                     sums[1 + k] += t[k];
-                sums[4] += std::int64_t(t[0]) * t[0] + std::int64_t(t[1]) * t[1] + std::int64_t(t[2]) * t[2];
+                sums[4] += t[0] * t[0] + t[1] * t[1] + t[2] * t[2];
                 sums[5] += d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
             }
         }
@@ -252,7 +252,7 @@ namespace Tessly
                 continue;
             if (x0 < m_liftLeft || x1 > m_liftRight)
                 return std::nullopt;
-            const std::int64_t* row = &m_liftSums[std::size_t(y - m_liftTop) * (columns + 1) * c_sums];
+            const std::int32_t* row = &m_liftSums[std::size_t(y - m_liftTop) * (columns + 1) * c_sums];
             for (int k = 0; k < c_sums; ++k)
                 total[k] += row[std::size_t(x1 - m_liftLeft) * c_sums + k] - row[std::size_t(x0 - m_liftLeft) * c_sums + k];
         }

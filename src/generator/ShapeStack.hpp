@@ -27,9 +27,10 @@ namespace Tessly
             sf::Color colour;   // its new colour
         };
 
-        // Starts an empty stack over an all-black image of width x height pixels. `target` is
-        // the target's RGBA pixels (kept by the caller); `weight` the shape texel's red, green
-        // and blue (0..1): painting colour c shows weight * c.
+        // Starts an empty stack over an all-black image of width x height pixels, at most 5000
+        // pixels wide (as for scoring by rows), so running sums along a row fit 32 bits.
+        // `target` is the target's RGBA pixels (kept by the caller); `weight` the shape texel's
+        // red, green and blue (0..1): painting colour c shows weight * c.
         void reset(const std::uint8_t* target, unsigned width, unsigned height, const float weight[3]);
 
         // Puts a square on top: its centre and half-edge vectors in image pixels, and its colour.
@@ -97,6 +98,6 @@ namespace Tessly
         int m_liftRight = 0;
         int m_liftBottom = 0;
         std::vector<std::int32_t> m_beneath;
-        std::vector<std::int64_t> m_liftSums;
+        std::vector<std::int32_t> m_liftSums;   // whole within rows of up to 5000 pixels
     };
 }
