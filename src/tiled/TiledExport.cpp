@@ -1,5 +1,6 @@
 #include "TiledExport.hpp"
 #include "ReaderCommon.hpp"
+#include "SpriteNudge.hpp"
 #include <SFML/Graphics/Image.hpp>
 #include <algorithm>
 #include <cmath>
@@ -296,8 +297,11 @@ private:
         const Tile& tile = set.tiles.at(found->second);
         const float tw = float(tile.imageSize.x), th = float(tile.imageSize.y);
         const sf::Vector2f scale = s.getScale();
+        // An imported sprite's origin leans a hair toward Tiled's rounding; Tiled needs none.
+        sf::Transformable exact = s;
+        exact.setOrigin(detail::WithoutNudge(s.getOrigin(), s.getRotation(), scale));
         // Tiled anchors a tile object at its bottom-left corner as shown, flips included.
-        const sf::Vector2f anchor = s.getTransform().transformPoint(scale.x < 0 ? tw : 0, scale.y < 0 ? 0 : th);
+        const sf::Vector2f anchor = exact.getTransform().transformPoint(scale.x < 0 ? tw : 0, scale.y < 0 ? 0 : th);
         Object t;
         t.id = m_ids[name];
         t.name = name;

@@ -1,5 +1,6 @@
 #include "TiledImport.hpp"
 #include "ReaderCommon.hpp"
+#include "SpriteNudge.hpp"
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Text.hpp>
 #include <algorithm>
@@ -420,8 +421,9 @@ private:
         if (a == "top" || a == "center" || a == "bottom") ax = 0.5f;
         if (a == "topright" || a == "right" || a == "bottomright") ax = 1;
         rux::Level::Object& s = NewSprite(name, *asset, rect, in);
-        s.sprite->setOrigin((fh ? 1 - ax : ax) * tw, (fv ? 1 - ay : ay) * th);
-        s.sprite->setScale((fh ? -w : w) / tw, (fv ? -h : h) / th);
+        const sf::Vector2f scale((fh ? -w : w) / tw, (fv ? -h : h) / th);
+        s.sprite->setOrigin(sf::Vector2f((fh ? 1 - ax : ax) * tw, (fv ? 1 - ay : ay) * th) + detail::PictureNudge(o.rotation, scale));
+        s.sprite->setScale(scale);
         s.sprite->setRotation(o.rotation);
         s.sprite->setPosition(in.offset.x + o.x + float(t->tileOffset.x), in.offset.y + o.y + float(t->tileOffset.y));
         if (m_map.infinite) Grow(s.sprite->getGlobalBounds());

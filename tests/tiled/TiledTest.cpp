@@ -263,10 +263,11 @@ TEST_F(Tiled, ExportReadsBackWithTheSameCells) {
         EXPECT_NEAR(ground->opacity, 0.7f, 0.01f);
         // Tile objects keep their flips and rotation; the template's properties came along.
         std::size_t withValue = 0;
-        const tiled::Object* hero = nullptr;
+        const tiled::Object *hero = nullptr, *turned = nullptr;
         for (const tiled::Layer& l : back.layers)
             for (const tiled::Object& o : l.objects) {
                 if (o.name == "0003.00001 object 2") hero = &o;
+                if (o.name == "0003.00005 gem") turned = &o;
                 for (const tiled::Property& p : o.properties) withValue += p.name == "value" && p.value == "10";
             }
         EXPECT_EQ(withValue, 2u) << form;
@@ -277,6 +278,11 @@ TEST_F(Tiled, ExportReadsBackWithTheSameCells) {
         EXPECT_FLOAT_EQ(hero->y, 110);
         EXPECT_FLOAT_EQ(hero->width, 36);
         EXPECT_FLOAT_EQ(hero->height, 60);
+        // The hair the import leans sprites by to meet Tiled's rounding goes out again.
+        ASSERT_TRUE(turned) << form;
+        EXPECT_FLOAT_EQ(turned->x, 170);
+        EXPECT_FLOAT_EQ(turned->y, 150);
+        EXPECT_FLOAT_EQ(turned->rotation, 315);
     }
     EXPECT_TRUE(fs::exists(dir / "P" / "out-terrain-tiles.tsx"));
     EXPECT_TRUE(fs::exists(dir / "P" / "out-sprites.tsx"));
