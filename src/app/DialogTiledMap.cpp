@@ -34,7 +34,12 @@ bool ImportMapIntoScene(Scene& scene, const fs::path& file, std::string& notes, 
         return false;
     }
     // The objects point at the scene's own assets from here on.
-    for (const auto& [path, asset] : imported.assets) scene.AddAsset(path, asset.type);
+    for (const auto& [path, asset] : imported.assets) {
+        scene.AddAsset(path, asset.type);
+        // Image layers Tiled repeats come as sprites over a repeated texture.
+        const auto added = scene.assets.find(path);
+        if (asset.repeated && added != scene.assets.end() && added->second.texture) added->second.texture->setRepeated(true);
+    }
     imported.objects.erase(c_mainCameraName);
     for (auto& [name, o] : imported.objects) {
         if (o.texture) {
