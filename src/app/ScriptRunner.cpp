@@ -58,9 +58,6 @@ bool ScriptRunner::RunOnce(std::string_view source) {
         LuaScript lua(limits);
         result = lua.script(source, chunk);
         for (const std::string& name : lua.touched()) {
-            // Handles of edited vertex objects follow their vertices.
-            const auto it = scene.objects.find(name);
-            if (it != scene.objects.end() && it->second.vertexObject) it->second.vertexObject->generateSelectIcons();
             touched.insert(name);
         }
     }

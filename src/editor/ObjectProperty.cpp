@@ -448,7 +448,6 @@ bool ReadVertex(Cursor& c, std::int32_t& index, sf::Vertex& vx) {
 void SetVertices(VertexObject& vo, const std::vector<sf::Vertex>& list) {
     vo.vertices.resize(list.size());
     for (std::size_t k = 0; k < list.size(); ++k) vo.vertices[k] = list[k];
-    vo.generateSelectIcons();
     if (vo.useGpuBuffer) vo.Update();
 }
 
@@ -538,7 +537,6 @@ bool ReverseStructural(Level::Object& o, UndoAction a, const PropertyBytes& v) {
             c.get(v.position), c.get(v.color.r), c.get(v.color.g), c.get(v.color.b), c.get(v.color.a);
             c.get(v.texCoords);
         }
-        vo.generateSelectIcons();
         if (vo.useGpuBuffer) vo.Update();
         return true;
     }

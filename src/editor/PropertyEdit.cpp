@@ -35,7 +35,6 @@ template <class T> void Put(PropertyBytes& out, const T& v) {
 }
 
 void Refresh(VertexObject& vo) {
-    vo.generateSelectIcons();
     if (vo.useGpuBuffer) vo.Update();
 }
 

@@ -2,6 +2,7 @@
 // selection, vertex handles), edit mode in the edited object's own space, and the preview
 // of the selected camera.
 #include "editor/Scene.hpp"
+#include "editor/VertexHandles.hpp"
 #include "level/LevelDrawer.hpp"
 
 #include <SFML/Graphics/RenderTarget.hpp>
@@ -29,7 +30,7 @@ void Scene::DrawVertexHandles(const Object& o, sf::RenderTarget& target, sf::Ren
     states.texture = handleTexture;
     states.shader = nullptr;
     states.blendMode = sf::BlendAlpha;
-    target.draw(o.vertexObject->selectIcons, states);
+    target.draw(VertexHandleIcons(*o.vertexObject, &o == EditedObject() ? selectedVertex : -1), states);
 }
 
 void Scene::draw(sf::RenderTarget& target, sf::RenderStates states) const {

@@ -220,7 +220,6 @@ void Scene::UpdateEditCamera(sf::View& view) {
     } else if (o->vertexObject) {
         const sf::FloatRect b = o->vertexObject->vertices.getBounds();
         view.setCenter(b.left + b.width / 2.f, b.top + b.height / 2.f);
-        o->vertexObject->generateSelectIcons();
     }
 }
 

@@ -25,7 +25,6 @@ float Distance(sf::Vector2f a, sf::Vector2f b) {
 } // namespace
 
 void Scene::ClearSelectedVertex() {
-    if (VertexObject* vo = VerticesOf(EditedObject())) vo->selectSelectIcon(selectedVertex, false);
     selectedVertex = -1;
     vertexGrabbed = vertexMoved = false;
 }
@@ -40,10 +39,8 @@ void Scene::CheckSelectedVertex() {
 }
 
 void Scene::SelectVertex(std::int32_t index) {
-    VertexObject* vo = VerticesOf(EditedObject());
-    if (vo) vo->selectSelectIcon(selectedVertex, false);
+    const VertexObject* vo = VerticesOf(EditedObject());
     selectedVertex = vo && index >= 0 && static_cast<std::size_t>(index) < vo->vertices.getVertexCount() ? index : -1;
-    if (vo) vo->selectSelectIcon(selectedVertex, true);
 }
 
 void Scene::EditVertices(const SceneInput& input) {
@@ -75,7 +72,6 @@ void Scene::EditVertices(const SceneInput& input) {
                 // Snapped moves are recorded too, or the reference would keep the old place.
                 vertexMoved = true;
                 if (vo->useGpuBuffer) vo->Update();
-                vo->updateSelectIcon(selectedVertex);
             }
         }
         vertexLastPos = m;
@@ -107,23 +103,19 @@ void Scene::RecordVertexMove(Object& o, const std::string& name) {
 
 void Scene::AddVertexAt(Object& o, const std::string& name, sf::Vector2f position) {
     VertexObject& vo = *o.vertexObject;
-    vo.selectSelectIcon(selectedVertex, false);
     const std::size_t n = vo.vertices.getVertexCount();
     sf::Vertex added;
     added.position = position;
     vo.vertices.append(added);
-    vo.addSelectIcon(static_cast<int>(n));
     if (vo.useGpuBuffer) vo.Update();
     // The twin gets the same vertex, so that a later change of it undoes to this place.
     const auto twinIt = referenceLevel.objects.find(name);
     if (twinIt != referenceLevel.objects.end() && twinIt->second.vertexObject) {
         VertexObject& twin = *twinIt->second.vertexObject;
         twin.vertices.append(added);
-        twin.addSelectIcon(static_cast<int>(twin.vertices.getVertexCount() - 1));
         if (twin.useGpuBuffer) twin.Update();
     }
     selectedVertex = static_cast<std::int32_t>(n);
-    vo.selectSelectIcon(selectedVertex, true);
     undo.addMOP(UndoAction::VertexAppended, name, std::int32_t{0});
 }
 

@@ -28,26 +28,16 @@ public:
 
     // Uploads `vertices` to the GPU buffer; call after changing them.
     void Update();
-    // Rebuilds the editor's handles: one small square per vertex, black.
-    void generateSelectIcons();
-    // Appends the handle of vertex `i` (just appended to `vertices`).
-    void addSelectIcon(int i);
-    // Moves the handle of vertex `i` to the vertex.
-    void updateSelectIcon(int i);
-    // Paints the handle of vertex `i` white when `selected`, black otherwise.
-    void selectSelectIcon(int i, bool selected);
 
     sf::VertexArray vertices;             // the shape, in the object's space
     GpuBuffer buffer;                     // the GPU copy of `vertices`
     bool useGpuBuffer = false;            // draw from `buffer` while it is up to date
     const sf::Texture* texture = nullptr; // applied to the vertices' texture coordinates, not owned
-    sf::VertexArray selectIcons;          // the editor's vertex handles (six vertices per vertex)
 
 protected:
     void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
 
 private:
-    void placeIcon(std::size_t first, sf::Vector2f p);
     std::int32_t m_primitiveCode = 0;
 };
 

@@ -122,7 +122,6 @@ void Properties::VertexTab() {
     }
     changed |= ImGui::DragFloat2(Label("Tex coord", "texcoord").c_str(), &v.texCoords.x, 0.1f, 0, 0, "%.3f");
     if (changed) {
-        vo.updateSelectIcon(selectedVertex);
         if (vo.useGpuBuffer) vo.Update();
         Edited(A::Vertex, selectedVertex);
     }

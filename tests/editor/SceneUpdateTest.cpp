@@ -2,6 +2,7 @@
 // the selected vertex's life, Ctrl-drag and box selection, edit-mode camera and particle events.
 #include "SceneFixture.hpp"
 
+#include "editor/VertexHandles.hpp"
 #include "editor/ObjectProperty.hpp"
 #include "editor/TileEdit.hpp"
 #include "editor/VertexEdit.hpp"
@@ -78,7 +79,6 @@ protected:
         rux::VertexObject& vo = *scene.objects.at("V").vertexObject;
         vo.vertices.resize(points.size());
         for (std::size_t i = 0; i < points.size(); ++i) vo.vertices[i].position = points[i];
-        vo.generateSelectIcons();
         scene.MirrorToReference("V");
         scene.SelectObject("V");
         scene.editModeFlag = true;
@@ -341,7 +341,7 @@ TEST_F(SceneUpdateTest, CtrlClickAppendsAVertexToTheObjectAndItsTwin) {
     Click({7, 8}, sf::Keyboard::LControl);
     ASSERT_EQ(vo.vertices.getVertexCount(), 3u);
     EXPECT_EQ(vo.vertices[2].position, sf::Vector2f(7, 8));
-    EXPECT_EQ(vo.selectIcons.getVertexCount(), 18u);
+    EXPECT_EQ(rux::VertexHandleIcons(vo, scene.selectedVertex).getVertexCount(), 18u);
     EXPECT_EQ(scene.selectedVertex, 2);
     const rux::VertexObject& twin = *reference.objects.at("V").vertexObject;
     ASSERT_EQ(twin.vertices.getVertexCount(), 3u);
@@ -372,7 +372,6 @@ TEST_F(SceneUpdateTest, TheSelectedVertexIsLetGoWheneverItMightNoLongerExist) {
     };
     for (const auto& [what, action] : cases) {
         vo.vertices.resize(3);
-        vo.generateSelectIcons();
         scene.DeselectAll();
         scene.SelectObject("V");
         scene.editModeFlag = true;

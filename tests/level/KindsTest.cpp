@@ -32,21 +32,8 @@ TEST(Lights, ResolutionIsAPowerOfTwoWithinLimits) {
     for (auto [in, out] : cases) EXPECT_EQ(ClampLightResolution(in), out) << in;
 }
 
-TEST(VertexObject, SelectIconsAndPrimitiveCodes) {
+TEST(VertexObject, PrimitiveCodes) {
     VertexObject v;
-    v.vertices.append(sf::Vertex({10.f, 20.f}));
-    v.vertices.append(sf::Vertex({30.f, 40.f}));
-    v.generateSelectIcons();
-    ASSERT_EQ(v.selectIcons.getVertexCount(), 12u);
-    EXPECT_NEAR(v.selectIcons[0].position.x, 10.f - 2.82842f, 1e-4);
-    EXPECT_EQ(v.selectIcons[2].texCoords, sf::Vector2f(64, 64));
-    const sf::Vector2f firstIcon = v.selectIcons[0].position;
-    v.addSelectIcon(0);
-    ASSERT_EQ(v.selectIcons.getVertexCount(), 18u);
-    EXPECT_EQ(v.selectIcons[6].position, firstIcon); // old icons moved to 6..17
-    v.selectSelectIcon(1, true);
-    EXPECT_EQ(v.selectIcons[6].color, sf::Color::White);
-
     v.setPrimitiveCode(6);
     EXPECT_EQ(v.vertices.getPrimitiveType(), sf::Triangles); // unknown codes draw as triangles
     EXPECT_EQ(v.getPrimitiveCode(), 6);                       // and are kept for saving

@@ -1,6 +1,6 @@
 // The properties window drawn through ImGui without a renderer: every tab of every kind draws
 // without recording anything, and only a single selection shows.
-#include "SceneFixture.hpp"
+#include "editor/SceneFixture.hpp"
 
 #include "editor/Constants.hpp"
 #include "editor/PropertyEdit.hpp"

@@ -1,6 +1,6 @@
 // The Scene and History windows drawn through ImGui without a renderer: a click on a row
 // selects, "Expand all" opens every section, and odd names keep their rows.
-#include "SceneFixture.hpp"
+#include "editor/SceneFixture.hpp"
 #include "panels/History.hpp"
 #include "panels/SceneTree.hpp"
 
