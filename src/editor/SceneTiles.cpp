@@ -30,11 +30,13 @@ void Scene::PaintTiles(const SceneInput& input) {
         tileDragStart.reset();
         tilePicking = false;
         // A stroke cut short by leaving edit mode is still recorded.
-        if (!held && tilesChanged && map) AddTilemapUndoStep();
+        if (!held && tilesChanged && map) RecordTileStroke();
         if (!held) tilesChanged = false;
         return;
     }
     BrushKeys();
+    // Made when a cell is painted: a map without an entry is compared whole.
+    const auto noted = [this] { return &tileChanges[EditedName()]; };
     // Edit mode draws the map in its own space, so the mouse is in map coordinates.
     const auto cell = TileCellAt(*map, input.mouse);
     const bool over = input.viewFocused && input.viewHovered;
@@ -47,9 +49,9 @@ void Scene::PaintTiles(const SceneInput& input) {
         switch (tileBrush.tool) {
         case TileBrush::Tool::Terrain:
             if (const TerrainSet* set = terrainSets.find(tileBrush.terrain))
-                PaintTerrain(*map, *set, *cell, !input.events->shift());
+                PaintTerrain(*map, *set, *cell, !input.events->shift(), noted());
             break;
-        default: tileBrush.paint(*map, *cell); break;
+        default: tileBrush.paint(*map, *cell, noted()); break;
         }
         tilesChanged = true; // a click on a cell that holds the stamp still counts as a stroke
     }
@@ -59,7 +61,7 @@ void Scene::PaintTiles(const SceneInput& input) {
             tileBrush.pick(*map, *tileDragStart, end);
             if (tileBrush.tool != TileBrush::Tool::Rectangle) tileBrush.tool = TileBrush::Tool::Stamp;
         } else {
-            tileBrush.fill(*map, *tileDragStart, end);
+            tileBrush.fill(*map, *tileDragStart, end, noted());
             tilesChanged = true;
         }
         tileDragStart.reset();
@@ -68,7 +70,7 @@ void Scene::PaintTiles(const SceneInput& input) {
     // The stroke ends with the button, wherever the mouse is then.
     if (!held && tilesChanged) {
         tilesChanged = false;
-        AddTilemapUndoStep();
+        RecordTileStroke();
     }
 }
 

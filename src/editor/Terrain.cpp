@@ -69,16 +69,16 @@ unsigned TerrainSet::PatternIndex(Layout layout, std::uint8_t m) {
 
 bool TerrainSet::holds(std::uint16_t id) const { return std::find(cells.begin(), cells.end(), id) != cells.end(); }
 
-std::size_t PaintTerrain(TileMap& map, const TerrainSet& set, sf::Vector2u cell, bool paint) {
+std::size_t PaintTerrain(TileMap& map, const TerrainSet& set, sf::Vector2u cell, bool paint, TileChanges* changes) {
     if (cell.x >= map.count.x || cell.y >= map.count.y || set.cells.size() < TerrainSet::PatternCount(set.layout))
         return 0;
     std::size_t changed = 0;
     const long cx = cell.x, cy = cell.y;
     if (paint && !Holds(map, set, cx, cy)) {
         // Any cell of the set marks it as terrain; the pass below picks the right one.
-        changed += PaintCell(map, cell, set.cells.back(), 0);
+        changed += PaintCell(map, cell, set.cells.back(), 0, changes);
     } else if (!paint && Holds(map, set, cx, cy)) {
-        changed += PaintCell(map, cell, 0, TileMap::Empty);
+        changed += PaintCell(map, cell, 0, TileMap::Empty, changes);
     }
     static constexpr std::array<std::pair<int, int>, 8> c_around{
         {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}}};
@@ -89,7 +89,7 @@ std::size_t PaintTerrain(TileMap& map, const TerrainSet& set, sf::Vector2u cell,
             for (std::size_t k = 0; k < c_around.size(); ++k)
                 if (Holds(map, set, x + c_around[k].first, y + c_around[k].second)) m |= static_cast<std::uint8_t>(1u << k);
             const std::uint16_t id = set.cells[TerrainSet::PatternIndex(set.layout, m)];
-            changed += PaintCell(map, {unsigned(x), unsigned(y)}, id, 0);
+            changed += PaintCell(map, {unsigned(x), unsigned(y)}, id, 0, changes);
         }
     return changed;
 }

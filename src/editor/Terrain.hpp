@@ -11,6 +11,7 @@
 //   2 up-right, 4 right, 8 down-right, 16 down, 32 down-left, 64 left, 128 up-left), a corner
 //   counting only when both its sides do; the patterns in ascending order of that number.
 // The presets lay these out from the atlas's first cell (ids 0..15 and 0..46).
+#include "editor/TileChanges.hpp"
 #include "level/TileMap.hpp"
 
 #include <cstdint>
@@ -38,8 +39,10 @@ struct TerrainSet {
 };
 
 // Paints (`paint`) or erases terrain at `cell` and re-picks the terrain cells around it.
-// Erased cells become empty. Returns the number of cells changed.
-std::size_t PaintTerrain(TileMap& map, const TerrainSet& set, sf::Vector2u cell, bool paint);
+// Erased cells become empty. Returns the number of cells changed, each noted in `changes`
+// when given.
+std::size_t PaintTerrain(TileMap& map, const TerrainSet& set, sf::Vector2u cell, bool paint,
+                         TileChanges* changes = nullptr);
 
 // The terrain sets of a project, kept in one file of its folder and shared by every level.
 struct TerrainSets {
