@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <fstream>
+#include <iterator>
 
 namespace rux {
 namespace {
@@ -111,12 +113,21 @@ bool TerrainSets::load(const std::filesystem::path& folder, std::string* error) 
         sets.clear();
         return true;
     }
-    JSON doc;
+    std::ifstream in(file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string why = in ? "" : "cannot be read";
+    if (why.empty() && loadFromMemory(text, &why)) return true;
+    if (error) *error = file.string() + ": " + why;
+    return false;
+}
+
+bool TerrainSets::loadFromMemory(std::string_view text, std::string* error) {
     auto fail = [&](const std::string& why) {
-        if (error) *error = file.string() + ": " + why;
+        if (error) *error = why;
         return false;
     };
-    if (!doc.loadFromFile(file)) return fail("not a complete JSON document");
+    JSON doc;
+    if (!doc.loadFromMemory(text)) return fail("not a complete JSON document");
     auto number = [&](const std::string& key, unsigned long max, unsigned long& out) {
         const std::string* v = doc.find(key);
         if (!v) return false;
@@ -135,6 +146,8 @@ bool TerrainSets::load(const std::filesystem::path& folder, std::string* error) 
         const std::string* cells = doc.find(key + "cells");
         if (!name || !layout || !cells || (*layout != "corner16" && *layout != "blob47"))
             return fail("set " + std::to_string(i) + " is incomplete");
+        // The file leaves empty texts out, so an unnamed set would not read back.
+        if (name->empty()) return fail("set " + std::to_string(i) + " has no name");
         s.name = *name;
         s.atlas = atlas ? *atlas : "";
         s.layout = *layout == "corner16" ? TerrainSet::Layout::Corner16 : TerrainSet::Layout::Blob47;
@@ -156,7 +169,7 @@ bool TerrainSets::load(const std::filesystem::path& folder, std::string* error) 
     return true;
 }
 
-bool TerrainSets::save(const std::filesystem::path& folder) const {
+void TerrainSets::saveToMemory(std::string& text) const {
     JSON doc;
     doc.setValue("count", static_cast<int>(sets.size()));
     for (std::size_t i = 0; i < sets.size(); ++i) {
@@ -169,8 +182,12 @@ bool TerrainSets::save(const std::filesystem::path& folder) const {
         doc.setValueStr("cells", cells);
     }
     doc.prefix.clear();
-    std::string text;
     doc.saveToMemory(text);
+}
+
+bool TerrainSets::save(const std::filesystem::path& folder) const {
+    std::string text;
+    saveToMemory(text);
     return WriteFileAtomically(folder / c_fileName, text);
 }
 

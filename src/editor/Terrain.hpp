@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rux {
@@ -54,7 +55,11 @@ struct TerrainSets {
     // Reads `folder`/terrains.json; a missing file gives no sets. False (sets unchanged) and
     // `error` for a damaged one.
     bool load(const std::filesystem::path& folder, std::string* error = nullptr);
+    // The same for the file's text; `error` then says why without the file name.
+    bool loadFromMemory(std::string_view text, std::string* error = nullptr);
     bool save(const std::filesystem::path& folder) const;
+    // Appends the file's text to `text`.
+    void saveToMemory(std::string& text) const;
 };
 
 } // namespace rux
