@@ -341,6 +341,10 @@ private:
     void CheckSelectedVertex();
     void ClearSelectedVertex();
     void DrawVertexHandles(const Object& object, sf::RenderTarget& target, sf::RenderStates states) const;
+    // In the edited map's own space: what a click would paint at the cell under the mouse (the
+    // stamp, translucent), or the cells the eraser, the terrain brush or a rectangle would change.
+    void DrawBrushPreview(const TileMap& map, sf::RenderTarget& target, sf::RenderStates states) const;
+    std::optional<sf::Vector2u> tileHover; // the cell under the mouse in tile edit mode
     bool tilesChanged = false;    // a paint stroke changed or touched cells
     // The cell a rectangle fill or a stamp pick (right button) started at.
     std::optional<sf::Vector2u> tileDragStart;
