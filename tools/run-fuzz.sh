@@ -1,30 +1,36 @@
 #!/usr/bin/env bash
 # Runs every fuzz target for FUZZ_SECONDS over its corpus (fuzz/corpus/NAME, copied so the
-# committed corpus never changes). Prints one line per target and a closing count.
+# committed corpus never changes), one target per core at a time: each libFuzzer run is
+# single-threaded. Prints one line per target and a closing count.
 set -uo pipefail
 fuzz=$1
 root=$(cd "$(dirname "$0")/.." && pwd)
-seconds=${FUZZ_SECONDS:-10}
+export FUZZ_SECONDS=${FUZZ_SECONDS:-10} FUZZ_ROOT=$root
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-passed=0
-failed=0
-shopt -s nullglob
-for bin in "$fuzz"/fuzz/fuzz_*; do
-  [ -x "$bin" ] || continue
+
+run_one() {
+  local bin=$1 name work
   name=$(basename "$bin"); name=${name#fuzz_}
   work=$(mktemp -d)
-  [ -d "$root/fuzz/corpus/$name" ] && cp -r "$root/fuzz/corpus/$name/." "$work/"
-  if "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+  [ -d "$FUZZ_ROOT/fuzz/corpus/$name" ] && cp -r "$FUZZ_ROOT/fuzz/corpus/$name/." "$work/"
+  if "$bin" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
       -artifact_prefix="$work/" "$work" >"$work.log" 2>&1; then
     echo "fuzz $name: ok"
-    passed=$((passed + 1))
   else
-    echo "fuzz $name: FAILED (log follows)"
-    tail -n 60 "$work.log"
-    failed=$((failed + 1))
+    # One block per failure, so parallel runs do not interleave their logs.
+    { echo "fuzz $name: FAILED (log follows)"; tail -n 60 "$work.log"; } | cat
   fi
   rm -rf "$work" "$work.log"
-done
+}
+export -f run_one
+
+shopt -s nullglob
+bins=()
+for bin in "$fuzz"/fuzz/fuzz_*; do [ -x "$bin" ] && bins+=("$bin"); done
+out=$(printf '%s\n' "${bins[@]}" | xargs -r -P "$(nproc)" -I{} bash -c 'run_one "$1"' _ {})
+echo "$out"
+passed=$(grep -c ': ok$' <<<"$out")
+failed=$(grep -c ': FAILED' <<<"$out")
 echo "fuzz: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+[ "$failed" -eq 0 ] && [ "$passed" -eq "${#bins[@]}" ]

@@ -1,6 +1,5 @@
 #include "app/App.hpp"
 
-#include "app/DialogTessly.hpp"
 #include "app/DragDrop.hpp"
 #include "app/ErrorLogs.hpp"
 #include "app/Layout.hpp"
@@ -29,9 +28,10 @@ namespace fs = std::filesystem;
 
 namespace rux {
 
-App::App() : tessly(std::make_unique<TesslyDialogs>()) {
+App::App() {
     LL::get().load(InternalResource::getResource(105));
     settings.targetHTTPServer = UpdateAvailable::Decode(UpdateAvailable::c_serverHost);
+    Queue(LevelSelect);
 }
 
 App::~App() {
@@ -217,9 +217,6 @@ void TrimSeries(std::vector<float>& series) {
         series.erase(series.begin());
 }
 
-bool App::IsQueued(PopUpState state) const {
-    return std::find(popUpQueue.begin(), popUpQueue.end(), state) != popUpQueue.end();
-}
 
 void App::ProcessEvents() {
     InputEvent& input = InputEvent::Get();
@@ -230,8 +227,8 @@ void App::ProcessEvents() {
             // Nothing to lose while no project is open; otherwise the exit prompt decides.
             if (!projectPaths.open())
                 window.close();
-            else if (!IsQueued(ExitPrompt))
-                popUpQueue.push_back(ExitPrompt);
+            else if (!dialogs.has(ExitPrompt))
+                Queue(ExitPrompt);
         } else if (event.type == sf::Event::Resized) {
             RescaleWindow({event.size.width, event.size.height});
         }
@@ -261,21 +258,21 @@ void App::OpenHandedProject(const fs::path& project) {
     // unsaved changes first, then the editor starts again with the project.
     projectToOpen = project;
     restartRequested = true;
-    if (!IsQueued(ExitPrompt))
-        popUpQueue.push_back(ExitPrompt);
+    if (!dialogs.has(ExitPrompt))
+        Queue(ExitPrompt);
 }
 
 void App::HandleEscape() {
     const InputEvent& input = InputEvent::Get();
-    if (!input.pressedWith(sf::Keyboard::Escape, 0) || Global::Get().textInputActive || CodeEditorFocused())
+    if (!input.pressedWith(sf::Keyboard::Escape, 0) || Global::Get().textInputActive || code.Focused())
         return;
     // Without a project there is nothing to lose; the create and open screens and the
     // dialogs above the start screen take Escape for themselves.
-    const PopUpState top = popUpQueue.empty() ? PopUpStateCount : popUpQueue.back();
+    const PopUpState top = dialogs.empty() ? PopUpStateCount : dialogs.topKind();
     if (!projectPaths.open() && ((top == LevelSelect && levelSelectScreen == 0) || top == UpdateAvailable))
         window.close();
-    else if (popUpQueue.empty())
-        popUpQueue.push_back(ExitPrompt);
+    else if (dialogs.empty())
+        Queue(ExitPrompt);
 }
 
 void App::ToggleFullscreen() {
@@ -333,8 +330,8 @@ bool App::app() {
                 continue;
             droppedFiles.push_back(entry.path);
             // One dialog copies everything dropped until it closes.
-            if (!IsQueued(CopyFiles)) {
-                popUpQueue.push_back(CopyFiles);
+            if (!dialogs.has(CopyFiles)) {
+                Queue(CopyFiles);
                 popUpFreshOpen[CopyFiles] = true;
             }
         }
@@ -376,14 +373,13 @@ bool App::app() {
         if (Shortcuts::get()[ActionShortcut::Fullscreen] && !Global::Get().textInputActive)
             ToggleFullscreen();
         PollUpdateCheck();
-        UpdateGenerator();
-        ScriptWindows();
+        tessly.Update();
+        scripts.Windows();
         ErrorDialogUpkeep();
         if (properties.exportRequested)
             StartCameraExport();
-        PopUp();
+        dialogs.draw(settings.menuScale);
         scripts.Frame();
-        ShowScriptFailure();
         NoteFrameActivity(false);
 
         if (!window.isOpen())

@@ -1,15 +1,18 @@
 #pragma once
 // The editor: owns the window, the user interface, the panels, the settings and
 // everything that lives as long as one start of the editor.
+#include "app/Dialog.hpp"
 #include "app/DialogAddItem.hpp"
 #include "app/DialogFind.hpp"
 #include "app/DialogLoadAsset.hpp"
+#include "app/CodeEditorHost.hpp"
 #include "app/ExportWorker.hpp"
 #include "app/MainViewState.hpp"
 #include "app/Project.hpp"
 #include "app/ProjectFiles.hpp"
 #include "app/Recovery.hpp"
-#include "app/ScriptRunner.hpp"
+#include "app/ScriptTools.hpp"
+#include "app/TesslyTools.hpp"
 #include "app/TileMapLines.hpp"
 #include "code/CodeEditor.hpp"
 #include "editor/PopUpState.hpp"
@@ -39,8 +42,6 @@
 #include <vector>
 
 namespace rux {
-
-struct TesslyDialogs;
 
 // A window's place on screen, as the layout keeps it.
 struct PanelRect {
@@ -96,8 +97,6 @@ public:
     // The layout file of layout i: its English name + ".ini", whatever the interface language.
     static std::string LayoutFile(int layout);
 
-    // Opens the frame viewer on a ".tyu" file or the video player on a ".tyv" file.
-    void OpenTesslyFile(const std::filesystem::path& file);
 
     // --- projects, saving and backups (AppProject.cpp, DialogProject.cpp, AppMenuBar.cpp) ---
     // Opens the project folder L/N: its level L/N.rux, side file and shaders, queueing the
@@ -119,34 +118,13 @@ public:
     // Whether the scene differs from the level file on disk.
     bool HasUnsavedChanges();
 
-    // --- scripts (AppScripts.cpp) ---------------------------------------------------------------
-    // Runs a Lua script (UTF-8 `source`; `chunkName` names it in messages) against the open
-    // level as the user's run: the error output goes to the script log, the run is one undo
-    // step, and with the repeat setting on it repeats every frame until disarmed, taking its
-    // text from `current` each frame when given (false from it disarms, e.g. the window is gone).
-    void RunScript(std::string_view source, std::string_view chunkName, ScriptRunner::TextSource current = {},
-                   std::string owner = {});
     const ProjectPaths& project() const { return projectPaths; }
 
-    // --- code editors (AppCodeEditors.cpp) ------------------------------------------------------
-    // Opens a file in a new code editor window over the main view: Lua for ".lua", GLSL for
-    // ".glsl", plain text otherwise. A file that cannot be read or is not UTF-8 opens read-only
-    // and the reason goes to the error dialog.
-    void OpenCodeEditorFile(const std::filesystem::path& path);
-    // A new unsaved text; saving asks for a name.
-    void OpenCodeEditorEmpty(const std::string& text, CodeLanguage language);
-    // A read-only text.
-    void OpenCodeEditorMemory(const std::string& text, CodeLanguage language);
-    // While a code editor has the keyboard its caret blinks: the time until the caret next
-    // shows or hides, so an idle frame loop knows when to draw again. Empty when no editor
-    // needs frames.
-    std::optional<sf::Time> CodeEditorFrameDue() const;
-    const std::vector<std::unique_ptr<CodeEditor>>& codeEditorList() const { return codeEditors; }
 
     // Work that must keep frames coming while the window is idle: an update check waiting
     // for its reply, a generator run (main job or workers) still going.
     bool updateCheckRunning() const { return updateCheck.running(); }
-    bool generatorRunning() const;
+    bool generatorRunning() const { return tessly.running(); }
     // A script repeated every frame (Scripts menu) until it is stopped.
     bool scriptRepeating() const { return scripts.repeating(); }
 
@@ -170,7 +148,7 @@ private:
     // After polling: input arrived, or the pop-up queue changed, keeps frames coming a while.
     void NoteFrameActivity(bool input);
     int settleFrames = 3;
-    std::vector<PopUpState> queueSeen;
+    unsigned queueSeen = 0;
     void Heartbeat();
     // A second start handed over `project`: opened after the unsaved-changes prompt.
     void OpenHandedProject(const std::filesystem::path& project);
@@ -182,16 +160,16 @@ private:
     void HelpMenu();
     void Panels();
     void DrawProperties();
-    void PopUp();
     void LevelSelectDialog();
     void SettingsDialog();
     void AboutDialog();
     void OutlineDialog(std::string_view text);
     void GraphicsInfoDialog();
+    // Queues the dialog of `kind` on top.
+    void Queue(PopUpState kind);
     void ClosePopUp();
     bool OkButton(float scale);
     void ApplyFrameLimit();
-    bool IsQueued(PopUpState state) const;
     void SaveLayout(int layout);
     void LoadLayout(int layout);
     void RebuildFont();
@@ -243,21 +221,6 @@ private:
     sf::Clock savedNoticeClock;
     sf::Time savedNoticeTime = sf::seconds(60);
 
-    // Tessly frame viewer and video player.
-    void TesslyMenu();
-    void TesslyViewerDialog();
-    void TesslyVideoDialog();
-    // The open project's folder, where the Tessly dialogs start.
-    std::string TesslyFolder() const;
-    // The shape textures on offer, by name: the project's texture assets and those loaded
-    // in the Tessly dialogs.
-    std::vector<std::pair<std::string, const sf::Texture*>> ShapeTextureChoices();
-    // The generator dialog (DialogTesslyGenerator.cpp); its run advances every frame,
-    // whichever dialog is on top.
-    void TesslyGeneratorDialog();
-    void StartGenerator();
-    void UpdateGenerator();
-    std::unique_ptr<TesslyDialogs> tessly;
 
     AppSettings settings;
     sf::RenderWindow window;
@@ -275,16 +238,6 @@ private:
     Properties properties{scene};
     SceneTree sceneTree{scene};
 
-    // --- scripts (AppScripts.cpp): the Scripts menu and the run window ----------------------
-    void ScriptsMenu();
-    void ScriptWindows();
-    void RunScriptFile();
-    // A failed run's line and message go to the code editor that ran the script.
-    void ShowScriptFailure();
-    int scriptFailuresShown = 0;
-    ScriptRunner scripts{scene};
-    bool runScriptOpen = false;
-    std::string runScriptPath;
 
     // --- main view (MainView.cpp, MainViewMenu.cpp, MainViewScene.cpp) ---------------------
     void MainView();
@@ -329,7 +282,6 @@ private:
     void OpenDroppedCopy(const std::vector<std::filesystem::path>& placed);
     void NewFolderDialog();
     void ExportAssetDialog();
-    void ImportTileMapStartStep();
     void ImportTileMapDialog();
     void ImportMapDialog();   // DialogTiledMap.cpp
     void ExportMapDialog();
@@ -361,9 +313,8 @@ private:
     std::string newFolderName = "New_folder";
     FindState findState;
 
-    std::vector<PopUpState> popUpQueue{PopUpState::LevelSelect};
+    DialogQueue dialogs;
     std::array<bool, PopUpStateCount> popUpFreshOpen{};
-    std::array<bool, PopUpStateCount> popUpCentred{};
     int levelSelectScreen = 0;
     int fontSizeEdit = 16;
     int shortcutCapturing = -1;
@@ -410,31 +361,18 @@ private:
     sf::Time startupTime;
     sf::Time autosaveRemaining;
 
-    // --- code editors (AppCodeEditors.cpp) ------------------------------------------------------
-    CodeEditor& AddCodeEditor();
+    // --- Tessly: the generator's runs, the frame viewer, the video player ---------------------
+    TesslyTools tessly{window, settings, scene, projectPaths, dialogs};
+
+    // --- code editors, and the scripts they run (the Scripts menu, the run window) -----------
+    CodeEditorHost code{fonts["code"], dialogs, scene.errorText, projectPaths.folder};
+    ScriptTools scripts{scene, settings, projectPaths, code};
+    // Draws the code editors where they go and runs the scripts they ask to run.
     void UpdateCodeEditors();
-    // The row of tabs over the main view's area; `self` is the window drawing it (-1 main view).
-    void CodeTabs(int self);
-    bool CodeEditorFocused() const;
-    bool AnyCodeEditorChanged() const;
-    // Saves every changed code editor that has a path; false when one failed. An unnamed one
-    // gets the save-as dialog queued (once) and makes it return false too.
-    bool SaveChangedCodeEditors();
-    CodeEditor* SaveAsTarget();
-    void CloseCodeEditorDialog();
-    void SaveCodeAsDialog();
-    std::vector<std::unique_ptr<CodeEditor>> codeEditors;
     // Where code editors go: the layout's place for code ("###CodeEditors", in layout units
     // like layoutRects; empty when it has none), else over the main view.
     sf::FloatRect CodeEditorArea() const;
     PanelRect codeLayoutRect{};
-    sf::FloatRect codeArea;  // where they were sent last frame
-    int focusedCodeEditor = -1;  // the editor that last had focus
-    int codeEditorCounter = 0;
-    int codeTabRequest = -2;     // the window a tab click brings to the front: -1 main view
-    std::string saveCodeAsName;
-    // The exit prompt's Save goes on once a save-as it asked for is done.
-    bool exitSavingCode = false;
     // --- files panel and packages (AppFiles.cpp, DialogPackage.cpp, FilePicker.cpp) --------
     void FilesPanel();
     // Fills the package selection with the project's files and queues the save dialog.

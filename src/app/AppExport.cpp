@@ -13,7 +13,7 @@ namespace rux {
 bool App::StartExport(ExportWorker::Job job) {
     if (!exportWorker.Start(std::move(job)))
         return false;
-    popUpQueue.push_back(ExportProgress);
+    Queue(ExportProgress);
     return true;
 }
 

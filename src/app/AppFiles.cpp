@@ -2,7 +2,6 @@
 // file, and packages written and unpacked for the open project.
 #include "app/App.hpp"
 #include "app/DialogButtons.hpp"
-#include "app/DialogTessly.hpp"
 
 #include "env/InputEvent.hpp"
 #include "env/LL.hpp"
@@ -28,10 +27,10 @@ void App::FilesPanel() {
         break;
     case FilesEvent::Kind::Delete:
         chosenFile = files.chosen;
-        popUpQueue.push_back(DeleteFile);
+        Queue(DeleteFile);
         break;
     case FilesEvent::Kind::NewFolder:
-        popUpQueue.push_back(NewFolder);
+        Queue(NewFolder);
         popUpFreshOpen[NewFolder] = true;
         break;
     case FilesEvent::Kind::Failed:
@@ -51,18 +50,18 @@ void App::OpenChosenFile(sf::Vector2f dropPosition) {
     case FileType::TileMap: kind = ObjectType::TileMap; break;
     case FileType::Shader:
     case FileType::Font: break;
-    case FileType::Text: popUpQueue.push_back(CannotOpen); return;
+    case FileType::Text: Queue(CannotOpen); return;
     case FileType::Package:
         importListing.reset();  // a fresh opening lists the package again
-        popUpQueue.push_back(ImportPackage);
+        Queue(ImportPackage);
         return;
     case FileType::GeneratorFrame:
-    case FileType::GeneratorVideo: OpenTesslyFile(chosenFile.filePath()); return;
-    case FileType::LuaScript: popUpQueue.push_back(OpenInCodeEditor); return;
+    case FileType::GeneratorVideo: tessly.OpenFile(chosenFile.filePath()); return;
+    case FileType::LuaScript: code.OpenFile(chosenFile.filePath()); return;
     case FileType::Folder: return;
     }
     newObjectName = scene.getFreeNextObjectName(kind);
-    popUpQueue.push_back(LoadAsset);
+    Queue(LoadAsset);
 }
 
 void App::DeleteFileDialog() {
@@ -97,7 +96,7 @@ void App::DeleteFileDialog() {
 
 void App::PrepareSavePackage() {
     PrepareSaveSelection(packageStorage, projectPaths.folder);
-    popUpQueue.push_back(PopUpState::SavePackage);
+    Queue(PopUpState::SavePackage);
     popUpFreshOpen[PopUpState::SavePackage] = true;
 }
 

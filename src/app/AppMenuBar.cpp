@@ -37,15 +37,15 @@ void App::TitleBar() {
     if (ImGui::Begin("##MenuBar", nullptr, c_barFlags)) {
         if (ImGui::BeginMenuBar()) {
             if (ImGui::MenuItem(appTitle.c_str()) ||
-                (Shortcuts::get()[ActionShortcut::About] && popUpQueue.empty()))
-                popUpQueue.push_back(About);
+                (Shortcuts::get()[ActionShortcut::About] && dialogs.empty()))
+                Queue(About);
             FileMenu();
             EditMenu();
             SettingsMenuItem();
             ViewMenu();
             AddItemMenus();
-            TesslyMenu();
-            ScriptsMenu();
+            tessly.Menu();
+            scripts.Menu();
             HelpMenu();
             StatusLine();
             ImGui::EndMenuBar();
@@ -70,18 +70,18 @@ void App::FileMenu() {
     const bool open = projectPaths.open();
     if (ImGui::MenuItem(LL::ind("fileMenu[]", 0).c_str(), ShortcutName(ActionShortcut::NewLevel).c_str())) {
         restartRequested = true;
-        popUpQueue.push_back(ExitPrompt);
+        Queue(ExitPrompt);
     }
     if (ImGui::MenuItem(LL::ind("fileMenu[]", 1).c_str()))
-        OpenCodeEditorEmpty("#version 110\n\nvoid main()\n{\n}", CodeLanguage::GLSL);
+        code.OpenEmpty("#version 110\n\nvoid main()\n{\n}", CodeLanguage::GLSL);
     if (ImGui::MenuItem(LL::ind("fileMenu[]", 2).c_str()))
-        OpenCodeEditorEmpty("function main()\n\t--" + ll.lookup("code here") + "\nend", CodeLanguage::Lua);
+        code.OpenEmpty("function main()\n\t--" + ll.lookup("code here") + "\nend", CodeLanguage::Lua);
     if (ImGui::BeginMenu(LL::ind("fileMenu[]", 3).c_str(), !projectList.empty())) {
         for (const std::string& entry : projectList)
             if (ImGui::MenuItem(entry.c_str())) {
                 projectToOpen = entry;
                 restartRequested = true;
-                popUpQueue.push_back(ExitPrompt);
+                Queue(ExitPrompt);
             }
         ImGui::EndMenu();
     }
@@ -89,11 +89,11 @@ void App::FileMenu() {
         PrepareSavePackage();
     for (int i : {7, 8})
         if (ImGui::MenuItem(LL::ind("fileMenu[]", i).c_str(), nullptr, false, open))
-            popUpQueue.push_back(i == 7 ? ImportMap : ExportMap);
+            Queue(i == 7 ? ImportMap : ExportMap);
     if (ImGui::MenuItem(LL::ind("fileMenu[]", 5).c_str(), ShortcutName(ActionShortcut::Save).c_str(), false, open))
         SaveFromMenu();
     if (ImGui::MenuItem(LL::ind("fileMenu[]", 6).c_str(), "Escape"))
-        popUpQueue.push_back(ExitPrompt);
+        Queue(ExitPrompt);
     ImGui::EndMenu();
 }
 
@@ -134,12 +134,12 @@ void App::EditMenu() {
 }
 
 void App::SettingsMenuItem() {
-    const bool shortcut = Shortcuts::get()[ActionShortcut::OpenSettings] && !IsQueued(LevelSelect) &&
-                          !IsQueued(UpdateAvailable) && !IsQueued(Settings) && !Global::Get().textInputActive;
+    const bool shortcut = Shortcuts::get()[ActionShortcut::OpenSettings] && !dialogs.has(LevelSelect) &&
+                          !dialogs.has(UpdateAvailable) && !dialogs.has(Settings) && !Global::Get().textInputActive;
     if (ImGui::MenuItem(LL::get().lookup("Settings").c_str()) || shortcut) {
         if (settings.enableBackups)
             RefillBackupList();
-        popUpQueue.push_back(Settings);
+        Queue(Settings);
         popUpFreshOpen[Settings] = true;
     }
 }
@@ -169,7 +169,7 @@ void App::ViewMenu() {
 void App::QueueAddItem(std::uint8_t type) {
     addItemType = type;
     newObjectName = scene.getFreeNextObjectName(c_addItemKinds[type]);
-    popUpQueue.push_back(AddItem);
+    Queue(AddItem);
     popUpFreshOpen[AddItem] = true;
 }
 
@@ -184,7 +184,7 @@ void App::AddItemMenus() {
         for (std::uint8_t i = 0; i < 4; ++i)
             if (ImGui::MenuItem(LL::ind("ExtAssetType[]", i).c_str())) {
                 addExtItemType = i;
-                popUpQueue.push_back(AddExtItem);
+                Queue(AddExtItem);
                 popUpFreshOpen[AddExtItem] = true;
             }
         ImGui::EndMenu();
@@ -201,7 +201,7 @@ void App::HelpMenu() {
             if (entries[i] == PopUpStateCount)
                 CheckForUpdatesNow(true);
             else
-                popUpQueue.push_back(entries[i]);
+                Queue(entries[i]);
         }
     }
     ImGui::EndMenu();
@@ -231,18 +231,18 @@ void App::StatusLine() {
 }
 
 void App::MenuShortcuts() {
-    if (Global::Get().textInputActive || !popUpQueue.empty())
+    if (Global::Get().textInputActive || !dialogs.empty())
         return;
     const Shortcuts& keys = Shortcuts::get();
     // A focused code editor takes its own Save, and New level must not leave it behind.
-    if (CodeEditorFocused()) {
+    if (code.Focused()) {
         if (keys[ActionShortcut::AddItem] && mainViewState.viewFocused && mainViewState.viewHovered)
             QueueAddItem(addItemType);
         return;
     }
     if (keys[ActionShortcut::NewLevel]) {
         restartRequested = true;
-        popUpQueue.push_back(ExitPrompt);
+        Queue(ExitPrompt);
     } else if (keys[ActionShortcut::Save] && projectPaths.open()) {
         SaveFromMenu();
     } else if (keys[ActionShortcut::AddItem] && mainViewState.viewFocused && mainViewState.viewHovered) {
@@ -251,7 +251,7 @@ void App::MenuShortcuts() {
 }
 
 void App::Autosave() {
-    if (!popUpQueue.empty())
+    if (!dialogs.empty())
         return;
     autosaveRemaining -= TimeControl::get().deltaTime;
     if (settings.autoSave && autosaveRemaining < sf::Time::Zero) {

@@ -14,10 +14,10 @@ namespace rux {
 
 void App::DrawProperties() {
     if (!properties.queuePopUp)
-        properties.queuePopUp = [this](PopUpState state) { popUpQueue.push_back(state); };
+        properties.queuePopUp = [this](PopUpState state) { Queue(state); };
     if (!properties.openInCodeEditor)
         properties.openInCodeEditor = [this](const std::filesystem::path& asset) {
-            OpenCodeEditorFile(scene.projectFolder / asset);
+            code.OpenFile(scene.projectFolder / asset);
         };
     properties.Draw();
 }
@@ -26,18 +26,19 @@ void App::Panels() {
     TilePanels();
     files.Collect();
     auto& open = settings.windowFlags[static_cast<std::size_t>(layoutInUse)];
+    const bool mainViewTabChosen = code.TakeMainViewRequest();
+    if (mainViewTabChosen)
+        open[0] = true;
     for (int i = 0; i < c_panelCount; ++i) {
         bool& isOpen = open[static_cast<std::size_t>(i)];
         // The Scene window is drawn by the scene's update, after the hover flags are reset.
         if (!isOpen || i == 1)
             continue;
         const std::string title = PanelTitle(i);
-        if (i == 0 && codeTabRequest == -1) {
+        if (i == 0 && mainViewTabChosen)
             ImGui::SetNextWindowFocus();  // its tab was chosen over a code editor
-            codeTabRequest = -2;
-        }
         // The main view shares its place with the code editors: nothing may show through.
-        const bool shared = i == 0 && !codeEditors.empty();
+        const bool shared = i == 0 && !code.empty();
         const int pushed = shared ? CodeEditor::PushOpaqueTitleColours() : 0;
         if (shared)
             ImGui::SetNextWindowBgAlpha(1.f);
@@ -57,7 +58,7 @@ void App::Panels() {
             ImDrawListSplitter layers;
             layers.Split(list, 2);
             layers.SetCurrentChannel(list, 1);
-            CodeTabs(-1);
+            code.Tabs(-1);
             MainView();
             layers.SetCurrentChannel(list, 0);
             ImVec4 bg = ImGui::GetStyleColorVec4(ImGuiCol_WindowBg);

@@ -1,6 +1,5 @@
-// The pop-up queue: the last entry is the dialog on top; a dialog removes its own entry.
+// The dialogs the application queues, and the level-select dialog.
 #include "app/App.hpp"
-#include "app/DialogTessly.hpp"
 #include "editor/Constants.hpp"
 
 #include "env/InputEvent.hpp"
@@ -12,158 +11,82 @@
 
 namespace rux {
 
-namespace {
-constexpr ImGuiWindowFlags c_modalFlags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar |
-                                          ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
-
-// Dialog sizes at menu scale 1.
-ImVec2 DialogSize(PopUpState state, int levelSelectScreen, float scale) {
-    ImVec2 size(400, 200);
-    switch (state) {
-    case Settings: size = {550, 455}; break;
-    case About: size = {630, 360}; break;
-    case Changelog:
-    case FuturePlans: size = {530 * 1.3f, 420 * 1.3f}; break;
-    case GraphicsInfo: size = {530, 350}; break;
-    case ExitPrompt: size = {380, 120}; break;
-    case CloseCodeEditor: size = {420, 130}; break;
-    case SaveCodeAs: size = {530, 150}; break;
-    case ErrorMessage: size = {600, 400}; break;
-    case OpenFailed: size = {440, 120}; break;
-    case UpgradeProject: size = {530, 170}; break;
-    case MissingAssets: size = {400, 220}; break;
-    case AddItem: size = {530, 210}; break;
-    case LoadAsset: size = {530, 180}; break;
-    case CannotOpen: size = {330, 100}; break;
-    case ExportAsset: size = {430, 120}; break;
-    case ImportTileMap: size = {430, 120}; break;
-    case ImportMap:
-    case ExportMap: size = {480, 120}; break;
-    case AddExtItem: size = {530, 140}; break;
-    case CopyFiles: size = {530, 150}; break;
-    case NewFolder: size = {530, 150}; break;
-    case Find: size = {530, 250}; break;
-    case ExportProgress: size = {440, 100}; break;
-    case PopUpState::SavePackage:
-    case ImportPackage: size = {650, 500}; break;
-    case DeleteFile: size = {380, 120}; break;
-    case UpdateAvailable: size = {450, 200}; break;
-    case NoUpdate: size = {400, 120}; break;
-    case RecoverChanges: size = {460, 150}; break;
-    case LevelSelect: {
-        static const ImVec2 screens[] = {{350, 425}, {455, 364}, {520, 364}};
-        size = screens[levelSelectScreen >= 0 && levelSelectScreen < 3 ? levelSelectScreen : 0];
-        break;
-    }
-    default:
-        break;
-    }
-    return {size.x * scale, size.y * scale};
-}
-} // namespace
-
-void App::PopUp() {
-    if (popUpQueue.empty())
-        return;
-    if (popUpQueue.back() == ImportTileMapStart)
-        ImportTileMapStartStep();
-    if (popUpQueue.back() == OpenInCodeEditor) {
-        // Not a dialog: the chosen file opens in a code editor.
-        popUpQueue.pop_back();
-        OpenCodeEditorFile(chosenFile.filePath());
-        return;
-    }
-    const PopUpState top = popUpQueue.back();
-    const std::string title = LL::get().ind("PopUpTitle[]", static_cast<int>(top));
-    if (!ImGui::IsPopupOpen(title.c_str()))
-        ImGui::OpenPopup(title.c_str());
-    // Sized and centred before it begins, so its first frame is already in place.
-    ImVec2 size = DialogSize(top, levelSelectScreen, settings.menuScale);
-    // Room for the list of unsaved code texts, when there is one.
-    if (top == ExitPrompt && AnyCodeEditorChanged())
-        size = {420 * settings.menuScale, 190 * settings.menuScale};
-    if (top == RecoverChanges && !recoveryFound.code.empty())
-        size.y += 25 * settings.menuScale;
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
-    if (top == TesslyViewer || top == TesslyVideo || top == TesslyGenerator) {
-        const bool large = top == TesslyViewer ? tessly->viewer.large : top == TesslyVideo && tessly->video.large;
-        size = platform::ToImVec2(TesslyDialogSize(large, settings.menuScale, platform::ToVector2f(display)));
-    }
-    ImGui::SetNextWindowSize(size);
-    if (!popUpCentred[top])
-        ImGui::SetNextWindowPos({display.x / 2 - size.x / 2, display.y / 2 - size.y / 2});
-    popUpCentred[top] = true;
-    if (!ImGui::BeginPopupModal(title.c_str(), nullptr, c_modalFlags))
-        return;
-    switch (top) {
+void App::Queue(PopUpState kind) {
+    using Body = void (App::*)();
+    Body body = nullptr;
+    FunctionDialog::SizeOf sizeOf;
+    switch (kind) {
     case LevelSelect:
-        LevelSelectDialog();
+        body = &App::LevelSelectDialog;
+        sizeOf = [this](float scale, sf::Vector2f) {
+            static const sf::Vector2f screens[] = {{350, 425}, {455, 364}, {520, 364}};
+            return screens[levelSelectScreen >= 0 && levelSelectScreen < 3 ? levelSelectScreen : 0] * scale;
+        };
         break;
-    case Settings:
-        SettingsDialog();
-        break;
-    case About:
-        AboutDialog();
-        break;
+    case Settings: body = &App::SettingsDialog; break;
+    case About: body = &App::AboutDialog; break;
     case Changelog:
-        OutlineDialog(c_changelog);
-        break;
+        dialogs.open<FunctionDialog>(kind, [this] { OutlineDialog(c_changelog); });
+        return;
     case FuturePlans:
-        OutlineDialog(c_futurePlan);
+        dialogs.open<FunctionDialog>(kind, [this] { OutlineDialog(c_futurePlan); });
+        return;
+    case GraphicsInfo: body = &App::GraphicsInfoDialog; break;
+    case ExitPrompt:
+        body = &App::ExitPromptDialog;
+        // Room for the list of unsaved code texts, when there is one.
+        sizeOf = [this](float scale, sf::Vector2f) {
+            return code.AnyChanged() ? sf::Vector2f(420, 190) * scale : DialogBaseSize(ExitPrompt) * scale;
+        };
         break;
-    case GraphicsInfo:
-        GraphicsInfoDialog();
+    case RecoverChanges:
+        body = &App::RecoverChangesDialog;
+        sizeOf = [this](float scale, sf::Vector2f) {
+            return (DialogBaseSize(RecoverChanges) + sf::Vector2f(0, recoveryFound.code.empty() ? 0.f : 25.f)) * scale;
+        };
         break;
-    case TesslyViewer:
-        TesslyViewerDialog();
-        break;
-    case TesslyVideo:
-        TesslyVideoDialog();
-        break;
-    case TesslyGenerator:
-        TesslyGeneratorDialog();
-        break;
-    case ExitPrompt: ExitPromptDialog(); break;
-    case ErrorMessage: ErrorMessageDialog(); break;
-    case OpenFailed: OpenFailedDialog(); break;
-    case UpgradeProject: UpgradeProjectDialog(); break;
-    case MissingAssets: MissingAssetsDialog(); break;
-    case AddItem: AddItemDialog(); break;
-    case LoadAsset: LoadAssetDialog(); break;
-    case CannotOpen: CannotOpenDialog(); break;
-    case ExportAsset: ExportAssetDialog(); break;
-    case ImportTileMap: ImportTileMapDialog(); break;
-    case ImportMap: ImportMapDialog(); break;
-    case ExportMap: ExportMapDialog(); break;
-    case AddExtItem: AddExtItemDialog(); break;
-    case CopyFiles: CopyFilesDialog(); break;
-    case NewFolder: NewFolderDialog(); break;
-    case Find: FindDialog(); break;
-    case ExportProgress: ExportProgressDialog(); break;
-    case CloseCodeEditor: CloseCodeEditorDialog(); break;
-    case SaveCodeAs: SaveCodeAsDialog(); break;
-    case PopUpState::SavePackage: SavePackageDialog(); break;
-    case ImportPackage: ImportPackageDialog(); break;
-    case DeleteFile: DeleteFileDialog(); break;
-    case UpdateAvailable: UpdateAvailableDialog(); break;
-    case NoUpdate: NoUpdateDialog(); break;
-    case RecoverChanges: RecoverChangesDialog(); break;
+    case ErrorMessage: body = &App::ErrorMessageDialog; break;
+    case OpenFailed: body = &App::OpenFailedDialog; break;
+    case UpgradeProject: body = &App::UpgradeProjectDialog; break;
+    case MissingAssets: body = &App::MissingAssetsDialog; break;
+    case AddItem: body = &App::AddItemDialog; break;
+    case LoadAsset: body = &App::LoadAssetDialog; break;
+    case CannotOpen: body = &App::CannotOpenDialog; break;
+    case ExportAsset: body = &App::ExportAssetDialog; break;
+    case ImportTileMapStart:
+        // A tile file dropped on the properties panel: the import dialog starts from it.
+        importLocation = (FilesCurrentFolder() / tileMapDropPath).string();
+        kind = ImportTileMap;
+        [[fallthrough]];
+    case ImportTileMap: body = &App::ImportTileMapDialog; break;
+    case ImportMap: body = &App::ImportMapDialog; break;
+    case ExportMap: body = &App::ExportMapDialog; break;
+    case AddExtItem: body = &App::AddExtItemDialog; break;
+    case CopyFiles: body = &App::CopyFilesDialog; break;
+    case NewFolder: body = &App::NewFolderDialog; break;
+    case Find: body = &App::FindDialog; break;
+    case ExportProgress: body = &App::ExportProgressDialog; break;
+    case PopUpState::SavePackage: body = &App::SavePackageDialog; break;
+    case ImportPackage: body = &App::ImportPackageDialog; break;
+    case DeleteFile: body = &App::DeleteFileDialog; break;
+    case UpdateAvailable: body = &App::UpdateAvailableDialog; break;
+    case NoUpdate: body = &App::NoUpdateDialog; break;
+    case OpenInCodeEditor:
+        // Not a dialog: the chosen file opens in a code editor.
+        code.OpenFile(chosenFile.filePath());
+        return;
     default:
-        // Dialogs not offered in this build never get queued; drop a stray entry.
-        ImGui::CloseCurrentPopup();
-        popUpQueue.pop_back();
-        break;
+        return;  // not offered in this build
     }
-    if (popUpQueue.empty() || popUpQueue.back() != top)
-        popUpCentred[top] = false;  // the next opening centres it again
-    ImGui::EndPopup();
+    popUpFreshOpen[kind] = true;
+    dialogs.open<FunctionDialog>(kind, [this, body] { (this->*body)(); }, std::move(sizeOf));
 }
 
 void App::LevelSelectDialog() {
     ImGui::SetWindowFocus();
     if (!levelSelectListed) {
         LevelSelectFirstFrame();
-        if (!IsQueued(LevelSelect)) {
+        if (!dialogs.has(LevelSelect)) {
             ImGui::CloseCurrentPopup();
             return;
         }
@@ -176,7 +99,7 @@ void App::LevelSelectDialog() {
     else
         LevelSelectTiles();
     if (levelSelectScreen != screen)
-        popUpCentred[LevelSelect] = false;  // the new screen has its own size: centre it again
+        dialogs.current()->recentre();  // the new screen has its own size: centre it again
 }
 
 void App::LevelSelectTiles() {
@@ -201,8 +124,7 @@ void App::LevelSelectTiles() {
         ImGui::EndChild();
         if (hovered && ImGui::IsMouseReleased(ImGuiMouseButton_Left)) {
             if (o == 2) {
-                popUpQueue.push_back(Settings);
-                popUpFreshOpen[Settings] = true;
+                Queue(Settings);
             } else {
                 levelSelectScreen = o + 1;
                 popUpFreshOpen[LevelSelect] = true;

@@ -37,14 +37,14 @@ void App::LoadProject(const fs::path& folder) {
     scene.getSceneSave(openedImage);
     if (!outcome.error.empty()) {
         errorMessage = outcome.error;
-        popUpQueue.push_back(OpenFailed);
+        Queue(OpenFailed);
     }
     if (outcome.upgrade)
-        popUpQueue.push_back(UpgradeProject);
+        Queue(UpgradeProject);
     // Only the dialogs above count: the level-select entry below them is about to go.
     const bool dialogQueued = !outcome.error.empty() || outcome.upgrade;
     if (outcome.missingAssets && !dialogQueued)
-        popUpQueue.push_back(MissingAssets);
+        Queue(MissingAssets);
 }
 
 bool App::SaveScene() {
@@ -90,7 +90,7 @@ void App::AfterProjectOpened(const fs::path& folder, const std::string& title) {
     properties.exportFileName = (paths.folder / "render.png").string();
     DragDrop::get().accepting = true;
     projectToOpen.clear();
-    popUpQueue.erase(std::remove(popUpQueue.begin(), popUpQueue.end(), LevelSelect), popUpQueue.end());
+    dialogs.remove(LevelSelect);
     recovery.SetProject(paths);
     OfferRecovery();
 }
@@ -228,12 +228,12 @@ void App::TravelToBackup() {
 
 void App::ErrorDialogUpkeep() {
     if (!scene.errorText.empty()) {
-        if (popUpQueue.empty() || popUpQueue.back() != ErrorMessage) {
-            popUpQueue.erase(std::remove(popUpQueue.begin(), popUpQueue.end(), ErrorMessage), popUpQueue.end());
-            popUpQueue.push_back(ErrorMessage);
+        if (dialogs.empty() || dialogs.topKind() != ErrorMessage) {
+            dialogs.remove(ErrorMessage);
+            Queue(ErrorMessage);
         }
-    } else if (!popUpQueue.empty() && popUpQueue.back() == ErrorMessage) {
-        popUpQueue.pop_back();
+    } else if (!dialogs.empty() && dialogs.topKind() == ErrorMessage) {
+        dialogs.remove(ErrorMessage);
     }
 }
 

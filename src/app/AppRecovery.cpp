@@ -10,39 +10,31 @@
 
 namespace rux {
 
-std::string App::CodeTextsImage() const {
-    std::vector<CodeTextImage> texts;
-    for (const auto& editor : codeEditors)
-        if (editor->hasUnsavedChanges())
-            texts.push_back({editor->path(), editor->buffer().getCodeLanguage(), editor->getSource()});
-    return SerializeCodeTexts(texts);
-}
-
 void App::KeepRecovery() {
     if (settings.recoveryInterval <= 0 || !projectPaths.open() ||
         recoveryClock.getElapsedTime() < sf::seconds(static_cast<float>(settings.recoveryInterval)))
         return;
     // The scene is not changed behind the user's back while the offer is still open.
-    if (IsQueued(RecoverChanges) || recovery.writing())
+    if (dialogs.has(RecoverChanges) || recovery.writing())
         return;
     recoveryClock.restart();
     std::string level;
     scene.getSceneSave(level);
-    std::string code = CodeTextsImage();
-    if (code.empty() && !LevelDiffers(level, projectPaths.levelFile(), openedImage)) {
+    std::string texts = SerializeCodeTexts(code.ChangedTexts());
+    if (texts.empty() && !LevelDiffers(level, projectPaths.levelFile(), openedImage)) {
         recovery.Discard();  // undone back to the file: nothing left to recover
         return;
     }
     std::string side;
     scene.saveLED(side);
-    recovery.Keep(std::move(level), std::move(side), std::move(code));
+    recovery.Keep(std::move(level), std::move(side), std::move(texts));
 }
 
 void App::OfferRecovery() {
     recoveryFound = CheckRecovery(recovery.files(), projectPaths, openedImage);
     switch (recoveryFound.kind) {
     case RecoveryCheck::Offer:
-        popUpQueue.push_back(RecoverChanges);
+        Queue(RecoverChanges);
         break;
     case RecoveryCheck::Identical:
         recovery.Discard();
@@ -63,18 +55,14 @@ void App::RecoverFromImage() {
         return;
     }
     // Each text back in an editor of its own, changed until saved; a named one saves to its file.
-    for (const CodeTextImage& t : recoveryFound.code) {
-        CodeEditor& editor = AddCodeEditor();
-        editor.StartEmpty(++codeEditorCounter, t.text, 0, t.language);
-        editor.ChangeFilePath(t.path);
-        editor.buffer().markChanged();
-    }
+    for (const CodeTextImage& t : recoveryFound.code)
+        code.OpenRecovered(t);
     recoveryFound.code.clear();
     // The files hold what the scene now holds: no need to write them again until it changes.
     std::string level, side;
     scene.getSceneSave(level);
     scene.saveLED(side);
-    recovery.Remember(std::move(level), std::move(side), CodeTextsImage());
+    recovery.Remember(std::move(level), std::move(side), SerializeCodeTexts(code.ChangedTexts()));
     recoveryClock.restart();
 }
 

@@ -49,7 +49,7 @@ void App::RestUntilFrameDue() {
     if (caret >= sf::Time::Zero)
         FrameRequests::get().WakeIn(caret);
     // A focused code editor's caret blinks by itself; its next change is due then.
-    if (const std::optional<sf::Time> editorCaret = CodeEditorFrameDue())
+    if (const std::optional<sf::Time> editorCaret = code.FrameDue())
         FrameRequests::get().WakeIn(*editorCaret);
     platform::WaitForEvent(window, FrameRequests::get().WaitLimit(FrameRequests::Now(), c_restLimit));
 }
@@ -57,9 +57,9 @@ void App::RestUntilFrameDue() {
 void App::NoteFrameActivity(bool input) {
     if (input)
         settleFrames = c_settleFrames;
-    if (popUpQueue != queueSeen) {
+    if (dialogs.revision() != queueSeen) {
         // A dialog opened or closed: pop-ups take a frame or two to size and place themselves.
-        queueSeen = popUpQueue;
+        queueSeen = dialogs.revision();
         settleFrames = c_settleFrames;
     }
 }

@@ -34,6 +34,12 @@ inline bool BottomButton(const char* key, int count, float scale, bool first) {
     return ImGui::Button(LL::get().lookup(key).c_str(), {width, 0});
 }
 
+// The "OK" button across the bottom of a dialog; also answers Enter.
+inline bool OkRow(float scale) {
+    DialogButtonRow(scale);
+    return ImGui::Button(LL::get().lookup("OK").c_str(), {-1, 0}) || DialogEnter();
+}
+
 enum class DialogChoice { None, Confirm, Cancel };
 
 // The usual "<confirm> | Cancel" row: the confirm button takes half the width and, with

@@ -50,9 +50,7 @@ void OutlineText(std::string_view text) {
 } // namespace
 
 void App::ClosePopUp() {
-    ImGui::CloseCurrentPopup();
-    if (!popUpQueue.empty())
-        popUpQueue.pop_back();
+    dialogs.closeCurrent();
 }
 
 bool App::OkButton(float scale) {

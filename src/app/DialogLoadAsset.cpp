@@ -137,7 +137,7 @@ void App::LoadAssetDialog() {
                 scene.errorText += "Cannot load the shader " + assetPath.generic_string() + ".\n";
             ClosePopUp();
             if (loadAndOpen)
-                popUpQueue.push_back(OpenInCodeEditor);
+                code.OpenFile(chosenFile.filePath());
             return;
         }
         ImGui::SameLine();

@@ -57,13 +57,13 @@ void App::LevelCreateScreen() {
     const bool cancel = BottomButton("Cancel", 2, scale, false) || KeyNoText(sf::Keyboard::Escape);
     if (create && createProblem.empty()) {
         CreateProject();
-        if (!IsQueued(LevelSelect)) {
+        if (!dialogs.has(LevelSelect)) {
             ImGui::CloseCurrentPopup();
             levelSelectScreen = 0;
         }
     } else if (cancel) {
         levelSelectScreen = 0;
-        popUpCentred[LevelSelect] = false;
+        dialogs.current()->recentre();
     }
 }
 
@@ -91,7 +91,7 @@ void App::LevelOpenScreen() {
         levelSelectScreen = 0;
     } else if (cancel) {
         levelSelectScreen = 0;
-        popUpCentred[LevelSelect] = false;
+        dialogs.current()->recentre();
     }
 }
 
@@ -107,7 +107,7 @@ void App::ExitPromptDialog() {
         exitCheckPending = false;
         // Once per opening: it reads the level file, which may be large (or not a file at all).
         exitLevelChanged = HasUnsavedChanges();
-        if (!exitLevelChanged && !AnyCodeEditorChanged()) {
+        if (!exitLevelChanged && !code.AnyChanged()) {
             DropRecovery();
             window.close();
             return;
@@ -118,27 +118,25 @@ void App::ExitPromptDialog() {
     ImGui::BeginChild("##ExitUnsaved", {0, -30 * scale});
     if (levelChanged)
         ImGui::TextWrapped("%s", ll.lookup("ruxSave1").c_str());
-    if (AnyCodeEditorChanged()) {
+    if (code.AnyChanged()) {
         ImGui::TextWrapped("%s", ll.lookup("codeUnsavedList").c_str());
-        for (const auto& editor : codeEditors)
-            if (editor->hasUnsavedChanges())
-                ImGui::BulletText("%s", editor->path().empty() ? ll.lookup("Untitled").c_str()
-                                                               : editor->path().string().c_str());
+        for (const std::string& name : code.ChangedNames())
+            ImGui::BulletText("%s", name.c_str());
     }
     ImGui::TextWrapped("%s", ll.lookup("ruxSave2").c_str());
     ImGui::EndChild();
     // After a save-as the prompt asked for, saving goes on by itself.
-    const bool goOn = exitSavingCode && !IsQueued(SaveCodeAs);
+    const bool goOn = code.savingOnAfterSaveAs() && !dialogs.has(SaveCodeAs);
     if (BottomButton("Save", 3, scale, true) || goOn) {
-        exitSavingCode = false;
+        code.SaveOnAfterSaveAs(false);
         // A failed save leaves the prompt open under the error dialog; an unnamed text
         // brings the save-as dialog, and the prompt goes on from there.
         if (!levelChanged)
             DropRecovery();  // nothing of the level to keep; saving drops it otherwise
-        if ((!levelChanged || SaveScene()) && SaveChangedCodeEditors())
+        if ((!levelChanged || SaveScene()) && code.SaveChanged())
             window.close();
-        else if (IsQueued(SaveCodeAs))
-            exitSavingCode = true;
+        else if (dialogs.has(SaveCodeAs))
+            code.SaveOnAfterSaveAs(true);
     } else if (BottomButton("Don't save", 3, scale, false)) {
         DropRecovery();
         window.close();
@@ -146,7 +144,7 @@ void App::ExitPromptDialog() {
         ClosePopUp();
         restartRequested = false;
         exitCheckPending = true;
-        exitSavingCode = false;
+        code.SaveOnAfterSaveAs(false);
     }
 }
 

@@ -101,8 +101,7 @@ void App::SettingsDialog() {
     if (ThemeCombo()) {
         ApplyStyleOverrides();
         scene.ApplyThemeColors();
-        for (const auto& editor : codeEditors)
-            editor->ReloadTheme();
+        code.ReloadTheme();
     }
     ImGui::SliderInt(LL::get().lookup("Font size").c_str(), &fontSizeEdit, 12, 24, "%d", ImGuiSliderFlags_AlwaysClamp);
     ImGui::SameLine();

@@ -1,7 +1,10 @@
 // The Tessly frame viewer (re-render to PNG) and video player (merge frames into a video).
 #include "app/DialogTessly.hpp"
 
-#include "app/App.hpp"
+#include "app/TesslyTools.hpp"
+
+#include "app/DialogButtons.hpp"
+#include "env/AppSettings.hpp"
 #include "app/PathInput.hpp"
 #include "app/ToolTip.hpp"
 #include "generator/VideoExport.hpp"
@@ -268,11 +271,6 @@ void LoadVideo(TesslyVideoState& v, const sf::Texture* texture, unsigned antiali
     DrawVideoPreview(v);
 }
 
-// The window is sized before its body runs, so an opening starts small from the queue on.
-void StartSmall(TesslyDialogs& dialogs, PopUpState state) {
-    (state == TesslyViewer ? dialogs.viewer.large : dialogs.video.large) = false;
-}
-
 } // namespace
 
 const sf::Texture* ResolveTexture(const TextureChoices& choices, std::string& chosen) {
@@ -323,57 +321,20 @@ bool ShapeTextureField(TesslyDialogs& dialogs, const TextureChoices& choices, st
     return loaded;
 }
 
-std::string App::TesslyFolder() const {
-    // Before a project is open the projects folder is the best guess.
-    return projectPaths.open() ? projectPaths.folder.string() : std::string("Projects");
+sf::Vector2f TesslyViewerDialog::size(float scale, sf::Vector2f display) const {
+    return TesslyDialogSize(tools.state.viewer.large, scale, display);
 }
 
-TextureChoices App::ShapeTextureChoices() {
-    // The project's texture assets first, then the textures loaded in the dialogs.
-    TextureChoices choices;
-    for (const auto& [path, asset] : scene.assets)
-        if (asset.type == ObjectType::Texture && asset.texture)
-            choices.emplace_back(path.generic_string(), asset.texture.get());
-    for (const auto& [path, texture] : tessly->loadedTextures)
-        choices.emplace_back(path, &texture);
-    return choices;
-}
-
-void App::OpenTesslyFile(const fs::path& file) {
-    const std::string ext = file.extension().string();
-    const PopUpState state = ext == ".tyu" ? TesslyViewer : ext == ".tyv" ? TesslyVideo : PopUpStateCount;
-    if (state == PopUpStateCount)
-        return;
-    tessly->openFile = file.string();
-    popUpQueue.push_back(state);
-    popUpFreshOpen[state] = true;
-    StartSmall(*tessly, state);
-}
-
-void App::TesslyMenu() {
-    if (!ImGui::BeginMenu(LL::get().lookup("Tessly").c_str()))
-        return;
-    static constexpr PopUpState entries[] = {TesslyGenerator, TesslyViewer, TesslyVideo};
-    for (int i = 0; i <= 2; ++i)
-        if (ImGui::MenuItem(LL::ind("tesslyNames[]", i).c_str())) {
-            if (entries[i] == TesslyGenerator)
-                window.setActive(true);
-            else
-                StartSmall(*tessly, entries[i]);
-            popUpQueue.push_back(entries[i]);
-            popUpFreshOpen[entries[i]] = true;
-        }
-    ImGui::EndMenu();
-}
-
-void App::TesslyViewerDialog() {
-    TesslyViewerState& v = tessly->viewer;
+void TesslyViewerDialog::draw() {
+    TesslyDialogs& tessly = tools.state;
+    TesslyViewerState& v = tessly.viewer;
     const LL& ll = LL::get();
+    const AppSettings& settings = tools.settings;
     const float scale = settings.menuScale;
-    TextureChoices choices = ShapeTextureChoices();
-    if (popUpFreshOpen[TesslyViewer]) {
-        popUpFreshOpen[TesslyViewer] = false;
-        const std::string folder = TesslyFolder();
+    TextureChoices choices = tools.ShapeTextureChoices();
+    if (fresh) {
+        fresh = false;
+        const std::string folder = tools.Folder();
         v.fileName = folder;
         v.exportName = (fs::path(folder) / "output").string();
         v.imageSize = {0, 0};
@@ -389,9 +350,9 @@ void App::TesslyViewerDialog() {
         v.texture.clear();
         v.note = {};
         v.renderNote = {};
-        tessly->textureNote = {};
-        if (!tessly->openFile.empty()) {
-            v.fileName = std::exchange(tessly->openFile, {});
+        tessly.textureNote = {};
+        if (!tessly.openFile.empty()) {
+            v.fileName = std::exchange(tessly.openFile, {});
             LoadFrame(v, nullptr, settings.antialiasing);
         }
     }
@@ -399,9 +360,9 @@ void App::TesslyViewerDialog() {
     ImGui::BeginChild("##TesslyViewer", {0, -30 * scale}, false);
     Heading("Viewer");
     if (ImGui::Checkbox(ll.lookup("Large window").c_str(), &v.large))
-        popUpCentred[TesslyViewer] = false;
-    if (ShapeTextureField(*tessly, choices, v.texture, scale)) {
-        choices = ShapeTextureChoices();
+        recentre();
+    if (ShapeTextureField(tessly, choices, v.texture, scale)) {
+        choices = tools.ShapeTextureChoices();
         v.frame->setTexture(nullptr);
     }
     const sf::Texture* texture = ResolveTexture(choices, v.texture);
@@ -446,17 +407,24 @@ void App::TesslyViewerDialog() {
     ImGui::EndDisabled();
     ShowNote(v.renderNote);
     ImGui::EndChild();
-    OkButton(scale);
+    if (OkRow(scale))
+        close();
 }
 
-void App::TesslyVideoDialog() {
-    TesslyVideoState& v = tessly->video;
+sf::Vector2f TesslyVideoDialog::size(float scale, sf::Vector2f display) const {
+    return TesslyDialogSize(tools.state.video.large, scale, display);
+}
+
+void TesslyVideoDialog::draw() {
+    TesslyDialogs& tessly = tools.state;
+    TesslyVideoState& v = tessly.video;
     const LL& ll = LL::get();
+    const AppSettings& settings = tools.settings;
     const float scale = settings.menuScale;
-    TextureChoices choices = ShapeTextureChoices();
-    if (popUpFreshOpen[TesslyVideo]) {
-        popUpFreshOpen[TesslyVideo] = false;
-        const std::string folder = TesslyFolder();
+    TextureChoices choices = tools.ShapeTextureChoices();
+    if (fresh) {
+        fresh = false;
+        const std::string folder = tools.Folder();
         v.videoName = folder;
         v.imageNames = folder;
         v.outputName = (fs::path(folder) / "output").string();
@@ -475,9 +443,9 @@ void App::TesslyVideoDialog() {
         v.animator.stop();
         v.note = {};
         v.exportNote = {};
-        tessly->textureNote = {};
-        if (!tessly->openFile.empty()) {
-            v.videoName = std::exchange(tessly->openFile, {});
+        tessly.textureNote = {};
+        if (!tessly.openFile.empty()) {
+            v.videoName = std::exchange(tessly.openFile, {});
             LoadVideo(v, nullptr, settings.antialiasing);
         }
     }
@@ -485,9 +453,9 @@ void App::TesslyVideoDialog() {
     ImGui::BeginChild("##TesslyVideo", {0, -30 * scale}, false);
     Heading("Play Tessly video");
     if (ImGui::Checkbox(ll.lookup("Large window").c_str(), &v.large))
-        popUpCentred[TesslyVideo] = false;
-    if (ShapeTextureField(*tessly, choices, v.texture, scale)) {
-        choices = ShapeTextureChoices();
+        recentre();
+    if (ShapeTextureField(tessly, choices, v.texture, scale)) {
+        choices = tools.ShapeTextureChoices();
         if (v.animation)
             v.animation->setTexture(nullptr);
     }
@@ -556,7 +524,8 @@ void App::TesslyVideoDialog() {
     }
     ShowNote(v.exportNote);
     ImGui::EndChild();
-    OkButton(scale);
+    if (OkRow(scale))
+        close();
 }
 
 } // namespace rux

@@ -1,7 +1,10 @@
 // The Tessly generator dialog: its settings, "Convert", progress with preview, and the run's
 // share of every frame.
-#include "app/App.hpp"
+#include "app/TesslyTools.hpp"
 
+#include "editor/Scene.hpp"
+#include "env/AppSettings.hpp"
+#include <SFML/Graphics/RenderWindow.hpp>
 #include "app/DialogButtons.hpp"
 #include "app/DialogTessly.hpp"
 #include "app/PathInput.hpp"
@@ -114,55 +117,23 @@ void RangeField(const char* label, bool constant, sf::Vector2i& range, int lo, i
 
 } // namespace
 
-bool App::generatorRunning() const { return tessly->generator.run.busy(); }
-
-void App::UpdateGenerator() {
-    Tessly::Run& run = tessly->generator.run;
-    if (run.busy()) {
-        const bool jobs = run.processing();
-        // The main job gets about 50 ms of each frame, so the window keeps answering.
-        run.Step(sf::milliseconds(50));
-        if (jobs)
-            window.setActive(true);
-    }
-    // Also after a run that failed as it started and so never became busy.
-    for (const std::string& target : run.TakeFailures())
-        scene.errorText += "Tessly could not convert " + target +
-                           ": the image does not load, is too large for the graphics driver, or its output could "
-                           "not be written.\n";
+sf::Vector2f TesslyGeneratorDialog::size(float scale, sf::Vector2f display) const {
+    return TesslyDialogSize(false, scale, display);
 }
 
-void App::StartGenerator() {
-    TesslyGeneratorState& g = tessly->generator;
-    if (g.frameRange.y < g.frameRange.x) {
-        g.frameRange = {1, 1};
-        return;
-    }
-    if (!g.exportPng && !g.exportTyu)
-        return;
-    auto shape = std::make_shared<sf::Image>();
-    const TextureChoices choices = ShapeTextureChoices();
-    if (const sf::Texture* texture = ResolveTexture(choices, g.texture))
-        *shape = texture->copyToImage();
-    else
-        shape->create(16, 16, sf::Color::White);
-    std::string why;
-    if (!g.run.Start(GeneratorRunSettings(g), std::move(shape), why))
-        scene.errorText += why + "\n";
-    window.setActive(true);
-}
-
-void App::TesslyGeneratorDialog() {
-    TesslyGeneratorState& g = tessly->generator;
+void TesslyGeneratorDialog::draw() {
+    TesslyGeneratorState& g = tools.state.generator;
     Tessly::Run& run = g.run;
     const LL& ll = LL::get();
+    const AppSettings& settings = tools.settings;
+    Scene& scene = tools.scene;
     const float scale = settings.menuScale;
-    if (popUpFreshOpen[TesslyGenerator]) {
-        popUpFreshOpen[TesslyGenerator] = false;
+    if (fresh) {
+        fresh = false;
         if (!run.processing())
-            ResetGenerator(g, TesslyFolder());
+            ResetGenerator(g, tools.Folder());
         const Tessly::GLInfo info = Tessly::QueryGL();
-        window.setActive(true);
+        tools.window.setActive(true);
         g.glVersion = info.version;
         g.maxTextureSize = info.maxTextureSize;
         g.uniformLimit = Tessly::MaxEvolutionCount(info);
@@ -195,7 +166,7 @@ void App::TesslyGeneratorDialog() {
     if (ImGui::RadioButton(ll.lookup("Multiple images").c_str(), g.multiple))
         g.multiple = true;
 
-    ShapeTextureField(*tessly, ShapeTextureChoices(), g.texture, scale, &scene.projectFolder);
+    ShapeTextureField(tools.state, tools.ShapeTextureChoices(), g.texture, scale, &scene.projectFolder);
     if (g.multiple) {
         InputPath(ll.lookup("Input images folder").c_str(), g.item);
         ToolTip(ll.lookup("ruxTooltip4").c_str());
@@ -265,12 +236,12 @@ void App::TesslyGeneratorDialog() {
     if (processing) {
         if (ImGui::Button(ll.lookup("Stop").c_str(), {HalfWidth(), 0})) {
             run.Stop(false);
-            window.setActive(true);
+            tools.window.setActive(true);
         }
         ImGui::SameLine();
         if (ImGui::Button(ll.lookup("Save and stop").c_str(), {-1, 0}) || (DialogEscape() && !typing)) {
             run.Stop(true);
-            window.setActive(true);
+            tools.window.setActive(true);
         }
         return;
     }
@@ -278,10 +249,10 @@ void App::TesslyGeneratorDialog() {
     const bool convert = ImGui::Button(ll.lookup("Convert").c_str(), {HalfWidth(), 0}) || (available && DialogEnter());
     ImGui::EndDisabled();
     if (convert)
-        StartGenerator();
+        tools.StartGenerator();
     ImGui::SameLine();
     if (ImGui::Button(ll.lookup("Cancel").c_str(), {-1, 0}) || (DialogEscape() && !typing))
-        ClosePopUp();
+        close();
 }
 
 } // namespace rux

@@ -79,11 +79,6 @@ void App::ExportAssetDialog() {
         ClosePopUp();
 }
 
-void App::ImportTileMapStartStep() {
-    popUpQueue.back() = ImportTileMap;
-    importLocation = (FilesCurrentFolder() / tileMapDropPath).string();
-}
-
 void App::ImportTileMapDialog() {
     const float scale = settings.menuScale;
     const LL& ll = LL::get();

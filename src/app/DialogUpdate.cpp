@@ -33,8 +33,8 @@ void App::PollUpdateCheck() {
     const bool newer = UpdateAvailable::Apply(*reply);
     const bool fromMenu = std::exchange(updateCheckFromMenu, false);
     const PopUpState dialog = newer ? UpdateAvailable : NoUpdate;
-    if ((newer || fromMenu) && !IsQueued(dialog))
-        popUpQueue.push_back(dialog);
+    if ((newer || fromMenu) && !dialogs.has(dialog))
+        Queue(dialog);
 }
 
 

@@ -189,13 +189,10 @@ void App::SaveLayout(int layout) {
     size_t size = 0;
     const char* ini = ImGui::SaveIniSettingsToMemory(&size);
     // The code editors' place: where the user put one, else where the layout puts them.
-    sf::FloatRect code = codeLayoutRect.size.x > 0 ? codeArea : sf::FloatRect();
-    for (const auto& editor : codeEditors)
-        if (editor->placed.width > 0 && editor->placed != codeArea) {
-            code = editor->placed;
-            break;
-        }
-    WriteFileAtomically(LayoutFile(layout), WithCodePlace(std::string(ini, size), code));
+    sf::FloatRect place = codeLayoutRect.size.x > 0 ? code.placeSent() : sf::FloatRect();
+    if (const sf::FloatRect moved = code.MovedPlace(); moved.width > 0)
+        place = moved;
+    WriteFileAtomically(LayoutFile(layout), WithCodePlace(std::string(ini, size), place));
 }
 
 std::string WithCodePlace(const std::string& ini, const sf::FloatRect& place) {

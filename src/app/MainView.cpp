@@ -103,7 +103,7 @@ void App::MainView() {
     st.viewRect = {origin.x, origin.y, static_cast<float>(image.x), static_cast<float>(image.y)};
 
     // Wheel: zoom toward the pointer, or pan on a touchpad.
-    if (hovered && popUpQueue.empty()) {
+    if (hovered && dialogs.empty()) {
         if (!settings.touchPadSupport) {
             // While tiles are edited the wheel scrolls the tile picker instead.
             const float wheel = scene.EditingTiles() ? 0.f : in.wheelVertical;

@@ -176,9 +176,9 @@ void App::MainViewKeys() {
         ProcessUndoRedoStep();
     if (st.viewFocused && Shortcuts::get()[ActionShortcut::Redo])
         ProcessUndoRedoStep(true);
-    if (!IsQueued(LevelSelect) && !IsQueued(UpdateAvailable) && !IsQueued(Find) && !CodeEditorFocused() &&
+    if (!dialogs.has(LevelSelect) && !dialogs.has(UpdateAvailable) && !dialogs.has(Find) && !code.Focused() &&
         Shortcuts::get()[ActionShortcut::Find])
-        popUpQueue.push_back(Find);
+        Queue(Find);
 
     // Q: bring back the last selection, or let go of the current one.
     if (st.viewFocused && in.pressedWith(sf::Keyboard::Q, 0)) {

@@ -103,13 +103,11 @@ std::string CodeEditor::tabLabel() const {
     return LL::get().lookup(readOnly ? "[READ ONLY]" : "Untitled");
 }
 
-bool CodeEditor::SaveFile(std::vector<PopUpState>& popUps) {
+bool CodeEditor::SaveFile() {
     if (readOnly)
         return false;
     if (filePath.empty()) {
         saveAsRequested = true;
-        if (std::find(popUps.begin(), popUps.end(), SaveCodeAs) == popUps.end())
-            popUps.push_back(SaveCodeAs);
         return false;
     }
     // A linked file is written where the link points, and the link stays.
@@ -150,14 +148,12 @@ sf::Time CodeEditor::untilCaretChanges() const {
     return sf::seconds((phase < 0.5f ? 0.5f - phase : 1.f - phase) + 0.005f);
 }
 
-void CodeEditor::Close(std::vector<PopUpState>& popUps) {
+void CodeEditor::Close() {
     if (!hasUnsavedChanges()) {
         open = false;
         return;
     }
     closeRequested = true;
-    if (std::find(popUps.begin(), popUps.end(), CloseCodeEditor) == popUps.end())
-        popUps.push_back(CloseCodeEditor);
 }
 
 int CodeEditor::PushOpaqueTitleColours() {
@@ -173,7 +169,8 @@ sf::FloatRect CodeEditor::visibleRect() const {
             static_cast<float>(textureSize.y)};
 }
 
-void CodeEditor::Update(const InputEvent& input, float scale, std::vector<PopUpState>& popUps, bool& runRequest) {
+CodeEditor::Requests CodeEditor::Update(const InputEvent& input, float scale) {
+    bool runRequest = false;
     controlsHovered = controlsHoveredNow;
     controlsHoveredNow = false;
     const ImGuiCond place = placeRequest ? ImGuiCond_Always : ImGuiCond_Appearing;
@@ -200,8 +197,8 @@ void CodeEditor::Update(const InputEvent& input, float scale, std::vector<PopUpS
     placed = {ImGui::GetWindowPos().x, ImGui::GetWindowPos().y, ImGui::GetWindowSize().x, ImGui::GetWindowSize().y};
     source.setFocus(bufferFocus && focused);
     if (!keep)
-        Close(popUps);
-    MenuBar(scale, popUps, runRequest);
+        Close();
+    MenuBar(scale, runRequest);
     if (tabRow)
         tabRow();
 
@@ -217,7 +214,7 @@ void CodeEditor::Update(const InputEvent& input, float scale, std::vector<PopUpS
     MouseInput(input, origin, imageSize);
     const bool textInput = Global::Get().textInputActive;
     if (focused && !textInput)
-        KeyCommands(popUps);
+        KeyCommands();
     if (focused && !textInput && !controlsHovered && source.hasFocus())
         source.Controls(input);
     if (findOpen && focused && input.pressed(sf::Keyboard::Escape)) {
@@ -242,6 +239,9 @@ void CodeEditor::Update(const InputEvent& input, float scale, std::vector<PopUpS
         ReplaceBar(s, origin);
     ImGui::PopAllowKeyboardFocus();
     ImGui::End();
+    Requests requests = pending();
+    requests.run = runRequest;
+    return requests;
 }
 
 void CodeEditor::MouseInput(const InputEvent& in, sf::Vector2f origin, sf::Vector2f size) {

@@ -2,7 +2,6 @@
 // One code editor window: a SourceCode drawn into its own texture and shown 1:1, with menus,
 // scroll sliders, a status line and the find and replace bars. The application owns the
 // windows, places them over the main view's area and draws the row of tabs between them.
-#include "editor/PopUpState.hpp"
 #include "code/SourceCode.hpp"
 
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -36,14 +35,21 @@ public:
     // A text held in memory, read-only.
     void StartMemoryReadOnly(int id, const std::string& text, unsigned dockId, CodeLanguage language);
 
-    // Draws and handles the window for one frame. `runRequest` is set when "Execute as Lua" was
-    // chosen; a save without a path queues SaveCodeAs; closing a changed text queues
-    // CloseCodeEditor instead of closing. Keys and the wheel come from `input`.
-    void Update(const InputEvent& input, float scale, std::vector<PopUpState>& popUps, bool& runRequest);
+    // What a window asks of its owner: run its text ("Execute as Lua"), a name to save under
+    // (saveAsRequested), a decision on closing a changed text (closeRequested).
+    struct Requests {
+        bool run = false;
+        bool saveAs = false;
+        bool closePrompt = false;
+    };
+    // Draws and handles the window for one frame. Keys and the wheel come from `input`.
+    Requests Update(const InputEvent& input, float scale);
+    // The requests standing now: the save-as and close flags.
+    Requests pending() const { return {false, saveAsRequested, closeRequested}; }
 
-    // Read-only: nothing. No path: queues SaveCodeAs (and returns false). Otherwise writes the
-    // file; a failure keeps the text marked as changed and its reason in errorText.
-    bool SaveFile(std::vector<PopUpState>& popUps);
+    // Read-only: nothing. No path: sets saveAsRequested (and returns false). Otherwise writes
+    // the file; a failure keeps the text marked as changed and its reason in errorText.
+    bool SaveFile();
     std::string getSource() const { return source.getSourceUtf8(); }
     // A script run from this window failed: marks `line` (from 1; 0 when unknown), brings it
     // into view and shows `message` under the text until the line is edited or the next run.
@@ -53,8 +59,8 @@ public:
     SourceCode& buffer() { return source; }
     const SourceCode& buffer() const { return source; }
     void ChangeFilePath(const std::filesystem::path& path) { filePath = path; }
-    // Closes at once when nothing is unsaved; otherwise queues the close prompt.
-    void Close(std::vector<PopUpState>& popUps);
+    // Closes at once when nothing is unsaved; otherwise sets closeRequested for the owner's prompt.
+    void Close();
     const std::filesystem::path& path() const { return filePath; }
     // Rebuilds the colours from the current theme.
     void ReloadTheme();
@@ -92,7 +98,7 @@ public:
     bool open = true;
     // Set when the user asked to close a changed text; the close prompt decides.
     bool closeRequested = false;
-    // SaveFile queued the save-as dialog for this window.
+    // SaveFile needs a name for this window's text: the owner asks for one.
     bool saveAsRequested = false;
     // After a successful save through "Save as", close (the close prompt's Save).
     bool closeAfterSave = false;
@@ -107,8 +113,8 @@ private:
     std::string errorMessage;
     bool errorHasLine = false;
     void Start(int id, unsigned dockId, CodeLanguage language);
-    void MenuBar(float scale, std::vector<PopUpState>& popUps, bool& runRequest);
-    void KeyCommands(std::vector<PopUpState>& popUps);
+    void MenuBar(float scale, bool& runRequest);
+    void KeyCommands();
     void MouseInput(const InputEvent& input, sf::Vector2f origin, sf::Vector2f size);
     void TrackCaret();
     void Resize(sf::Vector2u size);

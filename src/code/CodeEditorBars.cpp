@@ -24,7 +24,7 @@ std::u32string Decode(const std::string& utf8) {
 }
 } // namespace
 
-void CodeEditor::MenuBar(float scale, std::vector<PopUpState>& popUps, bool& runRequest) {
+void CodeEditor::MenuBar(float scale, bool& runRequest) {
     if (!ImGui::BeginMenuBar())
         return;
     const LL& ll = LL::get();
@@ -35,11 +35,11 @@ void CodeEditor::MenuBar(float scale, std::vector<PopUpState>& popUps, bool& run
         ImGui::EndMenu();
     if (ImGui::BeginMenu((ll.lookup("File") + suffix).c_str())) {
         if (ImGui::MenuItem(ll.lookup("Save").c_str(), Key(ActionShortcut::Save).c_str(), false, !readOnly))
-            SaveFile(popUps);
+            SaveFile();
         if (ImGui::MenuItem(ll.lookup("Execute as Lua").c_str()))
             runRequest = true;
         if (ImGui::MenuItem(ll.lookup("Close").c_str()))
-            Close(popUps);
+            Close();
         ImGui::EndMenu();
     }
     if (ImGui::BeginMenu((ll.lookup("Edit") + suffix).c_str())) {
@@ -89,10 +89,10 @@ void CodeEditor::MenuBar(float scale, std::vector<PopUpState>& popUps, bool& run
     ImGui::EndMenuBar();
 }
 
-void CodeEditor::KeyCommands(std::vector<PopUpState>& popUps) {
+void CodeEditor::KeyCommands() {
     const rux::Shortcuts& keys = rux::Shortcuts::get();
     if (keys[ActionShortcut::Save])
-        SaveFile(popUps);
+        SaveFile();
     if (keys[ActionShortcut::ZoomIn])
         ZoomIn();
     if (keys[ActionShortcut::ZoomOut])

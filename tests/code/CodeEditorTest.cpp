@@ -14,7 +14,6 @@
 namespace fs = std::filesystem;
 using rux::CodeEditor;
 using codetest::ReadFile;
-using rux::PopUpState;
 
 namespace {
 struct ImGuiFrame {
@@ -29,12 +28,13 @@ struct ImGuiFrame {
     }
     ~ImGuiFrame() { ImGui::DestroyContext(); }
     // One frame with the editor in it.
-    void Run(CodeEditor& editor, std::vector<PopUpState>& popUps, bool& run) {
+    CodeEditor::Requests Run(CodeEditor& editor) {
         ImGui::GetIO().DeltaTime = 1.f / 60.f;
         ImGui::NewFrame();
         editor.area = {{0, 0}, {900, 600}};
-        editor.Update(rux::InputEvent::Get(), 1.f, popUps, run);
+        const CodeEditor::Requests requests = editor.Update(rux::InputEvent::Get(), 1.f);
         ImGui::Render();
+        return requests;
     }
 };
 
@@ -62,7 +62,6 @@ TEST(CodeEditorWindow, FilesThatCannotBeEditedOpenReadOnly) {
         {folder.path / "bad.glsl", false, true},
         {folder.path / "dir.lua", false, true},
     };
-    std::vector<PopUpState> popUps;
     for (const Case& c : cases) {
         CodeEditor editor(codetest::Font());
         std::string error;
@@ -76,7 +75,7 @@ TEST(CodeEditorWindow, FilesThatCannotBeEditedOpenReadOnly) {
         editor.buffer().setReadOnly(c.readOnly);
         const bool exists = fs::is_regular_file(c.file);
         const std::string before = exists ? ReadFile(c.file) : "";
-        EXPECT_EQ(editor.SaveFile(popUps), !c.readOnly);
+        EXPECT_EQ(editor.SaveFile(), !c.readOnly);
         if (c.readOnly && exists) {
             EXPECT_EQ(ReadFile(c.file), before);
         }
@@ -87,26 +86,26 @@ TEST(CodeEditorWindow, FilesThatCannotBeEditedOpenReadOnly) {
     CodeEditor linked(codetest::Font());
     ASSERT_TRUE(linked.StartFile(2, folder.path / "link.lua", 0, rux::CodeLanguage::Lua));
     linked.buffer().InsertChars(U"-- ");
-    EXPECT_TRUE(linked.SaveFile(popUps));
+    EXPECT_TRUE(linked.SaveFile());
     EXPECT_TRUE(fs::is_symlink(folder.path / "link.lua"));
     EXPECT_EQ(ReadFile(folder.path / "good.lua"), "-- xprint(1)\n");
     EXPECT_EQ(ReadFile(folder.path / "new.lua"), "x");
-    EXPECT_TRUE(popUps.empty());
+    EXPECT_FALSE(linked.pending().saveAs);
 }
 
 TEST(CodeEditorWindow, SaveWithoutPathAsksAndFailedSaveSaysWhy) {
     TempFolder folder;
-    std::vector<PopUpState> popUps;
     CodeEditor editor(codetest::Font());
     editor.StartEmpty(2, "#version 110\n", 0, rux::CodeLanguage::GLSL);
     EXPECT_FALSE(editor.hasUnsavedChanges());
     editor.buffer().InsertChars(U"//");
-    EXPECT_FALSE(editor.SaveFile(popUps));
-    EXPECT_EQ(popUps, std::vector<PopUpState>{rux::SaveCodeAs});
+    EXPECT_FALSE(editor.SaveFile());
+    EXPECT_TRUE(editor.pending().saveAs);
+    EXPECT_FALSE(editor.pending().closePrompt);
     EXPECT_TRUE(editor.saveAsRequested);
 
     editor.ChangeFilePath(folder.path);  // a folder cannot be replaced by a file
-    EXPECT_FALSE(editor.SaveFile(popUps));
+    EXPECT_FALSE(editor.SaveFile());
     EXPECT_TRUE(editor.hasUnsavedChanges());
     EXPECT_NE(editor.errorText.find("Cannot save"), std::string::npos);
 
@@ -114,7 +113,7 @@ TEST(CodeEditorWindow, SaveWithoutPathAsksAndFailedSaveSaysWhy) {
     docs.StartMemoryReadOnly(3, "--Constants", 0, rux::CodeLanguage::GLSL);
     docs.buffer().InsertChars(U"x");
     EXPECT_EQ(docs.getSource(), "--Constants");
-    EXPECT_FALSE(docs.SaveFile(popUps));
+    EXPECT_FALSE(docs.SaveFile());
     EXPECT_EQ(docs.tabLabel(), "[READ ONLY]");
 }
 
@@ -131,26 +130,25 @@ TEST(CodeEditorWindow, ZoomStopsAtTheEndsOfTheTable) {
 
 TEST(CodeEditorWindow, ClosingAsksOnlyWhenChangedAndFramesRun) {
     ImGuiFrame imgui;
-    std::vector<PopUpState> popUps;
-    bool run = false;
     CodeEditor editor(codetest::Font());
     editor.StartEmpty(4, "function main()\nend", 0, rux::CodeLanguage::Lua);
+    CodeEditor::Requests requests;
     for (int frame = 0; frame < 3; ++frame)
-        imgui.Run(editor, popUps, run);
-    EXPECT_FALSE(run);
-    EXPECT_TRUE(popUps.empty());
+        requests = imgui.Run(editor);
+    EXPECT_FALSE(requests.run || requests.saveAs || requests.closePrompt);
 
     CodeEditor unchanged(codetest::Font());
     unchanged.StartEmpty(5, "x", 0, rux::CodeLanguage::None);
-    unchanged.Close(popUps);
+    unchanged.Close();
     EXPECT_FALSE(unchanged.open);
-    EXPECT_TRUE(popUps.empty());
+    EXPECT_FALSE(unchanged.pending().closePrompt);
 
     editor.buffer().InsertChars(U"-- changed\n");
-    imgui.Run(editor, popUps, run);
-    editor.Close(popUps);
-    editor.Close(popUps);
+    imgui.Run(editor);
+    editor.Close();
+    editor.Close();
     EXPECT_TRUE(editor.open);
     EXPECT_TRUE(editor.closeRequested);
-    EXPECT_EQ(popUps, std::vector<PopUpState>{rux::CloseCodeEditor});
+    EXPECT_TRUE(editor.pending().closePrompt);
+    EXPECT_FALSE(editor.pending().saveAs);
 }
