@@ -186,9 +186,20 @@ void TerrainSets::saveToMemory(std::string& text) const {
 }
 
 bool TerrainSets::save(const std::filesystem::path& folder) const {
+    const std::filesystem::path file = folder / c_fileName;
+    // A file that could not be read when the project opened is kept beside the new one, so
+    // that the sets it held can still be recovered by hand.
+    if (std::ifstream in{file, std::ios::binary}) {
+        const std::string old{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (TerrainSets probe; !probe.loadFromMemory(old)) {
+            std::filesystem::path kept = file;
+            kept += ".damaged";
+            if (!WriteFileAtomically(kept, old)) return false;
+        }
+    }
     std::string text;
     saveToMemory(text);
-    return WriteFileAtomically(folder / c_fileName, text);
+    return WriteFileAtomically(file, text);
 }
 
 } // namespace rux

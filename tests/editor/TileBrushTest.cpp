@@ -5,6 +5,8 @@
 #include "SceneFixture.hpp"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
 
@@ -173,6 +175,12 @@ TEST_F(SceneTest, TerrainSetsAreKeptInTheProjectFolder) {
         EXPECT_NE(error.find(rux::TerrainSets::c_fileName), std::string::npos) << error;
         EXPECT_EQ(back.sets.size(), 1u);
     }
+    // The next save keeps the damaged file beside the new one.
+    ASSERT_TRUE(back.save(scene.projectFolder));
+    std::ifstream kept(scene.projectFolder / (std::string(rux::TerrainSets::c_fileName) + ".damaged"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damaged[2].text);
+    ASSERT_TRUE(back.load(scene.projectFolder));
+    EXPECT_EQ(back.sets.size(), 1u);
 }
 
 TEST_F(SceneTest, PropertiesSurviveCopyPasteDuplicateAndUndo) {
