@@ -5,14 +5,19 @@
 //   bench_generator --benchmark_filter='ByPixels|Disc'   the square scored by pixels, and a textured disc
 //   bench_generator --benchmark_filter=Reach      shapes and time until the rocket's RMSE reaches 10.2
 //   bench_generator --benchmark_filter=Split      time per generation by step
+//   bench_generator --benchmark_filter=Clip       a 10-second clip, 200 shapes a frame (as video_clip.sh, no files out)
 // Run under Xvfb; on Mesa's llvmpipe the numbers are those of a software rasteriser, whose
 // threads are counted in the process CPU time.
 #include "generator/RUXtyu.hpp"
+#include "generator/VideoJob.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <sys/resource.h>
 
 namespace
@@ -154,9 +159,59 @@ namespace
         state.counters["readback_ms"] = t.readBack.asSeconds() * 1000 / evaluations;
         state.counters["refresh_ms_per_shape"] = t.imageRefresh.asSeconds() * 1000 / 50;
         state.counters["refine_ms_per_shape"] = t.refine.asSeconds() * 1000 / 50;
+        state.counters["reshape_ms_per_shape"] = t.reshape.asSeconds() * 1000 / 50;
         state.counters["rounds_per_shape"] = t.refineRounds / 50.0;
     }
     BENCHMARK(Split)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+    // The clip of bench/video_clip.sh as a numbered PNG sequence: the rocket at 25 frames a
+    // second for 10 seconds, an orange square crossing it from second 3 to second 6. Every
+    // frame approximated with 200 shapes, each starting from the frame before; unchanged frames
+    // keep their picture. Only the approximation is timed.
+    void Clip(benchmark::State& state)
+    {
+        const std::string folder = (std::filesystem::temp_directory_path() / "rux-bench-clip").string();
+        std::filesystem::create_directories(folder);
+        sf::Image rocket;
+        rocket.loadFromFile(ImagePath("rocket"));
+        for (int f = 0; f < 250; ++f)
+        {
+            const double t = f / 25.0;
+            const int x = t < 3 ? 20 : t < 6 ? 20 + int((t - 3) * 60) : 200;
+            sf::Image frame = rocket;
+            for (unsigned y = 150; y < 186; ++y)
+                for (unsigned dx = 0; dx < 36; ++dx)
+                    frame.setPixel(unsigned(x) + dx, y, sf::Color(255, 165, 0));
+            char name[16];
+            std::snprintf(name, sizeof name, "/%04d.png", f + 1);
+            frame.saveToFile(folder + name);
+        }
+        double cpu = 0;
+        int frames = 0;
+        for (auto _ : state)
+        {
+            const double cpuStart = ProcessSeconds();
+            Tessly::VideoJobSettings settings;
+            settings.shapeCount = 200;
+            settings.seed = 1;
+            Tessly::VideoJob video;
+            std::string why;
+            if (!video.Start(folder, settings, Square(), why))
+            {
+                state.SkipWithError(why.c_str());
+                break;
+            }
+            while (video.Step(why))
+            {
+            }
+            frames = video.framesDone();
+            cpu = ProcessSeconds() - cpuStart;
+        }
+        std::filesystem::remove_all(folder);
+        state.counters["frames"] = frames;
+        state.counters["cpu_s"] = cpu;
+    }
+    BENCHMARK(Clip)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
     const bool c_registered = [] {
         for (const char* name : c_names)

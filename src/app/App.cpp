@@ -1,4 +1,5 @@
 #include "app/App.hpp"
+#include "app/DialogLevelSelect.hpp"
 
 #include "app/DragDrop.hpp"
 #include "app/ErrorLogs.hpp"
@@ -120,34 +121,25 @@ bool App::Start(const fs::path& project, bool fromCommandLine, sf::Clock& clock,
 
     const std::string icons = InternalResource::getResource(103);
     textures["files"].loadFromMemory(icons.data(), icons.size());
-    files.SetIcons(&textures["files"]);
+    files.panel().SetIcons(&textures["files"]);
     const std::string tabIcons = InternalResource::getResource(109);
     if (textures["propIcons"].loadFromMemory(tabIcons.data(), tabIcons.size())) {
         textures["propIcons"].setSmooth(true);
         properties.tabIcons = &textures["propIcons"];
     }
 
-    MainCamera().setCenter(0, 0);
-    grid.Start();
-    gizmo.Start();
-    scene.gizmo = &gizmo;
-    scene.handleTexture = &textures["circle64"];
-    scene.hooks.gizmoTarget = [this](sf::Transformable* target) {
-        gizmo.target = target;
-        if (!target)
-            gizmo.tool = ToolSelect;
-    };
+    view.Start(textures["circle64"]);
 
     // The reply comes while the frame loop runs; start-up never waits for the server.
     if (settings.checkUpdatesOnStart)
-        CheckForUpdatesNow(false);
+        updates.CheckNow(false);
 
     std::error_code ec;
     for (const fs::path& dir : {fs::path("Projects"), fs::path("Backups"), ActiveUserDirs().thumbnails()})
         fs::create_directories(dir, ec);
 
     const bool restart = app();
-    files.StopThread();
+    files.panel().StopThread();
 
     DragDrop::get().accepting = false;
     if (settings.autoOpenLast)
@@ -196,6 +188,16 @@ sf::Image MakeCircleImage() {
 void App::GenerateTextures() {
     textures["circle64"].loadFromImage(MakeCircleImage());
     textures["circle64"].setSmooth(true);
+}
+
+void App::ApplyFrameLimit() {
+    if (settings.verticalSync) {
+        window.setFramerateLimit(0);
+        window.setVerticalSyncEnabled(true);
+    } else {
+        window.setVerticalSyncEnabled(false);
+        window.setFramerateLimit(static_cast<unsigned>(settings.maxFPS));
+    }
 }
 
 void App::RebuildFont() {
@@ -269,7 +271,8 @@ void App::HandleEscape() {
     // Without a project there is nothing to lose; the create and open screens and the
     // dialogs above the start screen take Escape for themselves.
     const PopUpState top = dialogs.empty() ? PopUpStateCount : dialogs.topKind();
-    if (!projectPaths.open() && ((top == LevelSelect && levelSelectScreen == 0) || top == UpdateAvailable))
+    const auto* select = dynamic_cast<const LevelSelectDialog*>(dialogs.top());
+    if (!projectPaths.open() && ((select && select->screen() == 0) || top == UpdateAvailable))
         window.close();
     else if (dialogs.empty())
         Queue(ExitPrompt);
@@ -316,28 +319,16 @@ bool App::app() {
             if (!DragDrop::get().accepting)
                 continue;
             dropped = true;
-            desktopDropPoint = drop.position;
+            files.TakeDrops(drop.position);
             for (std::string& path : drop.paths)
                 DragDrop::get().entries.push_back({0, std::move(path)});
         }
         NoteFrameActivity(dropped || platform::EventCount() != eventsBefore);
 
-        while (!DragDrop::get().entries.empty()) {
-            DragDrop::Entry entry = std::move(DragDrop::get().entries.front());
-            DragDrop::get().entries.pop_front();
-            std::error_code ec;
-            if (fs::is_directory(entry.path, ec))
-                continue;
-            droppedFiles.push_back(entry.path);
-            // One dialog copies everything dropped until it closes.
-            if (!dialogs.has(CopyFiles)) {
-                Queue(CopyFiles);
-                popUpFreshOpen[CopyFiles] = true;
-            }
-        }
+        files.CollectDrops();
 
         Heartbeat();
-        KeepRecovery();
+        session.KeepRecovery();
 
         if (settings.outOfFocus && !InputEvent::Get().windowFocused) {
             platform::WaitForEvent(window, sf::milliseconds(100));
@@ -350,16 +341,16 @@ bool App::app() {
         }
         SwitchLayoutIfAsked();
         HandleEscape();
-        if (mainViewState.viewHovered && mainViewState.viewFocused && Shortcuts::get()[ActionShortcut::CenterCamera])
-            MoveCamera(-MainCamera().getCenter());
+        if (view.state.viewHovered && view.state.viewFocused && Shortcuts::get()[ActionShortcut::CenterCamera])
+            view.MoveCamera(-view.Camera().getCenter());
 
-        for (auto& series : frameSeries)
+        for (auto& series : view.frameSeries)
             TrimSeries(series);
 
         stepClock.restart();
         platform::Update(window, TimeControl::get().deltaTime);
         if (settings.showDebugRefresh)
-            frameSeries[1].push_back(stepClock.getElapsedTime().asSeconds() * 1000.f);
+            view.frameSeries[1].push_back(stepClock.getElapsedTime().asSeconds() * 1000.f);
 
         Global::Get().textInputActive = ImGui::GetIO().WantTextInput;
         TitleBar();
@@ -368,16 +359,16 @@ bool App::app() {
         stepClock.restart();
         UpdateScene();
         if (settings.showDebugRefresh)
-            frameSeries[0].push_back(stepClock.getElapsedTime().asSeconds() * 1000.f);
+            view.frameSeries[0].push_back(stepClock.getElapsedTime().asSeconds() * 1000.f);
 
         if (Shortcuts::get()[ActionShortcut::Fullscreen] && !Global::Get().textInputActive)
             ToggleFullscreen();
-        PollUpdateCheck();
+        updates.Poll();
         tessly.Update();
         scripts.Windows();
         ErrorDialogUpkeep();
         if (properties.exportRequested)
-            StartCameraExport();
+            exports.StartCameraExport(properties);
         dialogs.draw(settings.menuScale);
         scripts.Frame();
         NoteFrameActivity(false);
@@ -388,7 +379,7 @@ bool App::app() {
         stepClock.restart();
         platform::Render(window);
         if (settings.showDebugRefresh)
-            frameSeries[3].push_back(stepClock.getElapsedTime().asSeconds() * 1000.f);
+            view.frameSeries[3].push_back(stepClock.getElapsedTime().asSeconds() * 1000.f);
         window.display();
 
         if (firstFrame) {

@@ -2,18 +2,18 @@
 // The editor: owns the window, the user interface, the panels, the settings and
 // everything that lives as long as one start of the editor.
 #include "app/Dialog.hpp"
-#include "app/DialogAddItem.hpp"
-#include "app/DialogFind.hpp"
-#include "app/DialogLoadAsset.hpp"
 #include "app/CodeEditorHost.hpp"
-#include "app/ExportWorker.hpp"
-#include "app/MainViewState.hpp"
+#include "app/ExportJobs.hpp"
+#include "app/FilesTools.hpp"
+#include "app/LevelDialogs.hpp"
+#include "app/MainViewPanel.hpp"
 #include "app/Project.hpp"
 #include "app/ProjectFiles.hpp"
-#include "app/Recovery.hpp"
+#include "app/ProjectSession.hpp"
 #include "app/ScriptTools.hpp"
 #include "app/TesslyTools.hpp"
 #include "app/TileMapLines.hpp"
+#include "app/UpdateNotices.hpp"
 #include "code/CodeEditor.hpp"
 #include "editor/PopUpState.hpp"
 #include "editor/Scene.hpp"
@@ -23,7 +23,6 @@
 #include "panels/Properties.hpp"
 #include "panels/SceneTree.hpp"
 #include "env/AppSettings.hpp"
-#include "env/UpdateCheck.hpp"
 #include "files/Files.hpp"
 #include "package/PackageReader.hpp"
 #include "package/PackageSelection.hpp"
@@ -97,33 +96,11 @@ public:
     // The layout file of layout i: its English name + ".ini", whatever the interface language.
     static std::string LayoutFile(int layout);
 
-
-    // --- projects, saving and backups (AppProject.cpp, DialogProject.cpp, AppMenuBar.cpp) ---
-    // Opens the project folder L/N: its level L/N.rux, side file and shaders, queueing the
-    // open-failure, upgrade and missing-assets dialogs as needed.
-    void LoadProject(const std::filesystem::path& folder);
-    // Saves level, side file and (if enabled) a backup. On failure the reason goes to the
-    // error dialog and false is returned.
-    bool SaveScene();
-    static std::uint16_t getProjectVersion(const std::filesystem::path& levelFile) {
-        return rux::getProjectVersion(levelFile);
-    }
-    // Records a view toggle (kind UIToggle, index 0 grid, 1 shader animation, 2 particle
-    // updating, the value before the change); other kinds are ignored.
-    template <class T> void AddUndoStep(UndoStepType type, std::uint16_t index, T previous) {
-        if constexpr (std::is_same_v<T, bool>)
-            if (type == UndoStepType::UIToggle)
-                undo.addUIToggle(index, previous);
-    }
-    // Whether the scene differs from the level file on disk.
-    bool HasUnsavedChanges();
-
     const ProjectPaths& project() const { return projectPaths; }
-
 
     // Work that must keep frames coming while the window is idle: an update check waiting
     // for its reply, a generator run (main job or workers) still going.
-    bool updateCheckRunning() const { return updateCheck.running(); }
+    bool updateCheckRunning() const { return updates.running(); }
     bool generatorRunning() const { return tessly.running(); }
     // A script repeated every frame (Scripts menu) until it is stopped.
     bool scriptRepeating() const { return scripts.repeating(); }
@@ -160,15 +137,8 @@ private:
     void HelpMenu();
     void Panels();
     void DrawProperties();
-    void LevelSelectDialog();
-    void SettingsDialog();
-    void AboutDialog();
-    void OutlineDialog(std::string_view text);
-    void GraphicsInfoDialog();
     // Queues the dialog of `kind` on top.
     void Queue(PopUpState kind);
-    void ClosePopUp();
-    bool OkButton(float scale);
     void ApplyFrameLimit();
     void SaveLayout(int layout);
     void LoadLayout(int layout);
@@ -178,46 +148,20 @@ private:
     void OpenProjectFromCommandLine();
     void OpenListedProject(const std::filesystem::path& folder);
     void AfterProjectOpened(const std::filesystem::path& folder, const std::string& title);
-    // Points the files panel at the open project.
-    void ShowProjectFiles();
     void LevelSelectFirstFrame();
-    void CreateProject();
-    void RefillBackupList();
-    void TravelToBackup();
+    // Creates the project `location`/`name`, from the example resource `example` unless 0, and opens it.
+    void CreateProject(const std::filesystem::path& location, const std::string& name, int example);
     void ErrorDialogUpkeep();
-    void LevelSelectTiles();
-    void LevelCreateScreen();
-    void LevelOpenScreen();
-    void ExitPromptDialog();
-    void ErrorMessageDialog();
-    void OpenFailedDialog();
-    void UpgradeProjectDialog();
-    void MissingAssetsDialog();
-    void BackupSection();
-    void RestartNow();
     void FileMenu();
     void EditMenu();
-    void AddItemMenus();
     void SettingsMenuItem();
     void StatusLine();
     void MenuShortcuts();
     void Autosave();
     void SaveFromMenu();
-    void QueueAddItem(std::uint8_t type);
+    // The open project; only the session changes it, the parts read it.
     ProjectPaths projectPaths;
-    std::string errorMessage;
-    std::string newLevelName;
-    std::string newLevelLocation = "Projects";
-    std::string createProblem = "empty name";
     std::vector<ProjectEntry> projectEntries;
-    bool levelSelectListed = false;
-    std::vector<std::string> backupList;
-    int backupIndex = 0;
-    bool travelConfirm = false;
-    // The level file on disk could not be read: the first save keeps a copy of it aside.
-    bool levelUnread = false;
-    // The level image as opened, the comparison when there is no level file yet.
-    std::string openedImage;
     sf::Clock savedNoticeClock;
     sf::Time savedNoticeTime = sf::seconds(60);
 
@@ -239,92 +183,17 @@ private:
     SceneTree sceneTree{scene};
 
 
-    // --- main view (MainView.cpp, MainViewMenu.cpp, MainViewScene.cpp) ---------------------
-    void MainView();
-    void ZoomIn(bool towardPointer);
-    void ZoomOut(bool towardPointer);
-    void Zoom(bool in, bool towardPointer);
-    void MoveCamera(sf::Vector2f offset);
-    sf::View& MainCamera();
-    void MainViewPan(bool hovered);
-    void MainViewGrid(sf::Vector2i pointer);
-    void MainViewDraw();
-    void MainViewTools();
-    void MainViewRightClick();
-    void MainViewKeys();
-    void MainViewDrop(sf::Vector2i pointer);
-    void FramePlots();
-    bool SelectedObjectAt(sf::Vector2f world);
-    void AddQuick(ObjectType kind);
-    void ToggleView(int index);
-    // Undoes (or redoes) one group of steps, the view switches included; returns the steps done.
-    int ProcessUndoRedoStep(bool redo = false);
-    // The main view's state for the scene's per-frame update.
-    SceneInput SceneInputOfFrame();
     // Hands the panel's choices to the scene and runs its per-frame update.
     void UpdateScene();
 
-    sf::RenderTexture mainView;
-    MainViewState mainViewState;
-    sf::View fallbackCamera;
-    TileMapLines grid;
-    TransformType gizmo;
-
-    // --- dialogs: add item, load asset, files, find, tile map and particle files ---------
-    // (DialogAddItem.cpp, DialogLoadAsset.cpp, DialogAddExtItem.cpp, DialogFiles.cpp,
-    // DialogFind.cpp, DialogTileMapIO.cpp)
-    void AddItemDialog();
-    void LoadAssetDialog();
-    void CannotOpenDialog();
-    void AddExtItemDialog();
-    void CopyFilesDialog();
-    // Opens the first copied file the main view knows as if dragged there from the files panel.
-    void OpenDroppedCopy(const std::vector<std::filesystem::path>& placed);
-    void NewFolderDialog();
-    void ExportAssetDialog();
-    void ImportTileMapDialog();
-    void ImportMapDialog();   // DialogTiledMap.cpp
-    void ExportMapDialog();
-    void FindDialog();
-    void CloseFind();
-    // The folder the files panel shows; the project folder while there is no files panel.
-    std::filesystem::path FilesCurrentFolder() const;
-    // Queues the dialog that acts on `chosenFile` by its type (a double-click in the files
-    // panel, a drop on the main view); objects it creates go to `dropPosition`.
-    void OpenChosenFile(sf::Vector2f dropPosition);
-    void DeleteFileDialog();
-    std::string newObjectName;
-    std::uint8_t addItemType = 0;    // "AssetType[]" entry 0..7
-    std::uint8_t addExtItemType = 0; // "ExtAssetType[]" entry 0..3
-    AddItemRequest addItemRequest;
-    // The file last dropped on the main view (later also the files panel's choice).
-    ChosenFile chosenFile;
-    sf::Vector2i loadAssetTileSize{16, 16};
-    sf::Vector2i loadAssetMapSize{5, 5};
-    int loadShaderType = 0;          // 0 fragment, 1 vertex
-    // Where exported items go and tile maps are imported from; the project folder on opening.
-    std::string exportLocation;
-    std::string importLocation;
-    std::string mapLocation;  // the Tiled map to import or export
-    // The path last dropped on the properties panel's tile section, relative to the folder.
-    std::string tileMapDropPath;
-    std::string copyFilesDestination;
-    bool copyFilesToCurrent = true;
-    std::string newFolderName = "New_folder";
-    FindState findState;
+    // Opens `file` (a double-click in the files panel, a drop on the main view) in the part
+    // that handles its type; objects it creates go to `world`.
+    void OpenFile(const ChosenFile& file, sf::Vector2f world);
 
     DialogQueue dialogs;
-    std::array<bool, PopUpStateCount> popUpFreshOpen{};
-    int levelSelectScreen = 0;
-    int fontSizeEdit = 16;
-    int shortcutCapturing = -1;
     std::vector<std::string> projectList;
-    std::vector<std::string> graphicsInfo;
-    std::size_t graphicsInfoShown = 0;
 
     bool restartRequested = false;
-    bool exitCheckPending = true;
-    bool exitLevelChanged = false;  // the exit prompt's reading of the level, when it opened
     bool fontRebuildRequested = false;
     int layoutInUse = 0;
 
@@ -337,10 +206,6 @@ private:
     std::string codeFontData;
 
     std::string appTitle = "RUX";
-    std::vector<std::string> droppedFiles;
-    // Where files from the desktop were let go, in window coordinates: once copied, the first
-    // of them is opened there as if dragged from the files panel.
-    sf::Vector2i desktopDropPoint{-1, -1};
 
     // Panel places of the last frame.
     std::array<PanelRect, c_panelCount> panelRects{};
@@ -353,13 +218,15 @@ private:
     void TilePanels();
     sf::FloatRect DockArea() const;
 
-    // Frame times in milliseconds: scene update, ImGui update, scene render, ImGui render.
-    std::array<std::vector<float>, 4> frameSeries;
 
     sf::Clock heartbeatClock;
     sf::Clock* startClock = nullptr;
     sf::Time startupTime;
     sf::Time autosaveRemaining;
+
+    // --- the main view: the level's image, camera, grid, gizmo (MainViewPanel) --------------
+    MainViewPanel view{window, settings, scene, undo, properties, ViewHooks()};
+    MainViewPanel::Hooks ViewHooks();
 
     // --- Tessly: the generator's runs, the frame viewer, the video player ---------------------
     TesslyTools tessly{window, settings, scene, projectPaths, dialogs};
@@ -367,70 +234,32 @@ private:
     // --- code editors, and the scripts they run (the Scripts menu, the run window) -----------
     CodeEditorHost code{fonts["code"], dialogs, scene.errorText, projectPaths.folder};
     ScriptTools scripts{scene, settings, projectPaths, code};
+
+    // --- dialogs that add to the level or write parts of it out (LevelDialogs) --------------
+    LevelDialogs level{scene, settings, dialogs, properties, view, code, uiFontData, codeFontData};
     // Draws the code editors where they go and runs the scripts they ask to run.
     void UpdateCodeEditors();
     // Where code editors go: the layout's place for code ("###CodeEditors", in layout units
     // like layoutRects; empty when it has none), else over the main view.
     sf::FloatRect CodeEditorArea() const;
     PanelRect codeLayoutRect{};
-    // --- files panel and packages (AppFiles.cpp, DialogPackage.cpp, FilePicker.cpp) --------
-    void FilesPanel();
-    // Fills the package selection with the project's files and queues the save dialog.
-    void PrepareSavePackage();
-    // Writes the selected files to `path` on the export worker; false while it is busy.
-    bool SavePackage(const std::filesystem::path& path);
-    // Unpacks into the open project: every file with `all`, else the selected targets. Damaged
-    // packages and skipped files are reported in the error dialog.
-    UnpackReport LoadPackage(sf::InputStream& stream, bool all);
-    UnpackReport LoadPackage(const std::filesystem::path& path, bool all);
-    void SavePackageDialog();
-    void ImportPackageDialog();
-    void ImportChosenPackage();
-    // The check-box tree of the package selection; with `countSizes` the estimate follows.
-    void FilePicker(bool countSizes);
-    Files files;
-    PackageStorage packageStorage;
-    // The listing of the package the import dialog shows; empty until its first frame.
-    std::optional<PackageListing> importListing;
-    // The level-select dialog's "Start from example": 0 none, 150 the built-in example.
-    int startExample = 0;
+    // --- files panel, files from the desktop and packages (FilesTools) -----------------------
+    FilesTools files{scene, settings, projectPaths, dialogs, level.exportPlace(), FilesHooks()};
+    FilesTools::Hooks FilesHooks();
+    // Opens `file` as if dragged onto the main view at `windowPoint` ((-1, -1): its middle).
+    void OpenFileAt(const ChosenFile& file, sf::Vector2i windowPoint);
 
-    // --- export worker (AppExport.cpp): camera renders and packages ----------------------
-    // Starts `job` on the export worker and queues the progress dialog; false while an
-    // earlier export is still being collected.
-    bool StartExport(ExportWorker::Job job);
-    // Renders the first selected camera at its multiplier and starts writing it to the
-    // properties panel's file name; a failure goes to the error dialog.
-    void StartCameraExport();
-    void ExportProgressDialog();
-    // --- update check (DialogUpdate.cpp) ----------------------------------------------------
-    // Starts a check unless one is running; from the menu, the answer is shown either way.
-    void CheckForUpdatesNow(bool fromMenu);
-    // Takes an arrived reply and queues its dialog.
-    void PollUpdateCheck();
-    void UpdateAvailableDialog();
-    void NoUpdateDialog();
-    bool updateCheckFromMenu = false;
-    UpdateCheck updateCheck;
-    // --- crash recovery (AppRecovery.cpp) ------------------------------------------------
-    // Every recoveryInterval seconds: writes the recovery image when the level or a code editor
-    // has unsaved changes that differ from the last image, or removes a stale one.
-    void KeepRecovery();
-    // The unsaved code editor texts as the recovery image keeps them; empty when there are none.
-    std::string CodeTextsImage() const;
-    // After a project opened: queues the recover dialog when its image is worth offering.
-    void OfferRecovery();
-    void RecoverChangesDialog();
-    // Loads the recovery image into the scene as unsaved changes and its code texts into editors.
-    void RecoverFromImage();
-    // The changes were saved or deliberately dropped.
-    void DropRecovery();
-    RecoveryKeeper recovery;
-    RecoveryCheck recoveryFound;
-    sf::Clock recoveryClock;
+    // --- the update check and its dialogs (UpdateNotices) ------------------------------------
+    UpdateNotices updates{settings, dialogs, scene.errorText};
+    // --- the open project: opening, saving, backups, crash recovery (ProjectSession) ---------
+    ProjectSession session{projectPaths, scene, settings, dialogs, files, scripts, code, SessionHooks()};
+    ProjectSession::Hooks SessionHooks();
 
     // Last member: destroyed first, so a running export ends before anything it might use.
-    ExportWorker exportWorker;
+    ExportJobs exports{scene, settings, dialogs, [this] {
+        if (files.panel().started())
+            files.panel().Refresh();
+    }};
 };
 
 // Drops the oldest samples so that a series never holds more than 61 after a frame adds one.

@@ -20,12 +20,6 @@ constexpr ImGuiWindowFlags c_barFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindo
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_MenuBar |
                                         ImGuiWindowFlags_NoBringToFrontOnFocus;
 
-// The object kinds of "AssetType[]" 0..7, in menu order.
-constexpr std::array<ObjectType, 8> c_addItemKinds{ObjectType::Sprite,     ObjectType::TileMap,
-                                                   ObjectType::ParticleSystem, ObjectType::Text,
-                                                   ObjectType::VertexObject, ObjectType::Camera,
-                                                   ObjectType::PointLight, ObjectType::DirectionalLight};
-
 std::string ShortcutName(ActionShortcut action) { return Shortcuts::get().getName(action); }
 } // namespace
 
@@ -43,7 +37,7 @@ void App::TitleBar() {
             EditMenu();
             SettingsMenuItem();
             ViewMenu();
-            AddItemMenus();
+            level.Menus();
             tessly.Menu();
             scripts.Menu();
             HelpMenu();
@@ -59,7 +53,7 @@ void App::TitleBar() {
 
 void App::SaveFromMenu() {
     autosaveRemaining = sf::seconds(static_cast<float>(settings.autoSaveInterval) * 60.f);
-    if (SaveScene())
+    if (session.Save())
         savedNoticeTime = sf::Time::Zero;
 }
 
@@ -86,10 +80,11 @@ void App::FileMenu() {
         ImGui::EndMenu();
     }
     if (ImGui::MenuItem(LL::ind("fileMenu[]", 4).c_str(), nullptr, false, open))
-        PrepareSavePackage();
-    for (int i : {7, 8})
-        if (ImGui::MenuItem(LL::ind("fileMenu[]", i).c_str(), nullptr, false, open))
-            Queue(i == 7 ? ImportMap : ExportMap);
+        files.SavePackage();
+    if (ImGui::MenuItem(LL::ind("fileMenu[]", 7).c_str(), nullptr, false, open))
+        level.ImportMap();
+    if (ImGui::MenuItem(LL::ind("fileMenu[]", 8).c_str(), nullptr, false, open))
+        level.ExportMap();
     if (ImGui::MenuItem(LL::ind("fileMenu[]", 5).c_str(), ShortcutName(ActionShortcut::Save).c_str(), false, open))
         SaveFromMenu();
     if (ImGui::MenuItem(LL::ind("fileMenu[]", 6).c_str(), "Escape"))
@@ -103,10 +98,10 @@ void App::EditMenu() {
     const bool selected = !scene.selection.empty();
     if (ImGui::MenuItem(LL::ind("editMenu[]", 0).c_str(), ShortcutName(ActionShortcut::Undo).c_str(), false,
                         undo.getUndoStepCount() > 0))
-        ProcessUndoRedoStep();
+        view.UndoRedoStep();
     if (ImGui::MenuItem(LL::ind("editMenu[]", 6).c_str(), ShortcutName(ActionShortcut::Redo).c_str(), false,
                         undo.getRedoStepCount() > 0))
-        ProcessUndoRedoStep(true);
+        view.UndoRedoStep(true);
     if (ImGui::MenuItem(LL::ind("editMenu[]", 1).c_str(), ShortcutName(ActionShortcut::Copy).c_str(), false, selected))
         scene.CopySelectedObjectsToClipboard();
     if (ImGui::MenuItem(LL::ind("editMenu[]", 2).c_str(), ShortcutName(ActionShortcut::Paste).c_str(), false,
@@ -138,9 +133,8 @@ void App::SettingsMenuItem() {
                           !dialogs.has(UpdateAvailable) && !dialogs.has(Settings) && !Global::Get().textInputActive;
     if (ImGui::MenuItem(LL::get().lookup("Settings").c_str()) || shortcut) {
         if (settings.enableBackups)
-            RefillBackupList();
+            session.RefillBackupList();
         Queue(Settings);
-        popUpFreshOpen[Settings] = true;
     }
 }
 
@@ -148,9 +142,9 @@ void App::ViewMenu() {
     if (!ImGui::BeginMenu(LL::get().lookup("View").c_str()))
         return;
     if (ImGui::MenuItem(LL::get().lookup("Zoom in").c_str(), ShortcutName(ActionShortcut::ZoomIn).c_str()))
-        ZoomIn(false);
+        view.ZoomIn(false);
     if (ImGui::MenuItem(LL::get().lookup("Zoom out").c_str(), ShortcutName(ActionShortcut::ZoomOut).c_str()))
-        ZoomOut(false);
+        view.ZoomOut(false);
     if (ImGui::BeginMenu(LL::get().lookup("Open window").c_str())) {
         auto& open = settings.windowFlags[static_cast<std::size_t>(layoutInUse)];
         for (int i = 0; i < c_panelCount; ++i)
@@ -166,40 +160,15 @@ void App::ViewMenu() {
     ImGui::EndMenu();
 }
 
-void App::QueueAddItem(std::uint8_t type) {
-    addItemType = type;
-    newObjectName = scene.getFreeNextObjectName(c_addItemKinds[type]);
-    Queue(AddItem);
-    popUpFreshOpen[AddItem] = true;
-}
-
-void App::AddItemMenus() {
-    if (ImGui::BeginMenu(LL::get().lookup("Add item").c_str())) {
-        for (std::uint8_t i = 0; i < c_addItemKinds.size(); ++i)
-            if (ImGui::MenuItem(LL::ind("AssetType[]", i).c_str()))
-                QueueAddItem(i);
-        ImGui::EndMenu();
-    }
-    if (ImGui::BeginMenu(LL::get().lookup("Add ext. item").c_str())) {
-        for (std::uint8_t i = 0; i < 4; ++i)
-            if (ImGui::MenuItem(LL::ind("ExtAssetType[]", i).c_str())) {
-                addExtItemType = i;
-                Queue(AddExtItem);
-                popUpFreshOpen[AddExtItem] = true;
-            }
-        ImGui::EndMenu();
-    }
-}
-
 void App::HelpMenu() {
     if (!ImGui::BeginMenu(LL::get().lookup("Help").c_str()))
         return;
     static constexpr PopUpState entries[] = {Changelog, FuturePlans, PopUpStateCount, GraphicsInfo, About};
     for (int i = 0; i < 5; ++i) {
         // Entry 2 checks for updates; its dialog comes when the server has answered.
-        if (ImGui::MenuItem(LL::ind("OtherType[]", i).c_str(), nullptr, false, i != 2 || !updateCheck.running())) {
+        if (ImGui::MenuItem(LL::ind("OtherType[]", i).c_str(), nullptr, false, i != 2 || !updates.running())) {
             if (entries[i] == PopUpStateCount)
-                CheckForUpdatesNow(true);
+                updates.CheckNow(true);
             else
                 Queue(entries[i]);
         }
@@ -218,12 +187,12 @@ void App::StatusLine() {
     const float fpsX = ImGui::GetCursorPosX();
     const float dt = TimeControl::get().deltaTime.asSeconds();
     ImGui::Text(" FPS: %f\t", dt > 0.f ? 1.f / dt : 0.f);
-    const MainViewState& st = mainViewState;
+    const MainViewState& st = view.state;
     if (st.viewHovered) {
         // The frame rate's six decimals are wider than its 70-pixel slot in most fonts.
         const float fpsWidth = ImGui::GetItemRectSize().x + ImGui::GetStyle().ItemSpacing.x;
         ImGui::SameLine(fpsX + std::max(70.f * settings.menuScale, fpsWidth));
-        const sf::Vector2f world = getSFMLViewMousePos(st.viewRect, MainCamera());
+        const sf::Vector2f world = getSFMLViewMousePos(st.viewRect, view.Camera());
         ImGui::Text("%s %.2f  %s %.2f  %s %.3f", ll.lookup("Tile X:").c_str(),
                     world.x / static_cast<float>(st.gridSize.x), ll.lookup("Tile Y:").c_str(),
                     world.y / static_cast<float>(st.gridSize.y), ll.lookup("Scale:").c_str(), st.zoom);
@@ -236,8 +205,8 @@ void App::MenuShortcuts() {
     const Shortcuts& keys = Shortcuts::get();
     // A focused code editor takes its own Save, and New level must not leave it behind.
     if (code.Focused()) {
-        if (keys[ActionShortcut::AddItem] && mainViewState.viewFocused && mainViewState.viewHovered)
-            QueueAddItem(addItemType);
+        if (keys[ActionShortcut::AddItem] && view.state.viewFocused && view.state.viewHovered)
+            level.AddItem();
         return;
     }
     if (keys[ActionShortcut::NewLevel]) {
@@ -245,8 +214,8 @@ void App::MenuShortcuts() {
         Queue(ExitPrompt);
     } else if (keys[ActionShortcut::Save] && projectPaths.open()) {
         SaveFromMenu();
-    } else if (keys[ActionShortcut::AddItem] && mainViewState.viewFocused && mainViewState.viewHovered) {
-        QueueAddItem(addItemType);
+    } else if (keys[ActionShortcut::AddItem] && view.state.viewFocused && view.state.viewHovered) {
+        level.AddItem();
     }
 }
 
@@ -256,7 +225,7 @@ void App::Autosave() {
     autosaveRemaining -= TimeControl::get().deltaTime;
     if (settings.autoSave && autosaveRemaining < sf::Time::Zero) {
         autosaveRemaining = sf::seconds(static_cast<float>(settings.autoSaveInterval) * 60.f);
-        if (SaveScene())
+        if (session.Save())
             savedNoticeTime = sf::Time::Zero;
     }
 }

@@ -1,8 +1,10 @@
-// The menu bar area and the five main panels. Their contents come from the scene, files,
-// properties and history code; here they are placed and kept in step with the layout.
+// The menu bar area, the five main panels and the code editors beside them. Their contents come
+// from the scene, files, properties and history code; here they are placed and kept in step with
+// the layout.
 #include "app/App.hpp"
 #include "panels/History.hpp"
 
+#include "env/InputEvent.hpp"
 #include "env/LL.hpp"
 #include "env/Shortcuts.hpp"
 #include "env/Global.hpp"
@@ -24,7 +26,7 @@ void App::DrawProperties() {
 
 void App::Panels() {
     TilePanels();
-    files.Collect();
+    files.panel().Collect();
     auto& open = settings.windowFlags[static_cast<std::size_t>(layoutInUse)];
     const bool mainViewTabChosen = code.TakeMainViewRequest();
     if (mainViewTabChosen)
@@ -59,27 +61,67 @@ void App::Panels() {
             layers.Split(list, 2);
             layers.SetCurrentChannel(list, 1);
             code.Tabs(-1);
-            MainView();
+            view.Draw();
             layers.SetCurrentChannel(list, 0);
             ImVec4 bg = ImGui::GetStyleColorVec4(ImGuiCol_WindowBg);
             if (shared)
                 bg.w = 1.f;
-            const sf::FloatRect& image = mainViewState.viewRect;
+            const sf::FloatRect& image = view.state.viewRect;
             const bool opaqueImage = settings.bgColor.a == 255;
             platform::FillAround(*list, {pos.x, pos.y + ImGui::GetFrameHeight()}, {pos.x + size.x, pos.y + size.y},
                         opaqueImage ? image : sf::FloatRect(), ImGui::GetColorU32(bg));
             layers.Merge(list);
         } else if (i == 2 && shown)
-            FilesPanel();
+            files.Panel();
         else if (i == 3 && shown)
             DrawProperties();
         else if (i == 4)
             // A click on a redo entry redoes everything up to it.
             if (const std::int32_t redo = DrawHistory(undo); redo > 0)
                 for (const std::int32_t until = undo.getRedoStepCount() - redo; undo.getRedoStepCount() > until;)
-                    if (ProcessUndoRedoStep(true) == 0) break;
+                    if (view.UndoRedoStep(true) == 0) break;
         ImGui::End();
     }
+}
+
+void App::UpdateScene() {
+    // The properties panel keeps the painting and editing choices; the scene acts on them.
+    scene.paintTileId = properties.paintTileId;
+    scene.hideObjectsWhenEditing = properties.hideObjectsWhenEditing;
+    scene.panelTabMask = properties.TabMask() & properties.openTabs;
+    if (const std::uint64_t budget = std::uint64_t(settings.historyMemoryMB) << 20; scene.undo.getMemoryBudget() != budget)
+        scene.undo.setMemoryBudget(budget);
+    if (properties.replaceState == 2) {
+        scene.requests.replaceTileId = properties.replaceTileId;
+        scene.requests.replaceState = 2;
+        properties.replaceState = 0;
+    }
+    scene.Update(view.SceneInputOfFrame());
+    auto& open = settings.windowFlags[static_cast<std::size_t>(layoutInUse)];
+    sceneTree.DrawWindow(&open[1], PanelTitle(1));
+    // A vertex picked in the view is the one the panel shows.
+    if (scene.selectedVertex >= 0)
+        properties.selectedVertex = scene.selectedVertex;
+    panelRects[1] = {{sceneTree.windowRect.left, sceneTree.windowRect.top},
+                     {sceneTree.windowRect.width, sceneTree.windowRect.height}};
+}
+
+sf::FloatRect App::CodeEditorArea() const {
+    // A layout with a place for code puts the editors there, beside the level.
+    const PanelRect place = ScaleWithPanels(layoutRects, codeLayoutRect, DockArea());
+    if (place.size.x >= 1 && place.size.y >= 1)
+        return {place.position, place.size};
+    PanelRect mainRect = panelRects[0];
+    if (mainRect.size.x < 1 || mainRect.size.y < 1) {
+        // The main view was never shown: the whole dock space.
+        return DockArea();
+    }
+    return {mainRect.position, mainRect.size};
+}
+
+void App::UpdateCodeEditors() {
+    for (CodeEditorHost::RunRequest& run : code.Update(InputEvent::Get(), CodeEditorArea(), settings.menuScale))
+        scripts.Run(run.source, run.chunkName, std::move(run.current), run.owner);
 }
 
 } // namespace rux

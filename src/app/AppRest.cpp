@@ -27,12 +27,10 @@ bool App::NeedsFrames() {
         return true;
     // Work whose results the loop polls: the generator's main job, a repeating script and the
     // files panel's thumbnails advance only in frames.
-    if (exportWorker.busy() || generatorRunning() || updateCheckRunning() || scriptRepeating() ||
-        files.loading())
+    if (exports.busy() || generatorRunning() || updateCheckRunning() || scriptRepeating() ||
+        files.panel().loading())
         return true;
-    if (mainViewState.zoomAnimation.isRunning() || scene.Animating())
-        return true;
-    if (settings.animateGrid && grid.shadersAvailable() && grid.fade.moving())
+    if (view.Animating() || scene.Animating())
         return true;
     const ImGuiIO& io = ImGui::GetIO();
     // Held buttons repeat, scroll and drag by time, without new events.

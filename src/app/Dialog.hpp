@@ -6,7 +6,6 @@
 
 #include <SFML/System/Vector2.hpp>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,23 +38,6 @@ private:
     bool closed_ = false;
     bool centred_ = false;
     bool drawing_ = false;
-};
-
-// A dialog whose body is a function of its owner, for dialogs that edit what their owner keeps.
-class FunctionDialog : public Dialog {
-public:
-    using SizeOf = std::function<sf::Vector2f(float scale, sf::Vector2f display)>;
-    // `sizeOf`, when given, sizes the dialog every frame instead of its kind's size.
-    FunctionDialog(PopUpState kind, std::function<void()> body, SizeOf sizeOf = {})
-        : Dialog(kind), body_(std::move(body)), sizeOf_(std::move(sizeOf)) {}
-    sf::Vector2f size(float scale, sf::Vector2f display) const override {
-        return sizeOf_ ? sizeOf_(scale, display) : Dialog::size(scale, display);
-    }
-    void draw() override { body_(); }
-
-private:
-    std::function<void()> body_;
-    SizeOf sizeOf_;
 };
 
 // The size of a dialog of `kind` at menu scale 1.

@@ -2,7 +2,9 @@
 // editor's fonts to a file, which the user then loads like any other.
 #include "app/DialogAddExtItem.hpp"
 
-#include "app/App.hpp"
+#include "app/LevelDialogs.hpp"
+#include "editor/Scene.hpp"
+#include "env/AppSettings.hpp"
 #include "app/DialogButtons.hpp"
 #include "app/PathInput.hpp"
 #include "env/LL.hpp"
@@ -54,8 +56,22 @@ fs::path WriteExtItem(int type, const std::string& location, const std::string& 
     return {};
 }
 
-void App::AddExtItemDialog() {
-    const float scale = settings.menuScale;
+// Writes one of the built-in items to a file.
+class AddExtItemDialog : public Dialog {
+public:
+    explicit AddExtItemDialog(LevelDialogs& level) : Dialog(AddExtItem), level(level) {}
+    void draw() override;
+
+private:
+    LevelDialogs& level;
+};
+
+void OpenAddExtItemDialog(LevelDialogs& level) { level.dialogs.open<AddExtItemDialog>(level); }
+
+void AddExtItemDialog::draw() {
+    std::uint8_t& addExtItemType = level.addExtItemType;
+    std::string& exportLocation = level.exportLocation;
+    const float scale = level.settings.menuScale;
     const LL& ll = LL::get();
     ImGui::BeginChild("##AddExtItem", {0, -30 * scale});
     if (ImGui::BeginCombo(ll.lookup("Item").c_str(), LL::ind("ExtAssetType[]", addExtItemType).c_str())) {
@@ -69,11 +85,11 @@ void App::AddExtItemDialog() {
     const DialogChoice choice = ConfirmCancelRow("OK", true);
     if (choice == DialogChoice::Confirm) {
         std::string error;
-        if (WriteExtItem(addExtItemType, exportLocation, uiFontData, codeFontData, error).empty())
-            scene.errorText += error + "\n";
+        if (WriteExtItem(addExtItemType, exportLocation, level.uiFont, level.codeFont, error).empty())
+            level.scene.errorText += error + "\n";
     }
     if (choice != DialogChoice::None)
-        ClosePopUp();
+        close();
 }
 
 } // namespace rux

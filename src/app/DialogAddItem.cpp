@@ -1,7 +1,9 @@
 // The add-item dialog: a new object of any kind, named and given its texture or font.
 #include "app/DialogAddItem.hpp"
 
-#include "app/App.hpp"
+#include "app/LevelDialogs.hpp"
+#include "env/AppSettings.hpp"
+#include "panels/Properties.hpp"
 #include "app/DialogButtons.hpp"
 #include "editor/Scene.hpp"
 #include "env/LL.hpp"
@@ -88,14 +90,31 @@ std::string ProposeName(const std::string& current, const std::string& oldPropos
     return current == oldProposal ? newProposal : current;
 }
 
-void App::AddItemDialog() {
-    const float scale = settings.menuScale;
+// A new object of the chosen kind, named, with its texture or font.
+class AddItemDialog : public Dialog {
+public:
+    explicit AddItemDialog(LevelDialogs& level) : Dialog(rux::AddItem), level(level) {}
+    void draw() override;
+
+private:
+    LevelDialogs& level;
+};
+
+void LevelDialogs::AddItem(int type) {
+    if (type >= 0 && type < c_addItemTypes)
+        addItemType = static_cast<std::uint8_t>(type);
+    newObjectName = scene.getFreeNextObjectName(AddItemKind(addItemType));
+    addItemRequest.asset.clear();
+    dialogs.open<AddItemDialog>(*this);
+}
+
+void AddItemDialog::draw() {
+    Scene& scene = level.scene;
+    std::uint8_t& addItemType = level.addItemType;
+    std::string& newObjectName = level.newObjectName;
+    const float scale = level.settings.menuScale;
     const LL& ll = LL::get();
-    AddItemRequest& req = addItemRequest;
-    if (popUpFreshOpen[AddItem]) {
-        popUpFreshOpen[AddItem] = false;
-        req.asset.clear();
-    }
+    AddItemRequest& req = level.addItemRequest;
     if (addItemType >= c_addItemTypes)
         addItemType = 0;
     ImGui::BeginChild("##AddItem", {0, -30 * scale});
@@ -137,15 +156,15 @@ void App::AddItemDialog() {
     ImGui::EndDisabled();
     if (ready && (ok || DialogEnter())) {
         if (AddItemToScene(scene, req))
-            properties.OpenTab(Properties::NewObjectTab(AddItemKind(req.type)));
+            level.properties.OpenTab(Properties::NewObjectTab(AddItemKind(req.type)));
         else
             scene.errorText += "Cannot add " + newObjectName + ": the name is taken or its asset is missing.\n";
-        ClosePopUp();
+        close();
         return;
     }
     ImGui::SameLine();
     if (ImGui::Button(ll.lookup("Cancel").c_str(), {-1, 0}) || DialogEscape())
-        ClosePopUp();
+        close();
 }
 
 } // namespace rux

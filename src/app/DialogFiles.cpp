@@ -1,10 +1,11 @@
-// The copy-files and new-folder dialogs.
+// The copy-files and new-folder dialogs and the file operations they run.
 #include "app/DialogFiles.hpp"
 
-#include "app/App.hpp"
+#include "app/FilesTools.hpp"
 #include "app/DialogButtons.hpp"
 #include "app/PathInput.hpp"
-#include "app/ViewControl.hpp"
+#include "editor/Scene.hpp"
+#include "env/AppSettings.hpp"
 #include "env/LL.hpp"
 #include "files/FileType.hpp"
 
@@ -106,78 +107,79 @@ bool CreateNewFolder(const fs::path& folder, const std::string& name, std::strin
     return true;
 }
 
-void App::CopyFilesDialog() {
-    const float scale = settings.menuScale;
+// Copies the files dropped from the desktop into the project, then opens the first one the
+// main view knows where they were let go.
+class CopyFilesDialog : public Dialog {
+public:
+    explicit CopyFilesDialog(FilesTools& tools) : Dialog(CopyFiles), tools(tools) {}
+    void draw() override;
+
+private:
+    FilesTools& tools;
+    std::string destination = tools.CurrentFolder().string();
+    bool toCurrent = true;
+};
+
+// Makes a folder in the folder the files panel shows.
+class NewFolderDialog : public Dialog {
+public:
+    explicit NewFolderDialog(FilesTools& tools) : Dialog(NewFolder), tools(tools) {}
+    void draw() override;
+
+private:
+    FilesTools& tools;
+    std::string name = "New_folder";
+};
+
+void OpenCopyFilesDialog(FilesTools& tools) { tools.dialogs.open<CopyFilesDialog>(tools); }
+void OpenNewFolderDialog(FilesTools& tools) { tools.dialogs.open<NewFolderDialog>(tools); }
+
+void CopyFilesDialog::draw() {
+    const float scale = tools.settings.menuScale;
     const LL& ll = LL::get();
-    if (popUpFreshOpen[CopyFiles]) {
-        popUpFreshOpen[CopyFiles] = false;
-        copyFilesDestination = FilesCurrentFolder().string();
-        copyFilesToCurrent = true;
-    }
-    if (copyFilesToCurrent)
-        copyFilesDestination = FilesCurrentFolder().string();
+    if (toCurrent)
+        destination = tools.CurrentFolder().string();
     ImGui::BeginChild("##CopyFiles", {0, -30 * scale});
-    ImGui::TextWrapped(ll.lookup("copyFiles").c_str(), static_cast<int>(droppedFiles.size()),
-                       copyFilesDestination.c_str());
-    ImGui::Checkbox(ll.lookup("workingDirectory").c_str(), &copyFilesToCurrent);
-    ImGui::BeginDisabled(copyFilesToCurrent);
-    InputPath(ll.lookup("destinationFolder").c_str(), copyFilesDestination);
+    ImGui::TextWrapped(ll.lookup("copyFiles").c_str(), static_cast<int>(tools.dropped.size()), destination.c_str());
+    ImGui::Checkbox(ll.lookup("workingDirectory").c_str(), &toCurrent);
+    ImGui::BeginDisabled(toCurrent);
+    InputPath(ll.lookup("destinationFolder").c_str(), destination);
     ImGui::EndDisabled();
     ImGui::EndChild();
     if (ImGui::Button(ll.lookup("Copy").c_str(), {HalfWidth(), 0}) || DialogEnter()) {
-        const CopyReport report = CopyFilesInto(droppedFiles, copyFilesDestination);
+        const CopyReport report = CopyFilesInto(tools.dropped, destination);
         for (const std::string& line : report.failures)
-            scene.errorText += line + "\n";
-        droppedFiles.clear();
-        files.Refresh();
-        ClosePopUp();
-        OpenDroppedCopy(report.placed);
+            tools.scene.errorText += line + "\n";
+        tools.dropped.clear();
+        tools.files.Refresh();
+        close();
+        tools.OpenCopied(report.placed);
         return;
     }
     ImGui::SameLine();
     if (ImGui::Button(ll.lookup("Cancel").c_str(), {-1, 0}) || DialogEscape()) {
-        droppedFiles.clear();
-        ClosePopUp();
+        tools.dropped.clear();
+        close();
     }
 }
 
-void App::OpenDroppedCopy(const std::vector<fs::path>& placed) {
-    const sf::Vector2i point = desktopDropPoint;
-    desktopDropPoint = {-1, -1};
-    for (const fs::path& file : placed) {
-        const FileType type = EntryKindOf(file.filename().string(), false).type;
-        // Files the main view would not open (texts, unknown kinds) stay where they were copied.
-        if (type == FileType::Folder || type == FileType::Text)
-            continue;
-        chosenFile = {file.parent_path(), file.filename().string(), type};
-        const bool onView = mainViewState.viewRect.contains(sf::Vector2f(point));
-        OpenChosenFile(onView ? getSFMLViewMousePos(mainViewState.viewRect, MainCamera(), point)
-                              : MainCamera().getCenter());
-        return;
-    }
-}
-
-void App::NewFolderDialog() {
-    const float scale = settings.menuScale;
+void NewFolderDialog::draw() {
+    const float scale = tools.settings.menuScale;
     const LL& ll = LL::get();
-    if (popUpFreshOpen[NewFolder]) {
-        popUpFreshOpen[NewFolder] = false;
-        newFolderName = "New_folder";
-    }
-    const fs::path folder = FilesCurrentFolder();
+    const fs::path folder = tools.CurrentFolder();
     ImGui::BeginChild("##NewFolder", {0, -30 * scale});
-    ImGui::TextWrapped(ll.lookup("createFolder").c_str(), newFolderName.c_str(), folder.string().c_str());
-    ImGui::InputText(ll.lookup("destinationFolder").c_str(), &newFolderName);
+    ImGui::TextWrapped(ll.lookup("createFolder").c_str(), name.c_str(), folder.string().c_str());
+    ImGui::InputText(ll.lookup("destinationFolder").c_str(), &name);
     ImGui::EndChild();
     const DialogChoice choice = ConfirmCancelRow("Create", true);
     if (choice == DialogChoice::Confirm) {
         std::string error;
-        if (!CreateNewFolder(folder, newFolderName, error))
-            scene.errorText += error + "\n";
-        files.Refresh();
+        if (!CreateNewFolder(folder, name, error))
+            tools.scene.errorText += error + "\n";
+        tools.files.Refresh();
     }
     if (choice != DialogChoice::None)
-        ClosePopUp();
+        close();
 }
 
 } // namespace rux

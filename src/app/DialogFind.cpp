@@ -2,7 +2,8 @@
 // and brings it into view.
 #include "app/DialogFind.hpp"
 
-#include "app/App.hpp"
+#include "app/LevelDialogs.hpp"
+#include "env/AppSettings.hpp"
 #include "app/DialogButtons.hpp"
 #include "editor/Scene.hpp"
 #include "env/Global.hpp"
@@ -100,9 +101,22 @@ std::optional<sf::Vector2f> ChooseFindCandidate(Scene& scene, const FindCandidat
     return object.transformable->getPosition() + sf::Vector2f(box.left + box.width / 2, box.top + box.height / 2);
 }
 
-void App::FindDialog() {
-    const float scale = settings.menuScale;
-    FindState& st = findState;
+// Finds an object or asset by name, selects it and brings it into view.
+class FindDialog : public Dialog {
+public:
+    explicit FindDialog(LevelDialogs& level) : Dialog(rux::Find), level(level) {}
+    void draw() override;
+
+private:
+    LevelDialogs& level;
+    FindState st;
+};
+
+void LevelDialogs::Find() { dialogs.open<FindDialog>(*this); }
+
+void FindDialog::draw() {
+    Scene& scene = level.scene;
+    const float scale = level.settings.menuScale;
     const bool fresh = !st.open;
     if (fresh) {
         st.open = true;
@@ -147,18 +161,13 @@ void App::FindDialog() {
 
     if (choose && st.current >= 0 && st.current < static_cast<int>(st.candidates.size())) {
         if (const auto centre = ChooseFindCandidate(scene, st.candidates[static_cast<std::size_t>(st.current)]))
-            MoveCamera(*centre - MainCamera().getCenter());
-        CloseFind();
+            level.view.MoveCamera(*centre - level.view.Camera().getCenter());
+        close();
         return;
     }
     const bool escape = in.keyPressed[sf::Keyboard::Escape] && !Global::Get().textInputActive;
     if (ImGui::Button(LL::get().lookup("Cancel").c_str(), {-1, 0}) || escape)
-        CloseFind();
-}
-
-void App::CloseFind() {
-    findState = FindState{};
-    ClosePopUp();
+        close();
 }
 
 } // namespace rux

@@ -1,6 +1,7 @@
 // Dialogs that only inform: about, change log, future plans, graphics information.
-#include "app/App.hpp"
 #include "app/DialogInfo.hpp"
+
+#include "app/DialogButtons.hpp"
 #include "editor/Constants.hpp"
 #include "platform/VulkanProbe.hpp"
 
@@ -10,6 +11,9 @@
 #include "platform/Platform.hpp"
 
 #include <SFML/Config.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/Shader.hpp>
+#include <SFML/Graphics/VertexBuffer.hpp>
 #include <SFML/OpenGL.hpp>
 #include <SFML/System/Sleep.hpp>
 #include <imgui.h>
@@ -20,10 +24,6 @@
 namespace rux {
 
 namespace {
-
-bool EnterPressed() {
-    return InputEvent::Get().keyPressed[sf::Keyboard::Enter] && !Global::Get().textInputActive;
-}
 
 // Headings and bullet items: lines starting with "-" are items, other non-empty lines headings.
 void OutlineText(std::string_view text) {
@@ -49,21 +49,51 @@ void OutlineText(std::string_view text) {
 
 } // namespace
 
-void App::ClosePopUp() {
-    dialogs.closeCurrent();
+class AboutDialog : public Dialog {
+public:
+    explicit AboutDialog(const InfoSources& sources) : Dialog(About), sources(sources) {}
+    void draw() override;
+
+private:
+    InfoSources sources;
+};
+
+class OutlineDialog : public Dialog {
+public:
+    OutlineDialog(PopUpState kind, std::string_view text, const InfoSources& sources)
+        : Dialog(kind), text(text), sources(sources) {}
+    void draw() override;
+
+private:
+    std::string_view text;
+    InfoSources sources;
+};
+
+class GraphicsInfoDialog : public Dialog {
+public:
+    explicit GraphicsInfoDialog(const InfoSources& sources) : Dialog(GraphicsInfo), sources(sources) {}
+    void draw() override;
+
+private:
+    InfoSources sources;
+    std::vector<std::string> lines;
+    std::size_t shown = 0;  // lines appear one a frame
+};
+
+void OpenInfoDialog(DialogQueue& dialogs, PopUpState kind, const InfoSources& sources) {
+    if (kind == About)
+        dialogs.open<AboutDialog>(sources);
+    else if (kind == Changelog)
+        dialogs.open<OutlineDialog>(kind, c_changelog, sources);
+    else if (kind == FuturePlans)
+        dialogs.open<OutlineDialog>(kind, c_futurePlan, sources);
+    else if (kind == GraphicsInfo)
+        dialogs.open<GraphicsInfoDialog>(sources);
 }
 
-bool App::OkButton(float scale) {
-    ImGui::SetCursorPosY(ImGui::GetWindowHeight() - 30 * scale);
-    if (ImGui::Button(LL::get().lookup("OK").c_str(), {-1, 0}) || EnterPressed()) {
-        ClosePopUp();
-        return true;
-    }
-    return false;
-}
-
-void App::AboutDialog() {
-    const float scale = settings.menuScale;
+void AboutDialog::draw() {
+    const float scale = sources.menuScale;
+    const sf::Texture& logoTexture = sources.logo;
     const sf::Vector2f logo(logoTexture.getSize());
     const ImVec2 start = ImGui::GetCursorPos();
     ImGui::SetCursorPos({ImGui::GetWindowWidth() - logo.x / 3 * scale - 20 * scale, 20 * scale});
@@ -83,17 +113,19 @@ void App::AboutDialog() {
     ImGui::Text(ll.lookup("ruxAbout9").c_str(), SFML_VERSION_MAJOR, SFML_VERSION_MINOR, SFML_VERSION_PATCH);
     ImGui::Text(ll.lookup("ruxAbout10").c_str(), IMGUI_VERSION);
     ImGui::Text(ll.lookup("ruxAbout11").c_str(), LUA_VERSION_MAJOR, LUA_VERSION_MINOR, LUA_VERSION_RELEASE);
-    ImGui::Text(ll.lookup("ruxAbout12").c_str(), static_cast<int>(startupTime.asMilliseconds()));
+    ImGui::Text(ll.lookup("ruxAbout12").c_str(), static_cast<int>(sources.startupTime.asMilliseconds()));
     ImGui::Unindent();
-    OkButton(scale);
+    if (OkRow(scale))
+        close();
 }
 
-void App::OutlineDialog(std::string_view text) {
-    const float scale = settings.menuScale;
+void OutlineDialog::draw() {
+    const float scale = sources.menuScale;
     ImGui::BeginChild("##Outline", {0, -30 * scale}, true);
     OutlineText(text);
     ImGui::EndChild();
-    OkButton(scale);
+    if (OkRow(scale))
+        close();
 }
 
 std::vector<std::string> GraphicsInfoLines(const GraphicsStrings& gl) {
@@ -116,29 +148,29 @@ std::vector<std::string> GraphicsInfoLines(const GraphicsStrings& gl) {
     return lines;
 }
 
-void App::GraphicsInfoDialog() {
-    if (graphicsInfo.empty()) {
+void GraphicsInfoDialog::draw() {
+    if (lines.empty()) {
         bool active = false;
-        for (int attempt = 0; attempt < 10 && !(active = window.setActive(true)); ++attempt)
+        for (int attempt = 0; attempt < 10 && !(active = sources.window.setActive(true)); ++attempt)
             sf::sleep(sf::milliseconds(30));
         if (active) {
             const auto str = [](GLenum name) { return reinterpret_cast<const char*>(glGetString(name)); };
-            graphicsInfo = GraphicsInfoLines({str(GL_EXTENSIONS), str(GL_VERSION), str(GL_VENDOR), str(GL_RENDERER),
+            lines = GraphicsInfoLines({str(GL_EXTENSIONS), str(GL_VERSION), str(GL_VENDOR), str(GL_RENDERER),
                                               sf::Shader::isAvailable(), sf::VertexBuffer::isAvailable(),
                                               platform::VulkanLoaderPresent()});
         }
     }
-    const float scale = settings.menuScale;
+    const float scale = sources.menuScale;
     ImGui::BeginChild("##GraphicsInfo", {0, -30 * scale}, true);
-    if (graphicsInfoShown < graphicsInfo.size())
-        ++graphicsInfoShown;
-    for (std::size_t i = 0; i < graphicsInfoShown; ++i)
-        ImGui::TextUnformatted(graphicsInfo[i].c_str());
-    if (graphicsInfoShown < graphicsInfo.size())
+    if (shown < lines.size())
+        ++shown;
+    for (std::size_t i = 0; i < shown; ++i)
+        ImGui::TextUnformatted(lines[i].c_str());
+    if (shown < lines.size())
         ImGui::SetScrollHereY(1.f);
     ImGui::EndChild();
-    if (OkButton(scale))
-        graphicsInfoShown = 0;
+    if (OkRow(scale))
+        close();
 }
 
 } // namespace rux

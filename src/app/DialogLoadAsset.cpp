@@ -2,7 +2,8 @@
 // cannot-open notice for files the editor does not load.
 #include "app/DialogLoadAsset.hpp"
 
-#include "app/App.hpp"
+#include "app/LevelDialogs.hpp"
+#include "env/AppSettings.hpp"
 #include "app/DialogAddItem.hpp"
 #include "app/DialogButtons.hpp"
 #include "editor/Scene.hpp"
@@ -79,10 +80,28 @@ bool LoadParticleFile(Scene& scene, const std::string& name, const fs::path& fil
     return true;
 }
 
-void App::LoadAssetDialog() {
-    const float scale = settings.menuScale;
+// Loads a file dropped on the main view or double-clicked in the files panel into the level.
+class LoadAssetDialog : public Dialog {
+public:
+    LoadAssetDialog(LevelDialogs& level, ChosenFile file) : Dialog(LoadAsset), level(level), chosenFile(std::move(file)) {}
+    void draw() override;
+
+private:
+    LevelDialogs& level;
+    ChosenFile chosenFile;
+};
+
+void OpenLoadAssetDialog(LevelDialogs& level, const ChosenFile& file) { level.dialogs.open<LoadAssetDialog>(level, file); }
+
+void LoadAssetDialog::draw() {
+    Scene& scene = level.scene;
+    std::string& newObjectName = level.newObjectName;
+    sf::Vector2i& loadAssetTileSize = level.loadTileSize;
+    sf::Vector2i& loadAssetMapSize = level.loadMapSize;
+    int& loadShaderType = level.loadShaderType;
+    const float scale = level.settings.menuScale;
     const LL& ll = LL::get();
-    MainViewState& st = mainViewState;
+    MainViewState& st = level.view.state;
     const fs::path assetPath = chosenFile.assetPath(scene.projectFolder);
     const fs::path filePath = chosenFile.filePath();
     bool done = false;   // the entry goes, the drop position is used up
@@ -135,9 +154,9 @@ void App::LoadAssetDialog() {
             const ObjectType kind = loadShaderType == 1 ? ObjectType::VertexShader : ObjectType::FragmentShader;
             if (!scene.assets.count(assetPath) && !scene.AddAsset(assetPath, kind))
                 scene.errorText += "Cannot load the shader " + assetPath.generic_string() + ".\n";
-            ClosePopUp();
+            close();
             if (loadAndOpen)
-                code.OpenFile(chosenFile.filePath());
+                level.code.OpenFile(chosenFile.filePath());
             return;
         }
         ImGui::SameLine();
@@ -167,7 +186,7 @@ void App::LoadAssetDialog() {
         if (ImGui::Button(ll.lookup("OK").c_str(), {HalfWidth(), 0}) || DialogEnter()) {
             if (!scene.assets.count(assetPath) && !scene.AddAsset(assetPath, ObjectType::Font))
                 scene.errorText += "Cannot load the font " + assetPath.generic_string() + ".\n";
-            ClosePopUp();
+            close();
             return;
         }
         ImGui::SameLine();
@@ -179,16 +198,11 @@ void App::LoadAssetDialog() {
     }
     if (done) {
         st.dropPosition = {0, 0};
-        ClosePopUp();
+        close();
         return;
     }
     if (ImGui::Button(ll.lookup("Cancel").c_str(), {-1, 0}) || DialogEscape())
-        ClosePopUp();
-}
-
-void App::CannotOpenDialog() {
-    ImGui::TextWrapped(LL::get().lookup("ruxCannotOpen").c_str(), c_AppName.c_str());
-    OkButton(settings.menuScale);
+        close();
 }
 
 } // namespace rux

@@ -1,5 +1,9 @@
 // The save-package and import-package dialogs.
-#include "app/App.hpp"
+#include "app/FilesTools.hpp"
+#include "app/ProjectFiles.hpp"
+#include "editor/Scene.hpp"
+#include "env/AppSettings.hpp"
+#include "package/PackageWriter.hpp"
 #include "app/DialogButtons.hpp"
 #include "app/PathInput.hpp"
 
@@ -7,77 +11,111 @@
 
 #include <imgui.h>
 
+#include <atomic>
+#include <optional>
+
 namespace fs = std::filesystem;
 
 namespace rux {
 
-void App::SavePackageDialog() {
-    const float scale = settings.menuScale;
+// The project's files to pack, with the size estimate, and the package's name.
+class SavePackageDialog : public Dialog {
+public:
+    explicit SavePackageDialog(FilesTools& tools) : Dialog(PopUpState::SavePackage), tools(tools) {}
+    void draw() override;
+
+private:
+    FilesTools& tools;
+};
+
+// What a package holds, to unpack into the open project (all of it or the files ticked).
+class ImportPackageDialog : public Dialog {
+public:
+    ImportPackageDialog(FilesTools& tools, ChosenFile package) : Dialog(ImportPackage), tools(tools), package(std::move(package)) {}
+    void draw() override;
+
+private:
+    void Import();
+    FilesTools& tools;
+    ChosenFile package;
+    std::optional<PackageListing> listing;  // read on the first frame
+};
+
+void OpenSavePackageDialog(FilesTools& tools) { tools.dialogs.open<SavePackageDialog>(tools); }
+
+void FilesTools::OpenPackage(const ChosenFile& package) { dialogs.open<ImportPackageDialog>(*this, package); }
+
+void SavePackageDialog::draw() {
+    const float scale = tools.settings.menuScale;
     const LL& ll = LL::get();
-    popUpFreshOpen[PopUpState::SavePackage] = false;
     ImGui::TextUnformatted("Select files and folders:");
     ImGui::BeginChild("AllFiles", {0, -80 * scale}, true);
-    FilePicker(true);
+    tools.FilePicker(true);
     ImGui::EndChild();
-    ImGui::TextUnformatted(EstimateText(packageStorage.estimatedSize).c_str());
+    ImGui::TextUnformatted(EstimateText(tools.packageStorage.estimatedSize).c_str());
+    std::string& exportLocation = tools.exportLocation;
     InputPath(ll.lookup("File name").c_str(), exportLocation);
     DialogButtonRow(scale);
     const DialogChoice choice = ConfirmCancelRow("Export", true);
     if (choice == DialogChoice::Cancel) {
-        ClosePopUp();
+        close();
     } else if (choice == DialogChoice::Confirm) {
         fs::path path = exportLocation;
         if (path.filename().empty())
-            path /= projectPaths.name;
+            path /= tools.project.name;
         path.replace_extension(".rpk");
         // The progress dialog replaces this one on the queue.
-        ClosePopUp();
-        if (!SavePackage(path))
-            scene.errorText += "An export is still running; the package was not written.\n";
+        close();
+        const std::vector<fs::path> chosen = SelectedFiles(tools.packageStorage);
+        const fs::path folder = tools.project.folder;
+        const bool started = tools.hooks.startExport([chosen, folder, path](std::atomic<float>& progress) {
+            return PackFailureText(WritePackage(path, chosen, folder, &progress));
+        });
+        if (!started)
+            tools.scene.errorText += "An export is still running; the package was not written.\n";
     }
 }
 
-void App::ImportPackageDialog() {
-    const float scale = settings.menuScale;
+void ImportPackageDialog::draw() {
+    const float scale = tools.settings.menuScale;
     const LL& ll = LL::get();
-    if (!importListing) {
-        scene.editModeFlag = false;
-        importListing = ListPackage(chosenFile.filePath());
-        PrepareImportSelection(packageStorage, *importListing, projectPaths.folder);
+    if (!listing) {
+        tools.scene.editModeFlag = false;
+        listing = ListPackage(package.filePath());
+        PrepareImportSelection(tools.packageStorage, *listing, tools.project.folder);
     }
-    const PackageListing& listing = *importListing;
+    const PackageListing& shown = *listing;
     const ImVec4 red(1, 0, 0, 1);
-    switch (listing.status) {
+    switch (shown.status) {
     case PackageListing::Status::CannotOpen: ImGui::TextColored(red, "Cannot open file!"); break;
     case PackageListing::Status::NotAPackage: ImGui::TextColored(red, "Invalid version!"); break;
-    case PackageListing::Status::Damaged: ImGui::TextColored(red, "%s", listing.error.c_str()); break;
+    case PackageListing::Status::Damaged: ImGui::TextColored(red, "%s", shown.error.c_str()); break;
     case PackageListing::Status::Ok: ImGui::TextUnformatted("Select files and folders:"); break;
     }
     ImGui::BeginChild("AllFiles", {0, -50 * scale}, true);
-    FilePicker(false);
+    tools.FilePicker(false);
     ImGui::EndChild();
     ImGui::TextColored({1, 200 / 255.f, 0, 1}, "Warning: files with same names will be replaced!");
     DialogButtonRow(scale);
-    ImGui::BeginDisabled(!listing.ok());
-    const bool import = ImGui::Button(ll.lookup("Import").c_str(), {HalfWidth(), 0}) || (listing.ok() && DialogEnter());
+    ImGui::BeginDisabled(!shown.ok());
+    const bool import = ImGui::Button(ll.lookup("Import").c_str(), {HalfWidth(), 0}) || (shown.ok() && DialogEnter());
     ImGui::EndDisabled();
     ImGui::SameLine();
     const bool cancel = ImGui::Button(ll.lookup("Cancel").c_str(), {-1, 0}) || DialogEscape();
     if (import) {
         // Unpacking reloads the project: unsaved edits would be lost without a word.
-        if (HasUnsavedChanges())
+        if (tools.hooks.unsavedChanges())
             ImGui::OpenPopup("##ImportConfirm");
         else
-            ImportChosenPackage();
+            Import();
     } else if (cancel && !ImGui::IsPopupOpen("##ImportConfirm")) {
-        importListing.reset();
-        ClosePopUp();
+        close();
     }
     if (ImGui::BeginPopupModal("##ImportConfirm", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
         ImGui::TextUnformatted(ll.lookup("importUnsaved").c_str());
         if (ImGui::Button(ll.lookup("Import").c_str())) {
             ImGui::CloseCurrentPopup();
-            ImportChosenPackage();
+            Import();
         }
         ImGui::SameLine();
         if (ImGui::Button(ll.lookup("Cancel").c_str()) || DialogEscape())
@@ -86,16 +124,10 @@ void App::ImportPackageDialog() {
     }
 }
 
-void App::ImportChosenPackage() {
-    const fs::path package = chosenFile.filePath();
-    importListing.reset();
-    ClosePopUp();
-    LoadPackage(package, false);
-    // The level is read again: nothing may keep pointing into the old one, and the unsaved
-    // changes the user chose to replace are not offered back after a crash.
-    gizmo.target = nullptr;
-    LoadProject(projectPaths.folder);
-    DropRecovery();
+void ImportPackageDialog::Import() {
+    close();
+    tools.LoadPackage(package.filePath(), false);
+    tools.hooks.reloadProject();
 }
 
 } // namespace rux

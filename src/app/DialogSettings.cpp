@@ -1,5 +1,6 @@
-// The settings dialog: every preference, applied as it changes, saved on OK.
-#include "app/App.hpp"
+#include "app/DialogSettings.hpp"
+
+#include "env/AppSettings.hpp"
 #include "app/ToolTip.hpp"
 
 #include "env/Global.hpp"
@@ -8,6 +9,10 @@
 #include "env/ShortcutEditor.hpp"
 #include "env/Themes.hpp"
 
+#include <SFML/Graphics/Shader.hpp>
+#include <SFML/Window/Keyboard.hpp>
+#include <SFML/Window/VideoMode.hpp>
+#include <SFML/Window/Window.hpp>
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -43,23 +48,13 @@ std::vector<sf::Vector2u> Resolutions() {
 
 } // namespace
 
-void App::ApplyFrameLimit() {
-    if (settings.verticalSync) {
-        window.setFramerateLimit(0);
-        window.setVerticalSyncEnabled(true);
-    } else {
-        window.setVerticalSyncEnabled(false);
-        window.setFramerateLimit(static_cast<unsigned>(settings.maxFPS));
-    }
-}
+SettingsDialog::SettingsDialog(AppSettings& settings, sf::Window& window, const std::vector<std::string>& projects,
+                               SettingsHooks hooks)
+    : Dialog(Settings), settings(settings), window(window), projects(projects), hooks(std::move(hooks)),
+      fontSizeEdit(settings.fontSize) {}
 
-void App::SettingsDialog() {
+void SettingsDialog::draw() {
     const float scale = settings.menuScale;
-    if (popUpFreshOpen[Settings]) {
-        popUpFreshOpen[Settings] = false;
-        fontSizeEdit = settings.fontSize;
-        shortcutCapturing = -1;
-    }
     ImGui::BeginChild("##SettingsArea", {0, -30 * scale}, false);
 
     Heading("Graphics");
@@ -72,17 +67,15 @@ void App::SettingsDialog() {
         }
         ImGui::EndCombo();
     }
-    if (Check("Fullscreen window", settings.fullscreen)) {
-        fullscreenMode = settings.fullscreen;
-        RecreateAppWindow();
-    }
+    if (Check("Fullscreen window", settings.fullscreen))
+        hooks.fullscreenChanged();
     if (Check("Vertical sync", settings.verticalSync, "ruxTooltip12"))
-        ApplyFrameLimit();
+        hooks.frameLimitChanged();
     ImGui::BeginDisabled(settings.verticalSync);
     ImGui::InputInt(LL::get().lookup("Max FPS").c_str(), &settings.maxFPS);
     if (ImGui::IsItemDeactivatedAfterEdit()) {
         settings.maxFPS = std::clamp(settings.maxFPS, 5, 1000);
-        ApplyFrameLimit();
+        hooks.frameLimitChanged();
     }
     ImGui::EndDisabled();
     ToolTip(LL::get().lookup("ruxTooltip13").c_str());
@@ -98,17 +91,14 @@ void App::SettingsDialog() {
     ToolTip(LL::get().lookup("ruxTooltip14").c_str());
 
     Heading("Visual");
-    if (ThemeCombo()) {
-        ApplyStyleOverrides();
-        scene.ApplyThemeColors();
-        code.ReloadTheme();
-    }
+    if (ThemeCombo())
+        hooks.themeChanged();
     ImGui::SliderInt(LL::get().lookup("Font size").c_str(), &fontSizeEdit, 12, 24, "%d", ImGuiSliderFlags_AlwaysClamp);
     ImGui::SameLine();
     if (ImGui::Button(LL::get().lookup("Apply").c_str())) {
         settings.menuScale = static_cast<float>(fontSizeEdit) / 16.f;
         settings.fontSize = fontSizeEdit;
-        fontRebuildRequested = true;
+        hooks.fontChanged();
     }
     Check("Show frame times", settings.showDebugRefresh);
     if (ImGui::BeginCombo(LL::get().lookup("Language").c_str(),
@@ -140,13 +130,13 @@ void App::SettingsDialog() {
                                       ImGuiSliderFlags_AlwaysClamp);
     ImGui::EndDisabled();
     if (autosaveChanged)
-        autosaveRemaining = sf::seconds(static_cast<float>(settings.autoSaveInterval) * 60.f);
+        hooks.autosaveChanged();
     ImGui::DragInt("##RecoveryInterval", &settings.recoveryInterval, 0.5f, 0, 3600,
                    (LL::get().lookup("Recovery image every") + " %d s").c_str(), ImGuiSliderFlags_AlwaysClamp);
     ToolTip(LL::get().lookup("recoveryTooltip").c_str());
     ImGui::BeginDisabled(settings.autoOpenLast);
     if (ImGui::BeginCombo(LL::get().lookup("Auto open level").c_str(), settings.autoOpenLevel.c_str())) {
-        for (const std::string& project : projectList)
+        for (const std::string& project : projects)
             if (ImGui::Selectable(project.c_str(), project == settings.autoOpenLevel))
                 settings.autoOpenLevel = project;
         ImGui::EndCombo();
@@ -174,7 +164,7 @@ void App::SettingsDialog() {
     Check("Check for updates on startup", settings.checkUpdatesOnStart);
 
     Heading("Backup");
-    BackupSection();
+    hooks.backupSection();
 
     Heading("Animations");
     ImGui::BeginDisabled(!sf::Shader::isAvailable());
@@ -191,7 +181,7 @@ void App::SettingsDialog() {
     if (ImGui::Button(LL::get().lookup("OK").c_str(), {-1, 0}) || enter) {
         shortcutCapturing = -1;
         settings.Save();
-        ClosePopUp();
+        close();
     }
 }
 

@@ -1,7 +1,8 @@
 // The export-asset and import-tile-map dialogs.
 #include "app/DialogTileMapIO.hpp"
 
-#include "app/App.hpp"
+#include "app/LevelDialogs.hpp"
+#include "env/AppSettings.hpp"
 #include "app/DialogButtons.hpp"
 #include "app/PathInput.hpp"
 #include "editor/Scene.hpp"
@@ -57,8 +58,37 @@ bool ImportTileMapInto(Scene& scene, const fs::path& file, std::string& error) {
     return true;
 }
 
-void App::ExportAssetDialog() {
-    const float scale = settings.menuScale;
+// Writes the selected tile map or particle system to a file.
+class ExportAssetDialog : public Dialog {
+public:
+    explicit ExportAssetDialog(LevelDialogs& level) : Dialog(ExportAsset), level(level) {}
+    void draw() override;
+
+private:
+    LevelDialogs& level;
+};
+
+// Reads a tile file into the selected tile map.
+class ImportTileMapDialog : public Dialog {
+public:
+    explicit ImportTileMapDialog(LevelDialogs& level) : Dialog(ImportTileMap), level(level) {}
+    void draw() override;
+
+private:
+    LevelDialogs& level;
+};
+
+void LevelDialogs::ExportAsset() { dialogs.open<ExportAssetDialog>(*this); }
+
+void LevelDialogs::ImportTileMap(const fs::path& folder) {
+    importLocation = folder.string();
+    dialogs.open<ImportTileMapDialog>(*this);
+}
+
+void ExportAssetDialog::draw() {
+    Scene& scene = level.scene;
+    std::string& exportLocation = level.exportLocation;
+    const float scale = level.settings.menuScale;
     const LL& ll = LL::get();
     const std::vector<Level::Object*> selected = scene.getSelectedObjects();
     const Level::Object* object = selected.empty() ? nullptr : selected.front();
@@ -76,11 +106,13 @@ void App::ExportAssetDialog() {
             scene.errorText += error + "\n";
     }
     if (choice != DialogChoice::None)
-        ClosePopUp();
+        close();
 }
 
-void App::ImportTileMapDialog() {
-    const float scale = settings.menuScale;
+void ImportTileMapDialog::draw() {
+    Scene& scene = level.scene;
+    std::string& importLocation = level.importLocation;
+    const float scale = level.settings.menuScale;
     const LL& ll = LL::get();
     const std::vector<Level::Object*> selected = scene.getSelectedObjects();
     const bool tileMap = !selected.empty() && selected.front()->type == ObjectType::TileMap;
@@ -96,7 +128,7 @@ void App::ImportTileMapDialog() {
             scene.errorText += error + "\n";
     }
     if (choice != DialogChoice::None)
-        ClosePopUp();
+        close();
 }
 
 } // namespace rux

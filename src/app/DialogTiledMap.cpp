@@ -1,6 +1,8 @@
 // File > "Import map..." and "Export map...": Tiled maps into the open project and the level
 // out as a Tiled map.
-#include "app/App.hpp"
+#include "app/LevelDialogs.hpp"
+#include "editor/Scene.hpp"
+#include "env/AppSettings.hpp"
 #include "app/DialogButtons.hpp"
 #include "app/PathInput.hpp"
 #include "env/LL.hpp"
@@ -32,7 +34,12 @@ bool ImportMapIntoScene(Scene& scene, const fs::path& file, std::string& notes, 
         return false;
     }
     // The objects point at the scene's own assets from here on.
-    for (const auto& [path, asset] : imported.assets) scene.AddAsset(path, asset.type);
+    for (const auto& [path, asset] : imported.assets) {
+        scene.AddAsset(path, asset.type);
+        // Image layers Tiled repeats come as sprites over a repeated texture.
+        const auto added = scene.assets.find(path);
+        if (asset.repeated && added != scene.assets.end() && added->second.texture) added->second.texture->setRepeated(true);
+    }
     imported.objects.erase(c_mainCameraName);
     for (auto& [name, o] : imported.objects) {
         if (o.texture) {
@@ -55,30 +62,34 @@ bool ImportMapIntoScene(Scene& scene, const fs::path& file, std::string& notes, 
 
 } // namespace
 
-void App::ImportMapDialog() {
-    const float scale = settings.menuScale;
+// Imports a Tiled map into the level, or exports the level as one.
+class TiledMapDialog : public Dialog {
+public:
+    TiledMapDialog(LevelDialogs& level, bool import) : Dialog(import ? ImportMap : ExportMap), level(level) {}
+    void draw() override;
+
+private:
+    LevelDialogs& level;
+};
+
+void LevelDialogs::ImportMap() { dialogs.open<TiledMapDialog>(*this, true); }
+void LevelDialogs::ExportMap() { dialogs.open<TiledMapDialog>(*this, false); }
+
+void TiledMapDialog::draw() {
+    Scene& scene = level.scene;
+    std::string& mapLocation = level.mapLocation;
+    const float scale = level.settings.menuScale;
     const LL& ll = LL::get();
-    ImGui::BeginChild("##ImportMap", {0, -30 * scale});
+    const bool import = kind() == ImportMap;
+    ImGui::BeginChild(import ? "##ImportMap" : "##ExportMap", {0, -30 * scale});
     InputPath(ll.lookup("File name").c_str(), mapLocation);
     ImGui::EndChild();
-    const DialogChoice choice = ConfirmCancelRow("Import", false);
-    if (choice == DialogChoice::Confirm) {
+    const DialogChoice choice = ConfirmCancelRow(import ? "Import" : "Save", false);
+    if (choice == DialogChoice::Confirm && import) {
         std::string error, notes;
         if (!ImportMapIntoScene(scene, mapLocation, notes, error)) scene.errorText += error + "\n";
         scene.errorText += notes;
-    }
-    if (choice != DialogChoice::None)
-        ClosePopUp();
-}
-
-void App::ExportMapDialog() {
-    const float scale = settings.menuScale;
-    const LL& ll = LL::get();
-    ImGui::BeginChild("##ExportMap", {0, -30 * scale});
-    InputPath(ll.lookup("File name").c_str(), mapLocation);
-    ImGui::EndChild();
-    const DialogChoice choice = ConfirmCancelRow("Save", false);
-    if (choice == DialogChoice::Confirm) {
+    } else if (choice == DialogChoice::Confirm) {
         tiled::ExportFiles files;
         std::string error;
         if (!tiled::ExportLevel(scene, scene.projectFolder, mapLocation, files, error) ||
@@ -87,7 +98,7 @@ void App::ExportMapDialog() {
         for (const std::string& line : files.report) scene.errorText += line + "\n";
     }
     if (choice != DialogChoice::None)
-        ClosePopUp();
+        close();
 }
 
 } // namespace rux

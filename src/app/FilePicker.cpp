@@ -1,6 +1,7 @@
 // The check-box tree of the package dialogs: the files of the package selection under their
 // folders, below the folder that holds the project folder.
-#include "app/App.hpp"
+#include "app/FilesTools.hpp"
+#include "app/ProjectFiles.hpp"
 
 #include <imgui.h>
 
@@ -11,8 +12,8 @@ namespace fs = std::filesystem;
 
 namespace rux {
 
-void App::FilePicker(bool countSizes) {
-    const fs::path root = projectPaths.folder.parent_path();
+void FilesTools::FilePicker(bool countSizes) {
+    const fs::path root = project.folder.parent_path();
     // The folders of the rows drawn last, outermost first; one indentation step each.
     std::vector<fs::path> open;
     int label = 0;

@@ -1,6 +1,10 @@
 // The main view window: the level's image, its camera moved and zoomed by mouse, wheel,
 // touchpad and keys, the grid, and the transform gizmo drawn over the scene.
-#include "app/App.hpp"
+#include "app/MainViewPanel.hpp"
+
+#include "editor/UndoSystem.hpp"
+#include "env/AppSettings.hpp"
+#include "panels/Properties.hpp"
 
 #include "env/Global.hpp"
 #include "env/InputEvent.hpp"
@@ -25,24 +29,47 @@ bool inside(const sf::FloatRect& r, sf::Vector2i p) {
 }
 } // namespace
 
-sf::View& App::MainCamera() {
+MainViewPanel::MainViewPanel(sf::RenderWindow& window, const AppSettings& settings, Scene& scene, UndoSystem& undo,
+                             Properties& properties, Hooks hooks)
+    : window(window), settings(settings), scene(scene), undo(undo), properties(properties), hooks(std::move(hooks)) {}
+
+void MainViewPanel::Start(const sf::Texture& handle) {
+    Camera().setCenter(0, 0);
+    grid.Start();
+    gizmo.Start();
+    scene.gizmo = &gizmo;
+    scene.handleTexture = &handle;
+    scene.hooks.gizmoTarget = [this](sf::Transformable* target) {
+        gizmo.target = target;
+        if (!target)
+            gizmo.tool = ToolSelect;
+    };
+}
+
+bool MainViewPanel::Animating() const {
+    return state.zoomAnimation.isRunning() || (settings.animateGrid && grid.shadersAvailable() && grid.fade.moving());
+}
+
+sf::Vector2f MainViewPanel::WorldAt(sf::Vector2i point) {
+    const bool onView = point.x >= 0 && state.viewRect.contains(sf::Vector2f(point));
+    return onView ? getSFMLViewMousePos(state.viewRect, Camera(), point) : Camera().getCenter();
+}
+
+sf::View& MainViewPanel::Camera() {
     const auto it = scene.objects.find(c_mainCamera);
     if (it != scene.objects.end() && it->second.camera)
         return *it->second.camera;
     return fallbackCamera;
 }
 
-void App::MoveCamera(sf::Vector2f offset) {
-    MainCamera().move(offset);
-    mainViewState.zoomAnimation.Shift(offset);
+void MainViewPanel::MoveCamera(sf::Vector2f offset) {
+    Camera().move(offset);
+    state.zoomAnimation.Shift(offset);
 }
 
-void App::ZoomIn(bool towardPointer) { Zoom(true, towardPointer); }
-void App::ZoomOut(bool towardPointer) { Zoom(false, towardPointer); }
-
-void App::Zoom(bool in, bool towardPointer) {
-    MainViewState& st = mainViewState;
-    sf::View& camera = MainCamera();
+void MainViewPanel::Zoom(bool in, bool towardPointer) {
+    MainViewState& st = state;
+    sf::View& camera = Camera();
     const CameraState start = CameraState::Of(camera);
     if (!ZoomStep(in, st.zoom, camera, st.viewRect, InputEvent::Get().mousePosition, towardPointer,
                   settings.overrideMaxZoom))
@@ -53,8 +80,8 @@ void App::Zoom(bool in, bool towardPointer) {
         start.applyTo(camera);
 }
 
-void App::MainView() {
-    MainViewState& st = mainViewState;
+void MainViewPanel::Draw() {
+    MainViewState& st = state;
     InputEvent& in = InputEvent::Get();
     const sf::Vector2i pointer = in.mousePosition;
     const bool textInput = Global::Get().textInputActive;
@@ -81,12 +108,12 @@ void App::MainView() {
     if (rightClick) {
         if (!ImGui::IsWindowFocused())
             ImGui::SetWindowFocus(); // a click too quick to be seen held still focuses the view
-        st.createOnPos = getSFMLViewMousePos(st.viewRect, MainCamera(), pointer);
+        st.createOnPos = getSFMLViewMousePos(st.viewRect, Camera(), pointer);
         st.pressHitSelected = SelectedObjectAt(st.createOnPos);
         ImGui::OpenPopup("RightClick");
     }
-    MainViewRightClick();
-    MainViewTools();
+    RightClickMenu();
+    Tools();
 
     // The image fills the free area; the camera keeps world units per pixel at zoom.
     const ImVec2 area = ImGui::GetContentRegionAvail();
@@ -95,15 +122,15 @@ void App::MainView() {
     if (image != st.imageSize || settings.antialiasing != st.imageAntialiasing) {
         st.imageSize = image;
         st.imageAntialiasing = settings.antialiasing;
-        MainCamera().setSize(static_cast<float>(image.x) * st.zoom, static_cast<float>(image.y) * st.zoom);
-        mainView.create(image.x, image.y, sf::ContextSettings(0, 0, settings.antialiasing));
+        Camera().setSize(static_cast<float>(image.x) * st.zoom, static_cast<float>(image.y) * st.zoom);
+        viewImage.create(image.x, image.y, sf::ContextSettings(0, 0, settings.antialiasing));
         grid.rebuild = true;
     }
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     st.viewRect = {origin.x, origin.y, static_cast<float>(image.x), static_cast<float>(image.y)};
 
     // Wheel: zoom toward the pointer, or pan on a touchpad.
-    if (hovered && dialogs.empty()) {
+    if (hovered && !hooks.dialogOpen()) {
         if (!settings.touchPadSupport) {
             // While tiles are edited the wheel scrolls the tile picker instead.
             const float wheel = scene.EditingTiles() ? 0.f : in.wheelVertical;
@@ -119,9 +146,9 @@ void App::MainView() {
         if (Shortcuts::get()[ActionShortcut::ZoomOut])
             ZoomOut(true);
     }
-    st.zoomAnimation.Apply(settings.animateZoom, MainCamera());
+    st.zoomAnimation.Apply(settings.animateZoom, Camera());
 
-    MainViewPan(hovered);
+    Pan(hovered);
 
     st.uiView.reset({0, 0, static_cast<float>(image.x), static_cast<float>(image.y)});
     st.viewHovered = hovered;
@@ -143,22 +170,22 @@ void App::MainView() {
             MoveCamera(offset);
     }
 
-    MainViewGrid(pointer);
-    MainViewKeys();
+    Grid(pointer);
+    Keys();
 
     sf::Clock renderClock;
-    MainViewDraw();
+    Render();
     if (settings.showDebugRefresh)
         frameSeries[2].push_back(renderClock.getElapsedTime().asSeconds() * 1000.f);
 
-    platform::Image(mainView, {static_cast<float>(image.x), static_cast<float>(image.y)});
+    platform::Image(viewImage, {static_cast<float>(image.x), static_cast<float>(image.y)});
     if (inside(st.viewRect, pointer))
-        MainViewDrop(pointer);
+        Drop(pointer);
     FramePlots();
 }
 
-void App::MainViewPan(bool hovered) {
-    MainViewState& st = mainViewState;
+void MainViewPanel::Pan(bool hovered) {
+    MainViewState& st = state;
     InputEvent& in = InputEvent::Get();
     // Only a press that began on the image pans.
     const bool buttonHeld = (in.mouseHeld[sf::Mouse::Right] && st.rightPress) ||
@@ -196,9 +223,9 @@ void App::MainViewPan(bool hovered) {
         ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
 }
 
-void App::MainViewGrid(sf::Vector2i pointer) {
-    MainViewState& st = mainViewState;
-    const sf::View& camera = MainCamera();
+void MainViewPanel::Grid(sf::Vector2i pointer) {
+    MainViewState& st = state;
+    const sf::View& camera = Camera();
     grid.zoom = st.zoom;
     grid.animate = settings.animateGrid;
     if (settings.animateGrid && grid.shadersAvailable()) {
@@ -213,31 +240,31 @@ void App::MainViewGrid(sf::Vector2i pointer) {
         grid.Rebuild(camera, st.gridSize);
 }
 
-void App::MainViewDraw() {
-    MainViewState& st = mainViewState;
-    mainView.clear(settings.bgColor);
-    mainView.setView(MainCamera());
+void MainViewPanel::Render() {
+    MainViewState& st = state;
+    viewImage.clear(settings.bgColor);
+    viewImage.setView(Camera());
     if (settings.drawGridFirst)
-        mainView.draw(grid);
-    mainView.draw(scene);
+        viewImage.draw(grid);
+    viewImage.draw(scene);
     if (!settings.drawGridFirst)
-        mainView.draw(grid);
+        viewImage.draw(grid);
     if (scene.boxSelecting)
-        mainView.draw(scene.selectionBox);
+        viewImage.draw(scene.selectionBox);
     gizmo.target = scene.SelectionTransformable();
     const bool showGizmo = gizmo.target != nullptr;
     if (showGizmo)
-        mainView.draw(gizmo);
-    mainView.setView(st.uiView);
+        viewImage.draw(gizmo);
+    viewImage.setView(st.uiView);
     if (showGizmo && !*scene.editMode())
-        mainView.draw(gizmo.gizmos);
-    mainView.display();
+        viewImage.draw(gizmo.gizmos);
+    viewImage.display();
     // Shown at one texel per pixel: mipmaps would never be sampled, and building them costs
     // more than drawing the level.
-    mainView.setSmooth(true);
+    viewImage.setSmooth(true);
 }
 
-void App::FramePlots() {
+void MainViewPanel::FramePlots() {
     if (!settings.showDebugRefresh)
         return;
     static const char* const labels[] = {"##Scene update", "##ImGui update", "##Scene render", "##ImGui render"};

@@ -1,5 +1,10 @@
-// The main view's tool row, right-click menu, key commands and drop target.
-#include "app/App.hpp"
+// The main view's tool row, right-click menu, key commands, undo and drop target.
+#include "app/MainViewPanel.hpp"
+#include "app/DialogLoadAsset.hpp"
+
+#include "editor/UndoSystem.hpp"
+#include "env/AppSettings.hpp"
+#include "panels/Properties.hpp"
 #include "files/DropPayload.hpp"
 
 #include "env/Global.hpp"
@@ -43,7 +48,7 @@ bool CommandItem(const char* label, ActionShortcut action, bool enabled = true) 
 }
 } // namespace
 
-bool App::SelectedObjectAt(sf::Vector2f world) {
+bool MainViewPanel::SelectedObjectAt(sf::Vector2f world) {
     for (const auto& [name, kind] : scene.selection) {
         if (!Scene::SelectableInView(kind))
             continue;
@@ -57,13 +62,13 @@ bool App::SelectedObjectAt(sf::Vector2f world) {
     return false;
 }
 
-void App::AddQuick(ObjectType kind) {
+void MainViewPanel::AddQuick(ObjectType kind) {
     const std::string name = scene.getFreeNextObjectName(kind);
     if (!scene.AddObjectNoTextures(name, kind))
         return;
     Level::Object& object = scene.objects.at(name);
     if (kind != ObjectType::Camera && object.transformable) {
-        object.transformable->setPosition(mainViewState.createOnPos);
+        object.transformable->setPosition(state.createOnPos);
         scene.MirrorToReference(name);
     }
     scene.SelectObject(name);
@@ -72,10 +77,10 @@ void App::AddQuick(ObjectType kind) {
     InputEvent::Get().mouseReleased[sf::Mouse::Left] = false;
 }
 
-void App::MainViewRightClick() {
+void MainViewPanel::RightClickMenu() {
     if (!ImGui::BeginPopup("RightClick"))
         return;
-    if (mainViewState.pressHitSelected) {
+    if (state.pressHitSelected) {
         if (CommandItem("Copy", ActionShortcut::Copy)) {
             scene.CopySelectedObjectsToClipboard();
             ImGui::CloseCurrentPopup();
@@ -100,7 +105,7 @@ void App::MainViewRightClick() {
             ImGui::EndMenu();
         }
         if (CommandItem("Center camera", ActionShortcut::CenterCamera)) {
-            MoveCamera(-MainCamera().getCenter());
+            MoveCamera(-Camera().getCenter());
             ImGui::CloseCurrentPopup();
         }
         if (CommandItem("Paste", ActionShortcut::Paste, !scene.clipboard.empty())) {
@@ -111,15 +116,15 @@ void App::MainViewRightClick() {
     ImGui::EndPopup();
 }
 
-void App::ToggleView(int index) {
+void MainViewPanel::ToggleView(int index) {
     bool* flags[] = {&grid.visible, &scene.animateShaders, &scene.updateParticles};
     bool& flag = *flags[index];
-    AddUndoStep(UndoStepType::UIToggle, static_cast<std::uint16_t>(index), flag);
+    undo.addUIToggle(static_cast<std::uint16_t>(index), flag);
     flag = !flag;
 }
 
-void App::MainViewTools() {
-    MainViewState& st = mainViewState;
+void MainViewPanel::Tools() {
+    MainViewState& st = state;
     static constexpr const char* labels[] = {"Grid", "Animate shaders", "Update particles"};
     static constexpr ActionShortcut keys[] = {ActionShortcut::ToggleGrid, ActionShortcut::ToggleShaderAnimation,
                                               ActionShortcut::ToggleParticleUpdate};
@@ -146,9 +151,9 @@ void App::MainViewTools() {
     }
 }
 
-int App::ProcessUndoRedoStep(bool redo) {
+int MainViewPanel::UndoRedoStep(bool redo) {
     // A repeating script stops first; its changes become the group this takes back.
-    scripts.Disarm();
+    hooks.stopScripts();
     const auto toggle = [this](std::uint16_t id, bool value) {
         bool* flags[] = {&grid.visible, &scene.animateShaders, &scene.updateParticles};
         if (id >= 3)
@@ -160,8 +165,8 @@ int App::ProcessUndoRedoStep(bool redo) {
     return redo ? undo.Redo(scene, toggle) : undo.Undo(scene, toggle);
 }
 
-void App::MainViewKeys() {
-    MainViewState& st = mainViewState;
+void MainViewPanel::Keys() {
+    MainViewState& st = state;
     const InputEvent& in = InputEvent::Get();
     if (Global::Get().textInputActive)
         return;
@@ -173,12 +178,11 @@ void App::MainViewKeys() {
         scene.SelectObjectAuto(names);
     }
     if (st.viewFocused && Shortcuts::get()[ActionShortcut::Undo])
-        ProcessUndoRedoStep();
+        UndoRedoStep();
     if (st.viewFocused && Shortcuts::get()[ActionShortcut::Redo])
-        ProcessUndoRedoStep(true);
-    if (!dialogs.has(LevelSelect) && !dialogs.has(UpdateAvailable) && !dialogs.has(Find) && !code.Focused() &&
-        Shortcuts::get()[ActionShortcut::Find])
-        Queue(Find);
+        UndoRedoStep(true);
+    if (hooks.findAllowed() && Shortcuts::get()[ActionShortcut::Find])
+        hooks.find();
 
     // Q: bring back the last selection, or let go of the current one.
     if (st.viewFocused && in.pressedWith(sf::Keyboard::Q, 0)) {
@@ -194,21 +198,21 @@ void App::MainViewKeys() {
     }
 }
 
-void App::MainViewDrop(sf::Vector2i pointer) {
+void MainViewPanel::Drop(sf::Vector2i pointer) {
     if (!ImGui::BeginDragDropTarget())
         return;
     const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(c_createObjPayload);
     const auto drop = payload ? DecodeCreateObj(payload->Data, static_cast<std::size_t>(payload->DataSize))
                               : std::nullopt;
     if (drop) {
-        chosenFile = ChosenFileFromDrop(scene.projectFolder, *drop);
-        const sf::Vector2f at = getSFMLViewMousePos(mainViewState.viewRect, MainCamera(), pointer);
+        const ChosenFile file = ChosenFileFromDrop(scene.projectFolder, *drop);
+        const sf::Vector2f at = getSFMLViewMousePos(state.viewRect, Camera(), pointer);
         const bool asset = drop->type == FileType::Image || drop->type == FileType::Font;
         // Ctrl adds an image or font as an asset alone, without asking.
         if (asset && InputEvent::onlyCtrlPressed())
             scene.AddAsset(drop->path, drop->type == FileType::Image ? ObjectType::Texture : ObjectType::Font);
         else
-            OpenChosenFile(at);
+            hooks.openFile(file, at);
     }
     ImGui::EndDragDropTarget();
 }

@@ -154,8 +154,9 @@ public:
                             const std::vector<std::string>& newNames, CopyMode mode = CopyMode::UserCopy);
     void CopySelectedObjectsToClipboard();
     void PasteObjectsFromClipboardAndSelect();
-    // Adds the objects of another level (their assets already in this scene) under unused
-    // names as one undoable step, and selects them. `newNames` gets the names given.
+    // Adds the objects of another level (their assets already in this scene) as one undoable
+    // step, and selects them: each keeps its name unless the scene has one by that name, and
+    // object properties follow the renamed. `newNames` gets the names given.
     void ImportObjects(const ObjectMap& objects, std::vector<std::string>& newNames);
     bool DuplicateSelectedObjects(std::vector<std::string>& names);
     void DeleteSelectedObjects();
@@ -374,8 +375,11 @@ private:
     ProcessModifyObjectProperty(const UndoSystem::ModifyAssetObjectProperty& step);
     std::shared_ptr<UndoSystem::ModifyAssetObjectProperty>
     ProcessModifyAssetProperty(const UndoSystem::ModifyAssetObjectProperty& step);
+    // `keepFreeNames`: a copy keeps its name where free, and object properties naming another
+    // copy follow it to its new name (an import); otherwise every copy gets a numbered name.
     void PasteOrDuplicate(const ObjectMap& copies, const std::vector<std::string>& names,
-                          const std::vector<ParticleLink>& links, std::vector<std::string>& newNames);
+                          const std::vector<ParticleLink>& links, std::vector<std::string>& newNames,
+                          bool keepFreeNames = false);
 };
 
 } // namespace rux

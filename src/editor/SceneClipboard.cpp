@@ -23,12 +23,14 @@ void Scene::CopySelectedObjectsToClipboard() {
 }
 
 void Scene::PasteOrDuplicate(const ObjectMap& copies, const std::vector<std::string>& names,
-                             const std::vector<ParticleLink>& links, std::vector<std::string>& newNames) {
+                             const std::vector<ParticleLink>& links, std::vector<std::string>& newNames,
+                             bool keepFreeNames) {
     // Names already chosen in this batch count as taken, so no two copies share one.
     std::set<std::string> chosen;
     newNames.clear();
     for (const std::string& name : names) {
-        std::string fresh = FindUnusedDuplicateName(name, chosen);
+        const bool free = keepFreeNames && !objects.count(name) && !referenceLevel.objects.count(name) && !chosen.count(name);
+        std::string fresh = free ? name : FindUnusedDuplicateName(name, chosen);
         chosen.insert(fresh);
         newNames.push_back(std::move(fresh));
     }
@@ -43,6 +45,10 @@ void Scene::PasteOrDuplicate(const ObjectMap& copies, const std::vector<std::str
     }
     std::map<std::string, std::string> renamed;
     for (std::size_t i = 0; i < names.size(); ++i) renamed[names[i]] = newNames[i];
+    if (keepFreeNames)
+        for (const std::string& name : newNames)
+            for (CustomProperty& p : objects.at(name).properties)
+                if (p.type == CustomProperty::Type::Object && renamed.count(p.text)) p.text = renamed.at(p.text);
     undo.startGroupStep();
     for (const std::string& name : newNames) {
         MirrorToReference(name);
@@ -75,7 +81,7 @@ void Scene::ImportObjects(const ObjectMap& copies, std::vector<std::string>& new
     for (const auto& [name, o] : copies)
         if (o.anyUsed()) names.push_back(name);
     if (names.empty()) return;
-    PasteOrDuplicate(copies, names, {}, newNames);
+    PasteOrDuplicate(copies, names, {}, newNames, true);
     if (newNames.empty()) return;
     DeselectAll();
     SelectObjectAuto(newNames);

@@ -21,12 +21,19 @@ namespace
     constexpr int c_uniformEvery = 4;
     // The hill climb after the last generation: the best candidates it starts from when shapes
     // are scored by rows (a runner-up often climbs higher than the winner; scored by pixels the
-    // extra climbs cost more than they bring), nudges per batch, batches at most, failed batches
-    // that end it.
+    // extra climbs cost more than they bring), nudges per start in a batch, batches at most,
+    // failed batches in a row that end a start's climb.
     constexpr int c_climbStarts = 4;
     constexpr int c_nudgesPerRound = 40;
     constexpr int c_refineRounds = 10;
     constexpr int c_refineFailures = 2;
+    // After each shape, this many placed shapes in turn climb again among the others, in
+    // batches of this many nudges, at most this many batches.
+    constexpr int c_reshapes = 8;
+    constexpr int c_reshapeNudges = 40;
+    constexpr int c_reshapeRounds = 10;
+    // The newest shapes, which keep their places meanwhile.
+    constexpr int c_freshShapes = Tessly::SizeRange::c_window;
     // A video frame's shape is moved when more than this share of the pixels under it changed.
     constexpr float c_moveAboveChange = 0.02f;
 
@@ -36,6 +43,8 @@ namespace
     constexpr unsigned c_maxRowWidth = 5000;
     // Candidates' blocks in the row-scoring target: this many fragments wide, this many side by side.
     constexpr unsigned c_blockWidth = 8;
+    // Each fragment sums this many rows, so a candidate takes fewer fragments and atomic adds.
+    constexpr unsigned c_rowsPerFragment = 4;
     constexpr unsigned c_blocksAcross = 64;
 
     sf::ContextSettings GeneratorContext() { return sf::ContextSettings(0, 0, 0, 4, 2); }
@@ -109,6 +118,17 @@ bool Tesslify::RUXtyu::Start(const sf::Image& targetImage, const std::string& ou
     const std::string rowScoringFragment = RowScoringFragmentSource();
 
     m_context->setActive(true);
+    // A job may be started again, for the next frame of a video: everything of the last
+    // picture goes, the built shader programs stay.
+    m_results.clear();
+    m_placed.clear();
+    m_shapesPlaced = 0;
+    m_finished = m_failed = m_writeFailed = false;
+    m_zeroStreak = 0;
+    m_current = 0;
+    m_rowScoring = m_stacking = false;
+    m_reshapeNext = m_carried = 0;
+    m_timings = Timings();
     m_outputPath = outputPath;
     m_totalShapes = totalShapes;
     m_minSize = minSize;
@@ -178,11 +198,13 @@ bool Tesslify::RUXtyu::Start(const sf::Image& targetImage, const std::string& ou
     m_renderingVertices.update();
 
     m_shapeTexture.loadFromImage(shape);
-    if (!m_scoringProgram.loadFromMemory(scoringVertex, DDD::Shader3D::Vertex) ||
-        !m_scoringProgram.loadFromMemory(scoringFragment, DDD::Shader3D::Fragment) ||
-        !m_renderingProgram.loadFromMemory(shared.renderingVertexSource(), DDD::Shader3D::Vertex) ||
-        !m_renderingProgram.loadFromMemory(shared.renderingFragmentSource(), DDD::Shader3D::Fragment))
+    if (!m_programsBuilt &&
+        (!m_scoringProgram.loadFromMemory(scoringVertex, DDD::Shader3D::Vertex) ||
+         !m_scoringProgram.loadFromMemory(scoringFragment, DDD::Shader3D::Fragment) ||
+         !m_renderingProgram.loadFromMemory(shared.renderingVertexSource(), DDD::Shader3D::Vertex) ||
+         !m_renderingProgram.loadFromMemory(shared.renderingFragmentSource(), DDD::Shader3D::Fragment)))
         return Fail("Tessly job stopped: a shader program of the generator failed to build.");
+    m_programsBuilt = true;
 
     DDD::BindShader(&m_scoringProgram);
     m_scoringProgram.setUniform("sf_samplers[1]", 1);
@@ -198,17 +220,24 @@ bool Tesslify::RUXtyu::Start(const sf::Image& targetImage, const std::string& ou
         m_shapeWeight[0] = float(uniform->a) / 255.f * float(uniform->r) / 255.f;
         m_shapeWeight[1] = float(uniform->a) / 255.f * float(uniform->g) / 255.f;
         m_shapeWeight[2] = float(uniform->a) / 255.f * float(uniform->b) / 255.f;
-        if (!m_rowScoringProgram.loadFromMemory(rowScoringVertex, DDD::Shader3D::Vertex) ||
-            !m_rowScoringProgram.loadFromMemory(rowScoringFragment, DDD::Shader3D::Fragment))
+        if (!m_rowProgramBuilt && (!m_rowScoringProgram.loadFromMemory(rowScoringVertex, DDD::Shader3D::Vertex) ||
+                                   !m_rowScoringProgram.loadFromMemory(rowScoringFragment, DDD::Shader3D::Fragment)))
             return Fail("Tessly job stopped: a shader program of the generator failed to build.");
-        const sf::Vector2u scratch(c_blockWidth * c_blocksAcross, std::max(1u, (m_imageSize.y + c_blockWidth - 1) / c_blockWidth));
+        m_rowProgramBuilt = true;
+        const unsigned rowsPerBlockRow = c_blockWidth * c_rowsPerFragment;
+        const sf::Vector2u scratch(c_blockWidth * c_blocksAcross,
+                                   std::max(1u, (m_imageSize.y + rowsPerBlockRow - 1) / rowsPerBlockRow));
         m_rowScratchImage.create(scratch);
         m_rowScratchBuffer.attachTexture(m_rowScratchImage);
         m_rowSums.create(target.getPixelsPtr(), m_imageSize.x, m_imageSize.y, float(uniform->a) / 255.f, 3);
+        m_stacking = uniform->a == 255;
+        if (m_stacking)
+            m_stack.reset(target.getPixelsPtr(), m_imageSize.x, m_imageSize.y, m_shapeWeight);
         DDD::BindShader(&m_rowScoringProgram);
         m_rowScoringProgram.setUniform("u_rowSums", 3);
         m_rowScoringProgram.setUniform("u_width", int(m_imageSize.x));
         m_rowScoringProgram.setUniform("u_blockWidth", int(c_blockWidth));
+        m_rowScoringProgram.setUniform("u_rowsPerFragment", int(c_rowsPerFragment));
         m_rowScoringProgram.setUniform("u_targetSize", sf::Vector2f(float(scratch.x), float(scratch.y)));
         DDD::BindShader(nullptr);
         m_rowVertices.vertices().resize(std::size_t(6) * m_evolutionCount);
@@ -227,9 +256,11 @@ bool Tesslify::RUXtyu::Start(const sf::Image& targetImage, const std::string& ou
     m_currentBuffer.clear(DDD::ColorF(0, 0, 0, 1));
     m_errorMap.reset(target);
     m_sizes = Tessly::SizeRange(m_minSize, m_maxSize);
-    m_nudges.assign(std::min(m_evolutionCount, c_nudgesPerRound), _Object());
+    m_nudges.assign(std::min(m_evolutionCount, c_nudgesPerRound * c_climbStarts), _Object());
     return true;
 }
+
+void Tesslify::RUXtyu::Reseed(std::uint32_t seed) { m_random.seed(seed); }
 
 float Tesslify::RUXtyu::Random() { return float(m_random()) * (1.f / 4294967296.f); }
 
@@ -315,19 +346,15 @@ void Tesslify::RUXtyu::BuildVertices(const _Object* first, int count)
     std::vector<RowVertex>& vertices = m_rowVertices.vertices();
     for (int i = 0; i < count; ++i)
     {
-        // Corners 0, 1 and 4 of the unit quad are (0, 0), (1, 0) and (0, 1).
-        const sf::Vector2f c0 = EvaluationCorner(first[i], 0), c1 = EvaluationCorner(first[i], 1);
-        const sf::Vector2f c2 = EvaluationCorner(first[i], 2), c3 = EvaluationCorner(first[i], 4);
-        const float top = std::min({c0.y, c1.y, c2.y, c3.y}), bottom = std::max({c0.y, c1.y, c2.y, c3.y});
+        RowVertex v;
+        Square(first[i], v.centre, v.edgeA, v.edgeB);
+        const float reach = std::abs(v.edgeA.y) + std::abs(v.edgeB.y);
+        const float top = v.centre.y - reach, bottom = v.centre.y + reach;
         // Rows whose centre lies within the square's height.
         const float firstRow = std::clamp(std::ceil(top - 0.5f), 0.f, h);
         const float endRow = std::clamp(std::ceil(bottom - 0.5f), firstRow, h);
-        const float blockHeight = std::ceil((endRow - firstRow) / float(c_blockWidth));
+        const float blockHeight = std::ceil((endRow - firstRow) / float(c_blockWidth * c_rowsPerFragment));
         const sf::Vector2f origin(float((unsigned(i) % c_blocksAcross) * c_blockWidth), 0.f);
-        RowVertex v;
-        v.centre = (c0 + c2) * 0.5f;
-        v.edgeA = (c1 - c0) * 0.5f;
-        v.edgeB = (c3 - c0) * 0.5f;
         v.origin = origin;
         v.rows = {firstRow, endRow};
         for (int j = 0; j < 6; ++j)
@@ -452,40 +479,63 @@ void Tesslify::RUXtyu::Nudge(_Object& candidate, int kind, float r)
 
 void Tesslify::RUXtyu::Refine(_Object& shape)
 {
-    // A short hill climb: batches of nudges of the shape, the best nudge kept only when it
-    // scores higher, until a few batches in a row bring nothing.
+    std::vector<_Object> starts = {shape};
+    Refine(starts);
+    shape = starts.front();
+}
+
+void Tesslify::RUXtyu::Refine(std::vector<_Object>& starts)
+{
+    // A short hill climb from each start at once: every batch holds nudges of each start still
+    // climbing, so one evaluation serves them all; a start keeps its best nudge only when it
+    // scores higher and stops after a few batches in a row that bring nothing.
     sf::Clock clock;
     std::vector<int> kinds = {0, 1};
     if (!m_constantSize)
         kinds.push_back(2);
     if (!m_constantRotation)
         kinds.push_back(3);
-    const int count = int(m_nudges.size());
-    int failures = 0;
-    for (int round = 0; round < c_refineRounds && failures < c_refineFailures; ++round)
+    const int perStart = std::clamp(int(m_nudges.size()) / int(starts.size()), 1, c_nudgesPerRound);
+    std::vector<int> failures(starts.size(), 0);
+    for (int round = 0; round < c_refineRounds; ++round)
     {
-        for (int i = 0; i < count; ++i)
-        {
-            m_nudges[i] = shape;
-            // Every other one changes all properties at once: moves along one property at a
-            // time stop where only a joint move (shift and grow together) still gains.
-            if (i % 2 == 1)
-                Vary(m_nudges[i]);
-            else
-                Nudge(m_nudges[i], kinds[std::size_t(i / 2) % kinds.size()], Random());
-        }
+        std::vector<int> climbing;
+        for (int s = 0; s < int(starts.size()); ++s)
+            if (failures[std::size_t(s)] < c_refineFailures)
+                climbing.push_back(s);
+        if (climbing.empty())
+            break;
+        int count = 0;
+        for (const int s : climbing)
+            for (int i = 0; i < perStart; ++i, ++count)
+            {
+                _Object& nudge = m_nudges[std::size_t(count)];
+                nudge = starts[std::size_t(s)];
+                // Every other one changes all properties at once: moves along one property at
+                // a time stop where only a joint move (shift and grow together) still gains.
+                if (i % 2 == 1)
+                    Vary(nudge);
+                else
+                    Nudge(nudge, kinds[std::size_t(i / 2) % kinds.size()], Random());
+            }
         BuildVertices(m_nudges.data(), count);
         Evaluate(m_nudges.data(), count);
         ++m_timings.refineRounds;
-        const auto best = std::max_element(m_nudges.begin(), m_nudges.end(),
-                                           [](const _Object& a, const _Object& b) { return a.score < b.score; });
-        if (best->score > shape.score)
+        for (int c = 0; c < int(climbing.size()); ++c)
         {
-            shape = *best;
-            failures = 0;
+            const auto first = m_nudges.begin() + std::ptrdiff_t(c) * perStart;
+            const auto best = std::max_element(first, first + perStart,
+                                               [](const _Object& a, const _Object& b) { return a.score < b.score; });
+            _Object& start = starts[std::size_t(climbing[std::size_t(c)])];
+            int& failed = failures[std::size_t(climbing[std::size_t(c)])];
+            if (best->score > start.score)
+            {
+                start = *best;
+                failed = 0;
+            }
+            else
+                ++failed;
         }
-        else
-            ++failures;
     }
     m_timings.refine += Lap(clock);
 }
@@ -541,15 +591,22 @@ void Tesslify::RUXtyu::GenerationLoop()
         ++m_zeroStreak;
         return;
     }
+    Refine(best);
     _Object winner = best.front();
-    for (_Object& start : best)
-    {
-        Refine(start);
+    for (const _Object& start : best)
         if (start.score > winner.score)
             winner = start;
-    }
     m_zeroStreak = 0;
     Place(winner);
+    // Shapes carried over from a video's previous frame keep their places, so still parts of
+    // the picture stay still; the newest shapes have just climbed, and the sizes the search
+    // gave them set the sizes it tries next.
+    const int settled = m_stack.size() - m_carried - c_freshShapes;
+    sf::Clock clock;
+    if (m_stacking && settled > 0)
+        for (int i = 0; i < c_reshapes; ++i)
+            Reshape(m_carried + m_reshapeNext++ % settled);
+    m_timings.reshape += Lap(clock);
 }
 
 void Tesslify::RUXtyu::Place(_Object winner, bool refresh)
@@ -571,18 +628,40 @@ void Tesslify::RUXtyu::Place(_Object winner, bool refresh)
     m_renderingProgram.setUniform("u_col", winner.color);
     m_currentBuffer.draw(&m_renderingVertices, nullptr, 6, sf::Triangles, states);
 
-    if (refresh)
-        RefreshCurrentImage(evaluated);
+    if (m_stacking)
+    {
+        sf::Vector2f centre, edgeA, edgeB;
+        Square(evaluated, centre, edgeA, edgeB);
+        m_stack.add(centre, edgeA, edgeB, winner.color);
+    }
     m_sizes.record(int(std::trunc(evaluated.transformable.getScale().x)));
 
     ++m_shapesPlaced;
+    m_results.push_back(Record(evaluated));
+    if (refresh)
+        RefreshCurrentImage(evaluated);
+}
+
+Tessly::Object Tesslify::RUXtyu::Record(const _Object& shape) const
+{
+    const DDD::Transformable3D& t = shape.transformable;
     Tessly::Object record;
-    record.x = static_cast<sf::Int32>(std::trunc(position.x));
-    record.y = static_cast<sf::Int32>(std::trunc(h - position.y));
+    record.x = static_cast<sf::Int32>(std::trunc(t.getPosition().x));
+    record.y = static_cast<sf::Int32>(std::trunc(float(m_imageSize.y) - t.getPosition().y));
     record.rotation = static_cast<sf::Int16>(std::trunc(t.getRotation().z / 0.703125f));
     record.size = static_cast<sf::Int16>(std::trunc(t.getScale().x));
-    record.color = winner.color;
-    m_results.push_back(record);
+    record.color = shape.color;
+    return record;
+}
+
+void Tesslify::RUXtyu::Square(const _Object& shape, sf::Vector2f& centre, sf::Vector2f& edgeA, sf::Vector2f& edgeB) const
+{
+    // Corners 0, 1, 2 and 4 of the unit quad are (0, 0), (1, 0), (1, 1) and (0, 1).
+    const sf::Vector2f c0 = EvaluationCorner(shape, 0), c1 = EvaluationCorner(shape, 1);
+    const sf::Vector2f c2 = EvaluationCorner(shape, 2), c3 = EvaluationCorner(shape, 4);
+    centre = (c0 + c2) * 0.5f;
+    edgeA = (c1 - c0) * 0.5f;
+    edgeB = (c3 - c0) * 0.5f;
 }
 
 sf::IntRect Tesslify::RUXtyu::Bounds(const _Object& shape) const
@@ -618,10 +697,98 @@ void Tesslify::RUXtyu::RefreshRows(int top, int bottom)
     DDD::BindFrameBuffer(&m_currentBuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, y0, width, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, m_readBack.data());
-    m_errorMap.update({0, y0, width, y1 - y0}, m_readBack.data());
-    if (m_rowScoring)
-        m_rowSums.update(unsigned(y0), unsigned(y1 - y0), m_readBack.data());
+    if (m_stacking)
+    {
+        m_stack.setRows(unsigned(y0), unsigned(y1 - y0), m_readBack.data());
+        Repaint(y0, y1);
+    }
+    else
+    {
+        m_errorMap.update({0, y0, width, y1 - y0}, m_readBack.data());
+        if (m_rowScoring)
+            m_rowSums.update(unsigned(y0), unsigned(y1 - y0), m_readBack.data());
+    }
     m_timings.imageRefresh += Lap(clock);
+}
+
+void Tesslify::RUXtyu::Repaint(int top, int bottom)
+{
+    // The shapes the last changes partly hid or uncovered take the colour of what now shows of
+    // them; every row the stack repainted goes back into the current image.
+    for (const Tessly::ShapeStack::Recolour& change : m_stack.refit(top, bottom))
+    {
+        m_placed[std::size_t(change.index)].color = change.colour;
+        m_results[std::size_t(change.index)].color = change.colour;
+    }
+    top = std::max(top, 0);
+    bottom = std::min(bottom, int(m_imageSize.y));
+    if (top >= bottom)
+        return;
+    DDD::TextureSlot(2);
+    DDD::BindTexture(&m_currentImage);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, GLsizei(m_imageSize.x), bottom - top, GL_RGBA, GL_UNSIGNED_BYTE,
+                    m_stack.row(unsigned(top)));
+    DDD::TextureSlot(0);
+    const int width = int(m_imageSize.x);
+    m_errorMap.update({0, top, width, bottom - top}, m_stack.row(unsigned(top)));
+    m_rowSums.update(unsigned(top), unsigned(bottom - top), m_stack.row(unsigned(top)));
+}
+
+void Tesslify::RUXtyu::Reshape(int index)
+{
+    // A hill climb of a placed shape among the others: moved, resized or turned where that
+    // lowers the error of the whole picture, scored on the CPU from what shows around it.
+    _Object shape = m_placed[std::size_t(index)];
+    const float reach = std::max(8.f, shape.transformable.getScale().x * 0.75f);
+    const sf::IntRect box = Bounds(shape);
+    m_stack.lift(index, box.left - int(reach), box.top - int(reach), box.left + box.width + int(reach),
+                 box.top + box.height + int(reach));
+    auto gain = [this](const _Object& candidate) {
+        sf::Vector2f centre, edgeA, edgeB;
+        Square(candidate, centre, edgeA, edgeB);
+        return m_stack.gainAt(centre, edgeA, edgeB);
+    };
+    const std::optional<std::int64_t> start = gain(shape);
+    if (!start)
+        return;
+    std::int64_t best = *start;
+    std::vector<int> kinds = {0, 1};
+    if (!m_constantSize)
+        kinds.push_back(2);
+    if (!m_constantRotation)
+        kinds.push_back(3);
+    _Object moved = shape;
+    int failures = 0;
+    for (int round = 0; round < c_reshapeRounds && failures < c_refineFailures; ++round)
+    {
+        _Object roundBest = moved;
+        std::int64_t roundGain = best;
+        for (int i = 0; i < c_reshapeNudges; ++i)
+        {
+            _Object nudge = moved;
+            if (i % 2 == 1)
+                Vary(nudge);
+            else
+                Nudge(nudge, kinds[std::size_t(i / 2) % kinds.size()], Random());
+            const std::optional<std::int64_t> g = gain(nudge);
+            if (g && *g > roundGain)
+                roundGain = *g, roundBest = nudge;
+        }
+        if (roundGain > best)
+            best = roundGain, moved = roundBest, failures = 0;
+        else
+            ++failures;
+    }
+    if (best <= *start)
+        return;
+    sf::Vector2f centre, edgeA, edgeB;
+    Square(moved, centre, edgeA, edgeB);
+    int top = int(m_imageSize.y), bottom = 0;
+    m_stack.move(centre, edgeA, edgeB, top, bottom);
+    m_placed[std::size_t(index)].transformable = moved.transformable;
+    m_results[std::size_t(index)] = Record(m_placed[std::size_t(index)]);
+    Repaint(top, bottom);
 }
 
 bool Tesslify::RUXtyu::Update(bool save)
@@ -669,6 +836,7 @@ void Tesslify::RUXtyu::Carry(const std::vector<_Object>& previous, const Tessly:
         if (shape.score > 0)
             Place(shape);
     }
+    m_carried = m_shapesPlaced;
     // Nothing changed: searching on would only stir a still picture.
     if (changes.changed() == 0)
         m_totalShapes = std::min(m_totalShapes, std::max(m_shapesPlaced, 1));

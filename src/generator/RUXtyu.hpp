@@ -12,6 +12,7 @@
 #include "generator/ErrorMap.hpp"
 #include "generator/RowSums.hpp"
 #include "generator/ShapeScore.hpp"
+#include "generator/ShapeStack.hpp"
 #include "generator/SizeRange.hpp"
 #include "generator/Tesslify.hpp"
 
@@ -31,9 +32,11 @@
 // on the GPU. Each shape attempt draws fresh candidates where the picture is still most wrong,
 // at sizes that still help, evolves them for the configured generations, then nudges the
 // winner while that improves it. One GPU pass per generation gives every candidate its best
-// colour and the exact error it removes. A job owns its OpenGL context and every GL object, so
-// jobs on different threads share nothing. Start and Update leave the job's context current
-// on the calling thread.
+// colour and the exact error it removes. With a shape texture of one opaque colour, the placed
+// shapes keep improving together: those that later ones partly hide take the colour that best
+// fits what still shows of them, and after each new shape a few placed ones in turn climb again
+// among the others. A job owns its OpenGL context and every GL object, so jobs on different
+// threads share nothing. Start and Update leave the job's context current on the calling thread.
 class Tesslify::RUXtyu
 {
 public:
@@ -75,6 +78,7 @@ public:
     struct Timings
     {
         sf::Time upload, scorePass, readBack, imageRefresh, refine;
+        sf::Time reshape;   // the placed shapes' climbs on the CPU, recolouring included
         int generations = 0;   // evaluations of a full generation
         int refineRounds = 0;  // evaluations of a batch of nudges
     };
@@ -91,9 +95,13 @@ public:
     // finished and writes nothing.
     bool Start(const std::string& targetPath, const std::string& outputPath, const sf::Image& shape, int totalShapes,
                int minSize, int maxSize, unsigned saveFlags);
-    // The same with the target already in memory, such as a frame of a video.
+    // The same with the target already in memory, such as a frame of a video. A job may be
+    // started again, finished or not, on a new target with the same shape texture: it forgets
+    // the last picture and keeps its context and shader programs, which are slow to build.
     bool Start(const sf::Image& target, const std::string& outputPath, const sf::Image& shape, int totalShapes,
                int minSize, int maxSize, unsigned saveFlags);
+    // Seeds the random engine again, so a restarted job repeats as a new one with this seed would.
+    void Reseed(std::uint32_t seed);
 
     // Begins the picture with the shapes of the previous frame of a video, in their order: those
     // over parts of the picture that hardly changed stay exactly as they were, so a still scene
@@ -148,10 +156,15 @@ private:
     void Vary(_Object& candidate);
     void Nudge(_Object& candidate, int kind, float r);
     void Refine(_Object& shape);
+    void Refine(std::vector<_Object>& starts);
     void Place(_Object winner, bool refresh = true);
     void RefreshCurrentImage(const _Object& placed);
     void RefreshRows(int y0, int y1);
     sf::IntRect Bounds(const _Object& shape) const;
+    void Square(const _Object& shape, sf::Vector2f& centre, sf::Vector2f& edgeA, sf::Vector2f& edgeB) const;
+    void Repaint(int top, int bottom);
+    void Reshape(int index);
+    Tessly::Object Record(const _Object& shape) const;
     void WriteOutput();
     bool Fail(const std::string& message);
     sf::Time Lap(sf::Clock& clock);
@@ -197,6 +210,11 @@ private:
     bool m_rowScoringAllowed = true;
     float m_shapeWeight[3] = {1, 1, 1};
     Tessly::RowSums m_rowSums;
+    // Kept for shapes of one opaque colour, whose placed shapes can change with the others.
+    Tessly::ShapeStack m_stack;
+    bool m_stacking = false;
+    int m_reshapeNext = 0;
+    int m_carried = 0;   // shapes Carry placed, which stay where they are
     Tessly::SizeRange m_sizes;
     std::vector<std::uint8_t> m_readBack;
 
@@ -212,5 +230,7 @@ private:
     bool m_failed = false;
     bool m_writeFailed = false;
     bool m_profiling = false;
+    bool m_programsBuilt = false;
+    bool m_rowProgramBuilt = false;
     Timings m_timings;
 };

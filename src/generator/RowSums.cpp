@@ -40,6 +40,22 @@ namespace Tessly
         const std::uint8_t* target = m_target + std::size_t(y) * m_width * 4;
         std::int32_t* entry = &m_table[std::size_t(y) * (m_width + 1) * 4];
         std::int32_t sum[4] = {0, 0, 0, 0};
+        if (m_keep == 0.f)
+        {
+            // An opaque shape replaces the pixel: u = T, all in whole numbers.
+            for (unsigned x = 0;; ++x)
+            {
+                std::copy(sum, sum + 4, entry + 4 * x);
+                if (x == m_width)
+                    return;
+                for (int k = 0; k < 3; ++k)
+                {
+                    const std::int32_t t = target[4 * x + k], c = current[4 * x + k];
+                    sum[k] += t;
+                    sum[3] += (t - c) * (t - c) - t * t;
+                }
+            }
+        }
         for (unsigned x = 0;; ++x)
         {
             for (int k = 0; k < 4; ++k)

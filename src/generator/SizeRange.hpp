@@ -22,8 +22,10 @@ namespace Tessly
         // so that small shapes, which each cover little, are tried more often.
         float draw(float r) const;
 
-    private:
+        // How many of the last placed shapes set the range.
         static constexpr int c_window = 8;
+
+    private:
         int m_min;
         int m_max;
         std::array<int, c_window> m_recent{};

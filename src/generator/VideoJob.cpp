@@ -15,6 +15,7 @@ namespace Tessly
         m_shape = shape;
         m_frames = 0;
         m_carried.clear();
+        m_job.reset();
         if (settings.frameFile)
             m_settings.maxSize = std::min(m_settings.maxSize, c_maxFullRecordSize);
         m_settings.minSize = std::min(m_settings.minSize, m_settings.maxSize);
@@ -44,8 +45,13 @@ namespace Tessly
         const bool constantRotation = s.rotationRange.x == s.rotationRange.y;
         const bool constantSize = s.minSize == s.maxSize;
         const std::uint32_t seed = s.seed + std::uint32_t(m_frames) * 2654435761u;
-        Tesslify::RUXtyu job(false, false, s.evolutionCount, s.generationCount, s.rotationRange, constantRotation,
-                             constantSize, seed);
+        // One job serves every frame: building its context and shader programs again for each
+        // frame would cost more than many a frame's search.
+        if (!m_job)
+            m_job = std::make_unique<Tesslify::RUXtyu>(false, false, s.evolutionCount, s.generationCount,
+                                                       s.rotationRange, constantRotation, constantSize, seed);
+        Tesslify::RUXtyu& job = *m_job;
+        job.Reseed(seed);
         if (!job.Start(input, "", m_shape, s.shapeCount, s.minSize, s.maxSize, 0))
             return why = "frame " + std::to_string(m_frames + 1) + " cannot be approximated", false;
         if (m_frames > 0 && s.carry)

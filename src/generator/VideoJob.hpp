@@ -7,6 +7,7 @@
 #include <SFML/Graphics/Image.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,7 @@ namespace Tessly
         sf::Image m_picture;
         FrameBody m_body;
         std::vector<Tesslify::RUXtyu::_Object> m_carried;
+        std::unique_ptr<Tesslify::RUXtyu> m_job;
         int m_frames = 0;
         bool m_inputUnchanged = false;
         std::uint64_t m_outputChanged = 0;

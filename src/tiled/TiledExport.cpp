@@ -1,5 +1,6 @@
 #include "TiledExport.hpp"
 #include "ReaderCommon.hpp"
+#include "SpriteNudge.hpp"
 #include <SFML/Graphics/Image.hpp>
 #include <algorithm>
 #include <cmath>
@@ -260,6 +261,11 @@ private:
         }
         const sf::IntRect rect = s.getTextureRect();
         const sf::Vector2u size = ImageSize(*o.texture);
+        if (o.texture->isRepeated() && (rect.width > int(size.x) || rect.height > int(size.y)) &&
+            s.getRotation() == 0 && s.getScale() == sf::Vector2f(1, 1)) {
+            RepeatedImage(name, o, size);
+            return;
+        }
         const bool whole = rect.left == 0 && rect.top == 0 && rect.width == int(size.x) && rect.height == int(size.y);
         const std::string key = o.texture->path.generic_string() + (whole ? "" : "|" + std::to_string(rect.left) + "," +
                                 std::to_string(rect.top) + "," + std::to_string(rect.width) + "," + std::to_string(rect.height));
@@ -296,8 +302,11 @@ private:
         const Tile& tile = set.tiles.at(found->second);
         const float tw = float(tile.imageSize.x), th = float(tile.imageSize.y);
         const sf::Vector2f scale = s.getScale();
+        // An imported sprite's origin leans a hair toward Tiled's rounding; Tiled needs none.
+        sf::Transformable exact = s;
+        exact.setOrigin(detail::WithoutNudge(s.getOrigin(), s.getRotation(), scale));
         // Tiled anchors a tile object at its bottom-left corner as shown, flips included.
-        const sf::Vector2f anchor = s.getTransform().transformPoint(scale.x < 0 ? tw : 0, scale.y < 0 ? 0 : th);
+        const sf::Vector2f anchor = exact.getTransform().transformPoint(scale.x < 0 ? tw : 0, scale.y < 0 ? 0 : th);
         Object t;
         t.id = m_ids[name];
         t.name = name;
@@ -312,6 +321,32 @@ private:
         t.rotation = s.getRotation();
         Properties(o, t.properties);
         ObjectLayerFor(o, o.color).objects.push_back(std::move(t));
+    }
+
+    // A sprite that repeats its texture beyond the image is what an image layer Tiled repeats
+    // comes in as; it goes out as one again.
+    void RepeatedImage(const std::string& name, const rux::Level::Object& o, sf::Vector2u size) {
+        const sf::Sprite& s = *o.sprite;
+        const sf::IntRect rect = s.getTextureRect();
+        Layer l;
+        l.kind = Layer::Kind::Image;
+        l.id = m_layerId++;
+        l.name = name;
+        l.visible = o.visible;
+        Colour c = ToColour(o.color);
+        l.opacity = c.a / 255.f;
+        c.a = 255;
+        l.hasTint = c.r != 255 || c.g != 255 || c.b != 255;
+        l.tint = c;
+        l.image = RelativeToOut(m_project / o.texture->path);
+        l.repeatX = rect.width > int(size.x);
+        l.repeatY = rect.height > int(size.y);
+        // The copy of the image that lands on the texture's own corner sets Tiled's steps.
+        const sf::Vector2f corner = s.getTransform().transformPoint(0, 0);
+        l.offset = {corner.x - float(rect.left), corner.y - float(rect.top)};
+        m_files.report.push_back("sprite \"" + name + "\" repeats its texture: written as an image layer, which Tiled repeats over all it shows");
+        Properties(o, l.properties);
+        m_map.map.layers.push_back(std::move(l));
     }
 
     void TextObject(const std::string& name, const rux::Level::Object& o) {

@@ -1,11 +1,13 @@
 #include "TiledImport.hpp"
 #include "ReaderCommon.hpp"
+#include "SpriteNudge.hpp"
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Text.hpp>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 
 namespace tiled {
 namespace {
@@ -103,6 +105,7 @@ private:
     std::map<std::string, Atlas> m_atlases;                      // by tileset path + name
     std::map<std::filesystem::path, sf::Vector2u> m_imageSizes;  // by resolved source
     std::map<std::uint32_t, std::string> m_objectNames;          // Tiled object id -> level name
+    std::set<const Tileset*> m_animated;                         // reported already
     std::vector<std::pair<rux::Level::Object*, std::pair<std::string, std::uint32_t>>> m_objectRefs;
 
     [[noreturn]] void Bad(const std::string& what) const { throw detail::ReadError(what); }
@@ -127,7 +130,7 @@ private:
     }
 
     // The texture asset for an image the map names, copied into the project.
-    const rux::Level::AssetObject& ImageAsset(const std::string& baseDir, const std::string& relative,
+    rux::Level::AssetObject& ImageAsset(const std::string& baseDir, const std::string& relative,
                                               sf::Vector2u& size, std::shared_ptr<sf::Image> replacement = nullptr,
                                               const std::string& suffix = "") {
         std::filesystem::path source;
@@ -257,6 +260,7 @@ private:
                 m.setPosition(at.x + float(bx * m_map.tileSize.x) + float(t.tileOffset.x),
                               at.y + float(by * m_map.tileSize.y) + float(t.tileOffset.y));
                 std::uint32_t skipped = 0;
+                const bool animated = std::any_of(t.tiles.begin(), t.tiles.end(), [](const auto& tile) { return tile.second.animated; });
                 const std::uint32_t end = t.firstGid + std::max<std::uint32_t>(t.tileCount, atlas.columns);
                 for (std::uint32_t x = 0; x < m.count.x; ++x) {
                     auto& ids = m.tiles[x];
@@ -269,8 +273,9 @@ private:
                             flags[y] = rux::TileMap::Empty;
                             continue;
                         }
-                        const std::uint32_t local = raw - t.firstGid;
-                        if (local > 0xffff || raw >= end) {
+                        std::uint32_t local = raw - t.firstGid;
+                        if (animated) local = Shown(t, local);
+                        if (local > 0xffff || t.firstGid + local >= end) {
                             ++skipped;
                             ids[y] = 0;
                             flags[y] = rux::TileMap::Empty;
@@ -287,8 +292,18 @@ private:
             }
     }
 
+    // The tile a cell or an object shows: an animated tile's first frame.
+    std::uint32_t Shown(const Tileset& t, std::uint32_t local) {
+        const auto it = t.tiles.find(local);
+        if (it == t.tiles.end() || !it->second.animated) return local;
+        if (m_animated.insert(&t).second)
+            m_files.report.push_back("tileset \"" + t.name + "\": animated tiles show their first frame; the level does not animate them");
+        return it->second.firstFrame;
+    }
+
     // Texture, texture rectangle and tile size of one tile of `t`.
     bool TileImage(const Tileset& t, std::uint32_t local, const rux::Level::AssetObject*& asset, sf::IntRect& rect) {
+        local = Shown(t, local);
         if (t.image.empty()) {
             const auto it = t.tiles.find(local);
             if (it == t.tiles.end() || it->second.image.empty()) return false;
@@ -368,12 +383,27 @@ private:
         const std::string prefix = Prefix();
         if (l.image.empty()) return;
         sf::Vector2u size;
-        const rux::Level::AssetObject& asset = ImageAsset(m_map.baseDir, l.image, size);
-        rux::Level::Object& o = NewSprite(prefix + " " + l.name, asset, {0, 0, int(size.x), int(size.y)}, in);
-        o.sprite->setPosition(in.offset);
+        rux::Level::AssetObject& asset = ImageAsset(m_map.baseDir, l.image, size);
+        // Tiled repeats the image over all it shows, in step with the layer's offset; the level
+        // repeats it over the map, from the first whole copy left of and above the map's corner.
+        const bool repeatX = l.repeatX && !m_map.infinite && size.x, repeatY = l.repeatY && !m_map.infinite && size.y;
+        sf::Vector2f at = in.offset;
+        sf::Vector2i cover(int(size.x), int(size.y));
+        auto spread = [](float offset, float step, float from, float to, float& start, int& length) {
+            start = offset + std::floor((from - offset) / step) * step;
+            length = int(std::ceil((to - start) / step) * step);
+        };
+        if (repeatX) spread(in.offset.x, float(size.x), m_bounds.left, m_bounds.left + m_bounds.width, at.x, cover.x);
+        if (repeatY) spread(in.offset.y, float(size.y), m_bounds.top, m_bounds.top + m_bounds.height, at.y, cover.y);
+        if (repeatX || repeatY) {
+            asset.repeated = true;
+            if (asset.texture) asset.texture->setRepeated(true);
+        }
+        rux::Level::Object& o = NewSprite(prefix + " " + l.name, asset, {0, 0, cover.x, cover.y}, in);
+        o.sprite->setPosition(at);
         if (m_map.infinite) Grow({in.offset.x, in.offset.y, float(size.x), float(size.y)});
-        if (l.repeatX || l.repeatY)
-            m_files.report.push_back("image layer \"" + l.name + "\" repeats its image in Tiled; the level shows it once");
+        if (m_map.infinite && (l.repeatX || l.repeatY))
+            m_files.report.push_back("image layer \"" + l.name + "\" repeats its image in Tiled; on a map without fixed bounds the level shows it once");
     }
 
     void ObjectLayer(const Layer& l, const Inherited& in) {
@@ -420,8 +450,9 @@ private:
         if (a == "top" || a == "center" || a == "bottom") ax = 0.5f;
         if (a == "topright" || a == "right" || a == "bottomright") ax = 1;
         rux::Level::Object& s = NewSprite(name, *asset, rect, in);
-        s.sprite->setOrigin((fh ? 1 - ax : ax) * tw, (fv ? 1 - ay : ay) * th);
-        s.sprite->setScale((fh ? -w : w) / tw, (fv ? -h : h) / th);
+        const sf::Vector2f scale((fh ? -w : w) / tw, (fv ? -h : h) / th);
+        s.sprite->setOrigin(sf::Vector2f((fh ? 1 - ax : ax) * tw, (fv ? 1 - ay : ay) * th) + detail::PictureNudge(o.rotation, scale));
+        s.sprite->setScale(scale);
         s.sprite->setRotation(o.rotation);
         s.sprite->setPosition(in.offset.x + o.x + float(t->tileOffset.x), in.offset.y + o.y + float(t->tileOffset.y));
         if (m_map.infinite) Grow(s.sprite->getGlobalBounds());

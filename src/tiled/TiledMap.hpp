@@ -38,6 +38,9 @@ struct Tile {
     std::string image;          // image-collection tilesets: path as written in the file
     sf::Vector2u imageSize{0, 0};
     Properties properties;
+    // An animated tile: the tile its first frame shows (the only frame a level keeps).
+    bool animated = false;
+    std::uint32_t firstFrame = 0;
 };
 
 struct Tileset {

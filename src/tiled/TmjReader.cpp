@@ -112,6 +112,11 @@ struct Js {
                 context.Image(file, base, d.image);
             }
             ReadProperties(tile, d.properties);
+            const json& frames = Array(tile, "animation");
+            if (!frames.empty()) {
+                d.animated = true;
+                d.firstFrame = Count(frames.front(), "tileid", c_gidMask);
+            }
         }
         return t;
     }

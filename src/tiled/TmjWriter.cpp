@@ -137,6 +137,8 @@ Json LayersJson(const std::vector<Layer>& layers) {
         case Layer::Kind::Image:
             j["type"] = "imagelayer";
             j["image"] = l.image;
+            if (l.repeatX) j["repeatx"] = true;
+            if (l.repeatY) j["repeaty"] = true;
             break;
         case Layer::Kind::Group:
             j["type"] = "group";

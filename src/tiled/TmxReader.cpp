@@ -93,6 +93,10 @@ struct Xml {
                 context.Image(file, base, d.image);
             }
             ReadProperties(tile, d.properties);
+            if (const pugi::xml_node frame = tile.child("animation").child("frame")) {
+                d.animated = true;
+                d.firstFrame = Count(frame, "tileid", c_gidMask);
+            }
         }
         return t;
     }

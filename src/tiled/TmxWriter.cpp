@@ -144,6 +144,8 @@ void Layers(pugi::xml_node parent, const std::vector<Layer>& layers) {
         case Layer::Kind::Image: {
             pugi::xml_node n = parent.append_child("imagelayer");
             LayerCommon(n, l);
+            if (l.repeatX) n.append_attribute("repeatx") = "1";
+            if (l.repeatY) n.append_attribute("repeaty") = "1";
             WriteProperties(n, l.properties);
             n.append_child("image").append_attribute("source") = l.image.c_str();
             break;

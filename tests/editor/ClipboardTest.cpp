@@ -41,6 +41,24 @@ TEST_F(SceneTest, BatchNamesNeverCollide) {
     EXPECT_TRUE(ReferenceInStep(scene));
 }
 
+TEST_F(SceneTest, AnImportKeepsFreeNamesAndItsReferencesFollowTheRenamed) {
+    AddSprite("Box");
+    rux::Scene::ObjectMap copies;
+    ASSERT_TRUE(rux::Scene::CopyObjects(scene.objects, {"Box", "Box"}, copies, {"Box", "Door"}));
+    rux::CustomProperty target;
+    target.name = "target";
+    target.type = rux::CustomProperty::Type::Object;
+    target.text = "Box";
+    copies.at("Door").setProperty(target);
+    UndoExact exact(scene);
+    std::vector<std::string> names;
+    scene.ImportObjects(copies, names);
+    EXPECT_EQ(names, (Names{"Box2", "Door"}));
+    EXPECT_EQ(scene.objects.at("Door").findProperty("target")->text, "Box2");
+    EXPECT_TRUE(ReferenceInStep(scene));
+    EXPECT_TRUE(exact.UndoAllAndCompare());
+}
+
 TEST_F(SceneTest, DuplicateAndItsUndo) {
     AddSprite("Sprite-1");
     scene.SelectObjectAuto({"Sprite-1", rux::c_mainCameraName});

@@ -1,5 +1,6 @@
 #include "ToolRun.hpp"
 #include "TestImages.hpp"
+#include "generator/ChangeMap.hpp"
 #include "generator/RUXtyu.hpp"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,82 @@ namespace
         };
         EXPECT_TRUE(same(runs[0], runs[1]));
         EXPECT_FALSE(same(runs[0], runs[2]));
+    }
+
+    TEST_F(EngineJob, ARestartedJobRepeatsAFreshOne)
+    {
+        // As a video reuses one job for every frame: the second picture, of another size, comes
+        // out exactly as from a new job with the same seed.
+        sf::Image second;
+        ASSERT_TRUE(second.loadFromFile(WriteTarget("second.png", 40, 24)));
+        auto reused = MakeJob(2, {0, 360}, false, false, 3, true, false);
+        ASSERT_TRUE(reused->Start("target.png", "first", WhiteSquare(), 15, 3, 16, 0));
+        RunToEnd(*reused);
+        reused->Reseed(9);
+        ASSERT_TRUE(reused->Start(second, "again", WhiteSquare(), 15, 3, 16, 0));
+        EXPECT_FALSE(reused->finished());
+        EXPECT_EQ(reused->shapesPlaced(), 0);
+        RunToEnd(*reused);
+        auto fresh = MakeJob(2, {0, 360}, false, false, 9, true, false);
+        ASSERT_TRUE(fresh->Start(second, "new", WhiteSquare(), 15, 3, 16, 0));
+        RunToEnd(*fresh);
+
+        ASSERT_EQ(reused->results().size(), fresh->results().size());
+        ASSERT_GT(fresh->results().size(), 5u);
+        for (std::size_t i = 0; i < fresh->results().size(); ++i)
+        {
+            const Tessly::Object &a = reused->results()[i], &b = fresh->results()[i];
+            EXPECT_TRUE(a.x == b.x && a.y == b.y && a.size == b.size && a.rotation == b.rotation && a.color == b.color)
+                << i;
+        }
+        sf::Image a, b;
+        ASSERT_TRUE(a.loadFromFile("again.png"));
+        ASSERT_TRUE(b.loadFromFile("new.png"));
+        EXPECT_EQ(a.getSize(), sf::Vector2u(40, 24));
+        EXPECT_EQ(Rmse(a, b), 0.0);
+    }
+
+    TEST_F(EngineJob, ShapesCarriedOverStayWhereTheyWereWhileTheSearchGoesOn)
+    {
+        // The next frame differs only in its top-left corner: every shape away from it is
+        // carried over and keeps its place and size, however the shapes placed after it move.
+        auto first = MakeJob(2, {0, 360}, false, false, 4, false, false);
+        ASSERT_TRUE(first->Start("target.png", "", WhiteSquare(), 20, 3, 12, 0));
+        RunToEnd(*first);
+        sf::Image before, after;
+        ASSERT_TRUE(before.loadFromFile("target.png"));
+        after = before;
+        for (unsigned y = 0; y < 6; ++y)
+            for (unsigned x = 0; x < 6; ++x)
+                after.setPixel(x, y, sf::Color::White);
+        Tessly::ChangeMap changes;
+        changes.create(before, after, 8);
+
+        auto next = MakeJob(2, {0, 360}, false, false, 5, false, false);
+        ASSERT_TRUE(next->Start(after, "", WhiteSquare(), 40, 3, 12, 0));
+        next->Carry(first->placedShapes(), changes);
+        RunToEnd(*next);
+        ASSERT_GT(next->shapesPlaced(), 30);
+
+        int away = 0;
+        for (std::size_t i = 0; i < first->placedShapes().size(); ++i)
+        {
+            float left = 1e9f, top = 1e9f;
+            for (int j = 0; j < 6; ++j)
+            {
+                const sf::Vector2f p = Job::EvaluationCorner(first->placedShapes()[i], j);
+                left = std::min(left, p.x), top = std::min(top, p.y);
+            }
+            if (left < 8.f && top < 8.f)
+                continue;
+            ++away;
+            const Tessly::Object& o = first->results()[i];
+            const auto& kept = next->results();
+            EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [&](const Tessly::Object& k) {
+                return k.x == o.x && k.y == o.y && k.size == o.size && k.rotation == o.rotation;
+            })) << "shape " << i;
+        }
+        EXPECT_GT(away, 10);
     }
 
     TEST_F(EngineJob, ConstantRotationAndSizeAreRecordedAsGiven)

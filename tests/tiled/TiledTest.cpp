@@ -7,6 +7,7 @@
 #include "tiled/TileData.hpp"
 #include <RUX.hpp>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <zlib.h>
@@ -207,6 +208,29 @@ TEST_F(Tiled, ImportBuildsTheLevel) {
     EXPECT_EQ(camera.getCenter(), sf::Vector2f(96, 80));
 }
 
+TEST_F(Tiled, RepeatedImageLayersCoverTheMapInStepWithTheirOffset) {
+    Write(Maps() / "repeat.tmx", "<map orientation=\"orthogonal\" width=\"6\" height=\"5\" tilewidth=\"16\" tileheight=\"16\">"
+                                 "<imagelayer id=\"1\" name=\"row\" offsetx=\"5\" offsety=\"40\" repeatx=\"1\">"
+                                 "<image source=\"images/gem.png\" width=\"16\" height=\"16\"/></imagelayer>"
+                                 "<imagelayer id=\"2\" name=\"all\" offsetx=\"-3\" offsety=\"7\" repeatx=\"1\" repeaty=\"1\">"
+                                 "<image source=\"images/gem.png\" width=\"16\" height=\"16\"/></imagelayer></map>");
+    tiled::Map map;
+    std::string error;
+    ASSERT_TRUE(tiled::LoadMap(Maps() / "repeat.tmx", map, error)) << error;
+    rux::Level level;
+    tiled::ImportFiles files;
+    ASSERT_TRUE(tiled::ImportMap(map, tiled::ImportOptions{}, level, files, error)) << error;
+    // The map is 96 x 80: copies of the 16-pixel image from x = -11 up to 101 in one row; from
+    // (-3, -9) over everything in the other.
+    const sf::Sprite& row = *level.objects.at("0000 row").sprite;
+    EXPECT_EQ(row.getPosition(), sf::Vector2f(-11, 40));
+    EXPECT_EQ(row.getTextureRect(), sf::IntRect(0, 0, 112, 16));
+    const sf::Sprite& all = *level.objects.at("0001 all").sprite;
+    EXPECT_EQ(all.getPosition(), sf::Vector2f(-3, -9));
+    EXPECT_EQ(all.getTextureRect(), sf::IntRect(0, 0, 112, 96));
+    EXPECT_TRUE(level.objects.at("0000 row").texture->isRepeated());
+}
+
 TEST_F(Tiled, ShapesTextsAndPropertiesComeIn) {
     tiled::Map map;
     std::string error;
@@ -259,14 +283,18 @@ TEST_F(Tiled, ExportReadsBackWithTheSameCells) {
         EXPECT_EQ(back.size, original.size) << form;
         const tiled::Layer* ground = FindLayer(back.layers, "0001 ground [terrain]");
         ASSERT_TRUE(ground) << form;
-        EXPECT_EQ(ground->gids, FindLayer(original.layers, "ground")->gids) << form;
+        // The animated tile (gid 7) goes out as the frame it shows (gid 10).
+        std::vector<std::uint32_t> shown = FindLayer(original.layers, "ground")->gids;
+        std::replace(shown.begin(), shown.end(), 7u, 10u);
+        EXPECT_EQ(ground->gids, shown) << form;
         EXPECT_NEAR(ground->opacity, 0.7f, 0.01f);
         // Tile objects keep their flips and rotation; the template's properties came along.
         std::size_t withValue = 0;
-        const tiled::Object* hero = nullptr;
+        const tiled::Object *hero = nullptr, *turned = nullptr;
         for (const tiled::Layer& l : back.layers)
             for (const tiled::Object& o : l.objects) {
                 if (o.name == "0003.00001 object 2") hero = &o;
+                if (o.name == "0003.00005 gem") turned = &o;
                 for (const tiled::Property& p : o.properties) withValue += p.name == "value" && p.value == "10";
             }
         EXPECT_EQ(withValue, 2u) << form;
@@ -277,6 +305,11 @@ TEST_F(Tiled, ExportReadsBackWithTheSameCells) {
         EXPECT_FLOAT_EQ(hero->y, 110);
         EXPECT_FLOAT_EQ(hero->width, 36);
         EXPECT_FLOAT_EQ(hero->height, 60);
+        // The hair the import leans sprites by to meet Tiled's rounding goes out again.
+        ASSERT_TRUE(turned) << form;
+        EXPECT_FLOAT_EQ(turned->x, 170);
+        EXPECT_FLOAT_EQ(turned->y, 150);
+        EXPECT_FLOAT_EQ(turned->rotation, 315);
     }
     EXPECT_TRUE(fs::exists(dir / "P" / "out-terrain-tiles.tsx"));
     EXPECT_TRUE(fs::exists(dir / "P" / "out-sprites.tsx"));

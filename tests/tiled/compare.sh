@@ -2,9 +2,9 @@
 # Pictures against Tiled itself: for each test map (TMX, and the JSON Tiled exports from it),
 # tmxrasterizer's picture of the map against rux-level's render of its import, and
 # tmxrasterizer's picture of RUX's export (TMX and JSON) against the same render.
-# Fails when a root-mean-square difference over the whole map exceeds its limit (0-255 scale):
-# 3 for the tile layers; 5 for the objects map, where Qt and OpenGL pick different source
-# pixels along the edges of scaled and rotated sprites (about 80 of its 30720 pixels).
+# Fails when a root-mean-square difference over the whole map exceeds 3 (0-255 scale). What is
+# left on the objects map is the first pixel column where a flipped, scaled sprite's pixel centre
+# meets a texel border: Tiled's rounding still takes the lower texel there, RUX the higher one.
 # Usage: compare.sh RUX_LEVEL SOURCE_DIR
 set -euo pipefail
 rl=$(realpath "$1")
@@ -38,7 +38,7 @@ check() {
     fi
 }
 
-for entry in layers:3 objects:5; do
+for entry in layers:3 objects:3; do
     map=${entry%:*}
     limit=${entry#*:}
     tiled --export-map json "$map.tmx" "$map.tmj" 2>/dev/null

@@ -124,6 +124,7 @@ def main(out):
 <tileset version="1.8" tiledversion="1.8.2" name="terrain" tilewidth="16" tileheight="16" spacing="2" margin="3" tilecount="16" columns="4">
  <image source="../images/terrain.png" width="{w}" height="{h}"/>
  <tile id="5"><properties><property name="solid" type="bool" value="true"/></properties></tile>
+ <tile id="6"><animation><frame tileid="9" duration="100"/><frame tileid="6" duration="100"/></animation></tile>
 </tileset>
 ''')
     figure(f"{out}/images/hero.png", 24, 40, (40, 120, 220))

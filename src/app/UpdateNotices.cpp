@@ -1,8 +1,9 @@
 // The update check in the frame loop: started at start-up and from the Help menu, its reply
 // taken when it arrives, and the two dialogs that show it.
-#include "app/App.hpp"
+#include "app/UpdateNotices.hpp"
 
 #include "app/DialogButtons.hpp"
+#include "env/AppSettings.hpp"
 #include "env/LL.hpp"
 #include "env/UpdateAvailable.hpp"
 #include "platform/OpenExternal.hpp"
@@ -18,27 +19,52 @@ namespace rux {
 namespace {
 // The update server hosts the download page as well.
 std::string DownloadPage(const std::string& server) { return "http://" + server + "/download"; }
+
+// A newer version: its notes, and the way to its download page.
+class UpdateAvailableDialog : public Dialog {
+public:
+    UpdateAvailableDialog(const AppSettings& settings, std::string& errorText)
+        : Dialog(rux::UpdateAvailable), settings(settings), errorText(errorText) {}
+    void draw() override;
+
+private:
+    const AppSettings& settings;
+    std::string& errorText;
+};
+
+// No newer version, or the server could not be reached.
+class NoUpdateDialog : public Dialog {
+public:
+    explicit NoUpdateDialog(const float& scale) : Dialog(NoUpdate), scale(scale) {}
+    void draw() override;
+
+private:
+    const float& scale;
+};
 } // namespace
 
-void App::CheckForUpdatesNow(bool fromMenu) {
-    updateCheckFromMenu = updateCheckFromMenu || fromMenu;
-    if (!updateCheck.running())
-        updateCheck.Start(settings.targetHTTPServer, std::chrono::milliseconds(2000), settings.targetHTTPPath);
+UpdateNotices::UpdateNotices(const AppSettings& settings, DialogQueue& dialogs, std::string& errorText)
+    : settings(settings), dialogs(dialogs), errorText(errorText) {}
+
+void UpdateNotices::CheckNow(bool menu) {
+    fromMenu = fromMenu || menu;
+    if (!check.running())
+        check.Start(settings.targetHTTPServer, std::chrono::milliseconds(2000), settings.targetHTTPPath);
 }
 
-void App::PollUpdateCheck() {
-    const std::optional<UpdateAvailable::Reply> reply = updateCheck.Take();
+void UpdateNotices::Poll() {
+    const std::optional<UpdateAvailable::Reply> reply = check.Take();
     if (!reply)
         return;
     const bool newer = UpdateAvailable::Apply(*reply);
-    const bool fromMenu = std::exchange(updateCheckFromMenu, false);
-    const PopUpState dialog = newer ? UpdateAvailable : NoUpdate;
-    if ((newer || fromMenu) && !dialogs.has(dialog))
-        Queue(dialog);
+    const bool asked = std::exchange(fromMenu, false);
+    if (newer && !dialogs.has(rux::UpdateAvailable))
+        dialogs.open<UpdateAvailableDialog>(settings, errorText);
+    else if (!newer && asked && !dialogs.has(NoUpdate))
+        dialogs.open<NoUpdateDialog>(settings.menuScale);
 }
 
-
-void App::UpdateAvailableDialog() {
+void UpdateAvailableDialog::draw() {
     const LL& ll = LL::get();
     const UpdateAvailable::Data& data = UpdateAvailable::getData();
     const std::string text = ll.lookup("ruxUpdate1") + "\n" + ll.lookup("ruxUpdate2") + " 1.7.2\n" +
@@ -53,16 +79,16 @@ void App::UpdateAvailableDialog() {
     if (ImGui::Button(ll.lookup("DOWNLOAD").c_str(), {HalfWidth(), 0})) {
         std::string error;
         if (!platform::OpenExternal(DownloadPage(settings.targetHTTPServer), &error))
-            scene.errorText += error + "\n";
-        ClosePopUp();
+            errorText += error + "\n";
+        close();
         return;
     }
     ImGui::SameLine();
     if (ImGui::Button(ll.lookup("LATER").c_str(), {-1, 0}))
-        ClosePopUp();
+        close();
 }
 
-void App::NoUpdateDialog() {
+void NoUpdateDialog::draw() {
     const LL& ll = LL::get();
     const UpdateAvailable::Data& data = UpdateAvailable::getData();
     ImGui::TextUnformatted(ll.lookup("No new update found!").c_str());
@@ -74,7 +100,8 @@ void App::NoUpdateDialog() {
     } else {
         ImGui::TextUnformatted(ll.lookup("Failed to check for updates.").c_str());
     }
-    OkButton(settings.menuScale);
+    if (OkRow(scale))
+        close();
 }
 
 } // namespace rux

@@ -1,8 +1,10 @@
-// The export worker's side of the frame loop: the camera render, starting a job and the
-// progress dialog.
-#include "app/App.hpp"
+// Exports on the export worker: the camera render, starting a job and the progress dialog.
+#include "app/ExportJobs.hpp"
 
 #include "app/CameraExport.hpp"
+#include "editor/Scene.hpp"
+#include "env/AppSettings.hpp"
+#include "panels/Properties.hpp"
 
 #include <imgui.h>
 
@@ -10,14 +12,27 @@
 
 namespace rux {
 
-bool App::StartExport(ExportWorker::Job job) {
-    if (!exportWorker.Start(std::move(job)))
+// The running export's progress; it goes when the export is collected.
+class ExportProgressDialog : public Dialog {
+public:
+    explicit ExportProgressDialog(ExportJobs& jobs) : Dialog(ExportProgress), jobs(jobs) {}
+    void draw() override;
+
+private:
+    ExportJobs& jobs;
+};
+
+ExportJobs::ExportJobs(Scene& scene, const AppSettings& settings, DialogQueue& dialogs, std::function<void()> finished)
+    : scene(scene), settings(settings), dialogs(dialogs), finished(std::move(finished)) {}
+
+bool ExportJobs::Start(ExportWorker::Job job) {
+    if (!worker.Start(std::move(job)))
         return false;
-    Queue(ExportProgress);
+    dialogs.open<ExportProgressDialog>(*this);
     return true;
 }
 
-void App::StartCameraExport() {
+void ExportJobs::StartCameraExport(Properties& properties) {
     properties.exportRequested = false;
     const std::string target = properties.exportFileName;
     const auto fail = [&](const std::string& why) { scene.errorText += "Cannot export to " + target + ": " + why + "\n"; };
@@ -45,21 +60,20 @@ void App::StartCameraExport() {
         render->display();
         image = render->getTexture().copyToImage();
     }
-    if (!StartExport(CameraExportJob(std::move(image), target)))
+    if (!Start(CameraExportJob(std::move(image), target)))
         fail("another export is still running.");
 }
 
-void App::ExportProgressDialog() {
-    ImGui::ProgressBar(exportWorker.progress(), {-1, 0});
-    if (!exportWorker.busy() || exportWorker.done()) {
+void ExportProgressDialog::draw() {
+    ExportWorker& worker = jobs.worker;
+    ImGui::ProgressBar(worker.progress(), {-1, 0});
+    if (!worker.busy() || worker.done()) {
         // Joined before the dialog goes, so the next export never meets a live handle.
-        const std::string failure = exportWorker.Finish();
+        const std::string failure = worker.Finish();
         if (!failure.empty())
-            scene.errorText += failure + "\n";
-        // What the export wrote may lie in the folder the panel shows.
-        if (files.started())
-            files.Refresh();
-        ClosePopUp();
+            jobs.scene.errorText += failure + "\n";
+        jobs.finished();
+        close();
     }
 }
 

@@ -1,0 +1,147 @@
+#include "generator/ShapeStack.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <vector>
+
+namespace
+{
+    constexpr unsigned c_side = 8;
+
+    // Left half red, right half blue.
+    std::vector<std::uint8_t> Target()
+    {
+        std::vector<std::uint8_t> pixels(c_side * c_side * 4, 255);
+        for (unsigned y = 0; y < c_side; ++y)
+            for (unsigned x = 0; x < c_side; ++x)
+            {
+                std::uint8_t* p = &pixels[(y * c_side + x) * 4];
+                p[0] = x < c_side / 2 ? 200 : 0;
+                p[1] = 0;
+                p[2] = x < c_side / 2 ? 0 : 200;
+            }
+        return pixels;
+    }
+
+    std::vector<std::uint8_t> Black()
+    {
+        std::vector<std::uint8_t> pixels(c_side * c_side * 4, 0);
+        for (std::size_t i = 3; i < pixels.size(); i += 4)
+            pixels[i] = 255;
+        return pixels;
+    }
+
+    // Paints every pixel whose centre lies in the axis-aligned square, as the GPU would.
+    void Paint(std::vector<std::uint8_t>& image, float cx, float cy, float half, sf::Color c)
+    {
+        for (unsigned y = 0; y < c_side; ++y)
+            for (unsigned x = 0; x < c_side; ++x)
+                if (std::abs(x + 0.5f - cx) <= half && std::abs(y + 0.5f - cy) <= half)
+                {
+                    std::uint8_t* p = &image[(y * c_side + x) * 4];
+                    p[0] = c.r, p[1] = c.g, p[2] = c.b;
+                }
+    }
+
+    sf::Color Pixel(const Tessly::ShapeStack& stack, unsigned x, unsigned y)
+    {
+        const std::uint8_t* p = stack.row(y) + x * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+    TEST(ShapeStack, HiddenPartsGiveTheRestOfAShapeItsOwnColour)
+    {
+        const std::vector<std::uint8_t> target = Target();
+        const float white[3] = {1, 1, 1};
+        Tessly::ShapeStack stack;
+        stack.reset(target.data(), c_side, c_side, white);
+        std::vector<std::uint8_t> painted = Black();
+
+        // A square over everything in the mean colour: nothing to refit.
+        stack.add({4.f, 4.f}, {4.f, 0.f}, {0.f, 4.f}, {100, 0, 100});
+        Paint(painted, 4.f, 4.f, 4.f, {100, 0, 100});
+        stack.setRows(0, c_side, painted.data());
+        int top = 0, bottom = 0;
+        EXPECT_TRUE(stack.refit(top, bottom).empty());
+
+        // A square over the blue half, placed in rows 2..5 only: the big one now shows red
+        // everywhere but there, and only its own visible pixels are repainted.
+        stack.add({6.f, 4.f}, {2.f, 0.f}, {0.f, 2.f}, {0, 0, 200});
+        Paint(painted, 6.f, 4.f, 2.f, {0, 0, 200});
+        stack.setRows(0, c_side, painted.data());
+        top = 2, bottom = 6;
+        const std::vector<Tessly::ShapeStack::Recolour> changes = stack.refit(top, bottom);
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(changes[0].index, 0);
+        // Visible: 32 red pixels and 16 blue ones.
+        EXPECT_EQ(changes[0].colour, sf::Color(133, 0, 67));
+        EXPECT_EQ(top, 0);
+        EXPECT_EQ(bottom, 8);
+        EXPECT_EQ(Pixel(stack, 1, 1), sf::Color(133, 0, 67));
+        EXPECT_EQ(Pixel(stack, 6, 1), sf::Color(133, 0, 67));
+        EXPECT_EQ(Pixel(stack, 6, 3), sf::Color(0, 0, 200));
+        EXPECT_EQ(Pixel(stack, 4, 4), sf::Color(0, 0, 200));
+        EXPECT_EQ(Pixel(stack, 3, 4), sf::Color(133, 0, 67));
+    }
+
+    TEST(ShapeStack, ColourAccountsForTheShapeTexelAndStaysInRange)
+    {
+        const std::vector<std::uint8_t> target = Target();
+        const float grey[3] = {0.5f, 0.5f, 0.5f};
+        Tessly::ShapeStack stack;
+        stack.reset(target.data(), c_side, c_side, grey);
+        // Over the red half only: red 200 needs colour 400, clamped; blue 0 needs 0.
+        stack.add({2.f, 4.f}, {2.f, 0.f}, {0.f, 4.f}, {0, 0, 0});
+        int top = 8, bottom = 0;
+        const std::vector<Tessly::ShapeStack::Recolour> changes = stack.refit(top, bottom);
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(changes[0].colour, sf::Color(255, 0, 0));
+        // What shows is the texel times the colour.
+        EXPECT_EQ(Pixel(stack, 0, 0), sf::Color(128, 0, 0));
+        EXPECT_EQ(Pixel(stack, 5, 0), sf::Color(0, 0, 0));
+        EXPECT_EQ(top, 0);
+        EXPECT_EQ(bottom, 8);
+    }
+
+    TEST(ShapeStack, ALiftedShapeMovesWhereItLowersTheErrorAndUncoversWhatItHid)
+    {
+        const std::vector<std::uint8_t> target = Target();
+        const float white[3] = {1, 1, 1};
+        Tessly::ShapeStack stack;
+        stack.reset(target.data(), c_side, c_side, white);
+        std::vector<std::uint8_t> painted = Black();
+        // A background square, and a small one astride the two halves in the same mean colour.
+        stack.add({4.f, 4.f}, {4.f, 0.f}, {0.f, 4.f}, {100, 0, 100});
+        stack.add({4.f, 4.f}, {2.f, 0.f}, {0.f, 2.f}, {100, 0, 100});
+        Paint(painted, 4.f, 4.f, 4.f, {100, 0, 100});
+        stack.setRows(0, c_side, painted.data());
+        int top = 0, bottom = 0;
+        EXPECT_TRUE(stack.refit(top, bottom).empty());
+
+        stack.lift(1, 2, 0, 8, 8);
+        EXPECT_EQ(stack.gainAt({4.f, 4.f}, {2.f, 0.f}, {0.f, 2.f}), std::int64_t(0));
+        // On the blue half it turns 16 pixels from (100, 0, 100) to exact blue.
+        EXPECT_EQ(stack.gainAt({6.f, 4.f}, {2.f, 0.f}, {0.f, 2.f}), std::int64_t(16 * 2 * 100 * 100));
+        // Beyond the lifted area there is no score.
+        EXPECT_FALSE(stack.gainAt({2.f, 2.f}, {2.f, 0.f}, {0.f, 2.f}).has_value());
+
+        top = 8, bottom = 0;
+        stack.move({6.f, 4.f}, {2.f, 0.f}, {0.f, 2.f}, top, bottom);
+        EXPECT_EQ(top, 2);
+        EXPECT_EQ(bottom, 6);
+        const std::vector<Tessly::ShapeStack::Recolour> changes = stack.refit(top, bottom);
+        ASSERT_EQ(changes.size(), 2u);
+        EXPECT_EQ(changes[0].index, 0);
+        EXPECT_EQ(changes[0].colour, sf::Color(133, 0, 67));
+        EXPECT_EQ(changes[1].index, 1);
+        EXPECT_EQ(changes[1].colour, sf::Color(0, 0, 200));
+        for (unsigned y = 0; y < c_side; ++y)
+            for (unsigned x = 0; x < c_side; ++x)
+            {
+                const bool small = x >= 4 && y >= 2 && y < 6;
+                EXPECT_EQ(Pixel(stack, x, y), small ? sf::Color(0, 0, 200) : sf::Color(133, 0, 67)) << x << "," << y;
+            }
+    }
+}
