@@ -1,10 +1,17 @@
-// Tile editing on big maps: the undo history after one-cell strokes on a 4096 x 4096 map (it
-// keeps only the changed cells), the process's peak memory holding that map after 1,000
-// strokes, and a 100-cell terrain stroke on a 1024 x 1024 map with and without its undo step.
-#include "editor/PropertyEdit.hpp"
+// Tile editing on big maps, with strokes made as the mouse makes them (frames of the scene's
+// update in tile edit mode), each stroke recorded as one undo step when the button is let go:
+// - BM_OneCellStrokes4096: "history_bytes_per_100", what 100 one-cell strokes on a 4096 x 4096
+//   map add to the undo history (held to under 1 MB), and "resident_MB", the process's
+//   resident memory holding that map after 1,000 strokes (held to under 400 MB);
+// - BM_OneCellStroke4096: the time of one such stroke;
+// - BM_TerrainStroke1024: the time of a 100-cell terrain stroke on a 1024 x 1024 map, its
+//   undo step included (held to under 5 ms).
 #include "editor/Scene.hpp"
-#include "editor/Terrain.hpp"
+#include "env/InputEvent.hpp"
 #include "level/Graphics.hpp"
+
+#include <SFML/Window/Keyboard.hpp>
+#include <SFML/Window/Mouse.hpp>
 
 #include <benchmark/benchmark.h>
 
@@ -21,24 +28,54 @@ struct MapScene {
 
     explicit MapScene(unsigned side) {
         rux::Graphics::setHeadless(true);
+        rux::InputEvent::Get() = rux::InputEvent();
         rux::Level::Object& o = scene.objects["Map"];
         o.UseTileMap(*rux::Level::getMissingTexture());
         map = o.tileMap.get();
         map->count = {side, side};
+        map->tileSize = {1, 1};
         map->ResizeBuffer();
         scene.MirrorToReference("Map");
         scene.SelectObject("Map");
+        scene.editModeFlag = true;
         undo.Clear();
+    }
+
+    // One frame with the mouse over cell `cell`, the left button `held`, Shift with it.
+    void frame(sf::Vector2u cell, bool held, bool shift = false) {
+        rux::InputEvent& in = rux::InputEvent::Get();
+        in.ClearEdges();
+        if (in.mouseHeld[sf::Mouse::Left] && !held) in.mouseReleased[sf::Mouse::Left] = true;
+        in.mouseHeld[sf::Mouse::Left] = held;
+        in.keyHeld[sf::Keyboard::LShift] = shift;
+        rux::SceneInput input;
+        input.events = &in;
+        input.viewFocused = input.viewHovered = true;
+        input.viewRect = {0, 0, 1920, 1080};
+        input.mouse = {cell.x + 0.5f, cell.y + 0.5f};
+        input.frameTime = sf::milliseconds(16);
+        scene.Update(input);
+    }
+    void click(sf::Vector2u cell) {
+        frame(cell, true);
+        frame(cell, false);
+    }
+    // A one-cell stroke of tile `id`.
+    void paint(sf::Vector2u cell, std::uint16_t id) {
+        scene.paintTileId = id;
+        click(cell);
     }
 };
 
-// The process's peak resident memory in MB.
-double PeakMB() {
+// The process's resident memory in MB.
+double ResidentMB() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
     return 0;
 }
+
+sf::Vector2u Spread(unsigned stroke) { return {(stroke * 37) % 4096, (stroke * 91) % 4096}; }
 
 void BM_OneCellStrokes4096(benchmark::State& state) {
     MapScene f(4096);
@@ -46,49 +83,41 @@ void BM_OneCellStrokes4096(benchmark::State& state) {
     std::uint64_t grown = 0;
     for (auto _ : state) {
         const std::uint64_t before = f.undo.memoryUsed();
-        for (int i = 0; i < 100; ++i, ++stroke) {
-            f.map->setTile((stroke * 37) % 4096, (stroke * 91) % 4096, static_cast<std::uint16_t>(stroke), 0);
-            f.scene.AddTilemapUndoStep();
-        }
+        for (int i = 0; i < 100; ++i, ++stroke) f.paint(Spread(stroke), static_cast<std::uint16_t>(stroke % 500 + 1));
         grown = f.undo.memoryUsed() - before;
     }
+    for (; stroke < 1000; ++stroke) f.paint(Spread(stroke), static_cast<std::uint16_t>(stroke % 500 + 1));
     state.counters["history_bytes_per_100"] = static_cast<double>(grown);
-    // Up to 1,000 strokes in all, then the peak of the process that held the map throughout.
-    for (; stroke < 1000; ++stroke) {
-        f.map->setTile(stroke % 4096, (stroke * 7) % 4096, static_cast<std::uint16_t>(stroke), 0);
-        f.scene.AddTilemapUndoStep();
-    }
     state.counters["strokes"] = stroke;
-    state.counters["peak_MB"] = PeakMB();
+    state.counters["undo_steps"] = f.undo.getUndoStepCount();
+    state.counters["resident_MB"] = ResidentMB();
 }
 BENCHMARK(BM_OneCellStrokes4096)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// A stroke across 100 cells, alternating rows so that each cell changes its neighbours' picks.
-void TerrainStroke(rux::TileMap& map, const rux::TerrainSet& set, unsigned row, bool paint) {
-    for (unsigned i = 0; i < 100; ++i) rux::PaintTerrain(map, set, {300 + i, row + (i & 1)}, paint);
+void BM_OneCellStroke4096(benchmark::State& state) {
+    MapScene f(4096);
+    unsigned stroke = 0;
+    for (auto _ : state) {
+        f.paint(Spread(stroke), static_cast<std::uint16_t>(stroke % 500 + 1));
+        ++stroke;
+    }
 }
+BENCHMARK(BM_OneCellStroke4096)->Unit(benchmark::kMillisecond);
 
+// Across 100 cells of two rows in turn, so that each cell changes its neighbours' picks;
+// painting and erasing (Shift) by turns.
 void BM_TerrainStroke1024(benchmark::State& state) {
     MapScene f(1024);
-    const rux::TerrainSet set = rux::TerrainSet::Preset(rux::TerrainSet::Layout::Blob47);
-    bool paint = true;
+    f.scene.tileBrush.tool = rux::TileBrush::Tool::Terrain;
+    f.scene.tileBrush.terrain = "blob47";
+    bool erase = false;
     for (auto _ : state) {
-        TerrainStroke(*f.map, set, 500, paint);
-        paint = !paint;
+        for (unsigned i = 0; i < 100; ++i) f.frame({300 + i, 500 + (i & 1)}, true, erase);
+        f.frame({399, 501}, false, erase);
+        erase = !erase;
     }
+    state.counters["undo_steps"] = f.undo.getUndoStepCount();
 }
 BENCHMARK(BM_TerrainStroke1024)->Unit(benchmark::kMillisecond);
-
-void BM_TerrainStrokeWithUndo1024(benchmark::State& state) {
-    MapScene f(1024);
-    const rux::TerrainSet set = rux::TerrainSet::Preset(rux::TerrainSet::Layout::Blob47);
-    bool paint = true;
-    for (auto _ : state) {
-        TerrainStroke(*f.map, set, 500, paint);
-        f.scene.AddTilemapUndoStep();
-        paint = !paint;
-    }
-}
-BENCHMARK(BM_TerrainStrokeWithUndo1024)->Unit(benchmark::kMillisecond);
 
 } // namespace

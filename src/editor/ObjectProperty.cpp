@@ -178,29 +178,44 @@ PropertyBytes TileBytes(const TileMap& map) {
     return out;
 }
 
-bool TileCellBytes(const TileMap& now, const TileMap& before, PropertyBytes& out) {
+namespace {
+// Appends the cells of column x, rows [first, last], where `now` differs from `before`.
+void ChangedCells(const TileMap& now, const TileMap& before, unsigned x, unsigned first, unsigned last,
+                  PropertyBytes& out) {
+    const auto& a = now.tiles[x];
+    const auto& b = before.tiles[x];
+    const unsigned rows = static_cast<unsigned>(std::min(a.size(), b.size()));
+    for (unsigned y = first; y <= last && y < rows; ++y) {
+        const std::uint8_t f = before.getTileFlags(x, y);
+        if (a[y] == b[y] && now.getTileFlags(x, y) == f) continue;
+        Put(out, static_cast<std::uint16_t>(x));
+        Put(out, static_cast<std::uint16_t>(y));
+        Put(out, b[y]);
+        Put(out, f);
+    }
+}
+} // namespace
+
+bool TileCellBytes(const TileMap& now, const TileMap& before, PropertyBytes& out, const TileChanges* only) {
     out.clear();
     Put(out, before.count.x);
     Put(out, before.count.y);
     const std::size_t head = out.size();
     const unsigned columns = std::min<unsigned>(before.count.x, static_cast<unsigned>(std::min(now.tiles.size(), before.tiles.size())));
+    if (only && !only->whole) {
+        for (const auto& [x, rows] : only->columns) {
+            if (x >= columns) break;
+            ChangedCells(now, before, x, rows.first, rows.second, out);
+        }
+        return out.size() > head;
+    }
     for (unsigned x = 0; x < columns; ++x) {
-        const auto& a = now.tiles[x];
-        const auto& b = before.tiles[x];
-        const bool sameIds = a == b;
+        const bool sameIds = now.tiles[x] == before.tiles[x];
         const bool sameFlags = (x < now.cellFlags.size() && x < before.cellFlags.size() &&
                                 now.cellFlags[x] == before.cellFlags[x]);
         // Whole columns compare at memory speed; only a changed one is looked at cell by cell.
         if (sameIds && sameFlags) continue;
-        const unsigned rows = static_cast<unsigned>(std::min(a.size(), b.size()));
-        for (unsigned y = 0; y < rows; ++y) {
-            const std::uint8_t f = before.getTileFlags(x, y);
-            if (a[y] == b[y] && now.getTileFlags(x, y) == f) continue;
-            Put(out, static_cast<std::uint16_t>(x));
-            Put(out, static_cast<std::uint16_t>(y));
-            Put(out, b[y]);
-            Put(out, f);
-        }
+        ChangedCells(now, before, x, 0, ~0u, out);
     }
     return out.size() > head;
 }

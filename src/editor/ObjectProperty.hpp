@@ -2,6 +2,7 @@
 // Reading and writing one editable property of an object as the bytes an undo step keeps
 // (layouts in UndoAction.hpp). Writing what was read gives back the same object, which is
 // what makes undo exact.
+#include "editor/TileChanges.hpp"
 #include "editor/UndoAction.hpp"
 #include "level/Level.hpp"
 
@@ -35,8 +36,10 @@ void SetObjectFont(Level::Object& object, const Level::AssetObject* asset);
 // Tile ids and cell flags of a tile map in the layout of UndoAction::Tiles.
 PropertyBytes TileBytes(const TileMap& map);
 // The cells where `now` and `before` (of the same count) differ, with the values `before`
-// holds, in the layout of UndoAction::TileCells; false when no cell differs.
-bool TileCellBytes(const TileMap& now, const TileMap& before, PropertyBytes& out);
+// holds, in the layout of UndoAction::TileCells; false when no cell differs. With `only`,
+// just the cells it notes are compared.
+bool TileCellBytes(const TileMap& now, const TileMap& before, PropertyBytes& out,
+                   const TileChanges* only = nullptr);
 // The whole vertex array in the layout of UndoAction::VertexArray.
 PropertyBytes VertexArrayBytes(const VertexObject& vo);
 // The values of the vertex steps (Vertex, VertexRemoved), of HitLineRemoved and HitboxDeleted.

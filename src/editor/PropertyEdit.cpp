@@ -203,11 +203,23 @@ bool CommitHitLine(Scene& scene, const std::string& name, int index, bool end) {
 
 // --- tiles ----------------------------------------------------------------------------------
 
-bool RecordTileChanges(UndoSystem& undo, const std::string& name, const TileMap& now, TileMap& twin) {
+bool RecordTileChanges(UndoSystem& undo, const std::string& name, const TileMap& now, TileMap& twin,
+                       const TileChanges* only) {
     if (now.count == twin.count) {
         PropertyBytes old;
-        if (!TileCellBytes(now, twin, old)) return false;
+        if (!TileCellBytes(now, twin, old, only)) return false;
         undo.addModify(UndoStepType::ModifyObject, A::TileCells, name, std::move(old));
+        if (only && !only->whole) {
+            for (const auto& [x, rows] : only->columns) {
+                if (x >= now.tiles.size() || x >= twin.tiles.size()) break;
+                for (unsigned y = rows.first; y <= rows.second && y < now.tiles[x].size() && y < twin.tiles[x].size(); ++y)
+                    twin.tiles[x][y] = now.tiles[x][y];
+                if (x < now.cellFlags.size() && x < twin.cellFlags.size())
+                    for (unsigned y = rows.first; y <= rows.second && y < now.cellFlags[x].size() && y < twin.cellFlags[x].size(); ++y)
+                        twin.cellFlags[x][y] = now.cellFlags[x][y];
+            }
+            return true;
+        }
         // Column by column, so that the twin of a huge map is not copied whole for one cell.
         for (std::size_t x = 0; x < now.tiles.size() && x < twin.tiles.size(); ++x)
             if (twin.tiles[x] != now.tiles[x]) twin.tiles[x] = now.tiles[x];
@@ -223,17 +235,33 @@ bool RecordTileChanges(UndoSystem& undo, const std::string& name, const TileMap&
     return true;
 }
 
-bool RecordTiles(Scene& scene, const std::string& name) {
+namespace {
+bool RecordTiles(Scene& scene, const std::string& name, bool noted) {
+    // Whatever the step compares, the twin is up to date afterwards: nothing noted so far
+    // needs looking at again.
+    const auto it = scene.tileChanges.find(name);
+    const bool found = it != scene.tileChanges.end();
+    TileChanges changes;
+    if (found) {
+        changes = std::move(it->second);
+        scene.tileChanges.erase(it);
+    }
+    const TileChanges* only = noted && found ? &changes : nullptr;
     Pair p = Find(scene, name);
     if (!p || !p.object->tileMap || !p.twin->tileMap) return false;
-    if (!RecordTileChanges(scene.undo, name, *p.object->tileMap, *p.twin->tileMap)) {
+    if (!RecordTileChanges(scene.undo, name, *p.object->tileMap, *p.twin->tileMap, only)) {
         // A stroke that changed nothing is still the step the user made: an empty one.
         PropertyBytes none;
-        TileCellBytes(*p.object->tileMap, *p.twin->tileMap, none);
+        const TileChanges nothing;
+        TileCellBytes(*p.object->tileMap, *p.twin->tileMap, none, &nothing);
         scene.undo.addModify(UndoStepType::ModifyObject, A::TileCells, name, std::move(none));
     }
     return true;
 }
+} // namespace
+
+bool RecordTiles(Scene& scene, const std::string& name) { return RecordTiles(scene, name, false); }
+bool RecordNotedTiles(Scene& scene, const std::string& name) { return RecordTiles(scene, name, true); }
 
 bool ResizeTiles(Scene& scene, const std::string& name, sf::Vector2u count) {
     Pair p = Find(scene, name);

@@ -48,10 +48,14 @@ bool ShiftTiles(Scene& scene, const std::string& name, int direction);
 // The tiles of object `name` were changed on the object: records the twin's tiles as the old
 // value and brings the twin up to date. False when either is not a tile map.
 bool RecordTiles(Scene& scene, const std::string& name);
+// The same for edits that noted every cell they changed in scene.tileChanges (strokes,
+// scripts): only those cells are compared, or the whole map when nothing was noted.
+bool RecordNotedTiles(Scene& scene, const std::string& name);
 // Makes `twin` hold the tiles of `now` and records the step that takes them back: only the
 // changed cells when the count is the same, the whole map otherwise, nothing when no cell
-// changed. True when a step was recorded.
-bool RecordTileChanges(UndoSystem& undo, const std::string& name, const TileMap& now, TileMap& twin);
+// changed. With `only`, just the cells it notes are looked at. True when a step was recorded.
+bool RecordTileChanges(UndoSystem& undo, const std::string& name, const TileMap& now, TileMap& twin,
+                       const TileChanges* only = nullptr);
 
 // Clamps applied where values are typed.
 int ClampZ(int z);

@@ -190,7 +190,7 @@ std::string Scene::FindUnusedDuplicateName(const std::string& name, const std::s
 namespace {
 // Moves the map entry to a new key; the object itself stays where it is, so pointers to it
 // (the gizmo's target, particle links) remain valid.
-void Rekey(std::map<std::string, Level::Object>& map, const std::string& from, const std::string& to) {
+template <class Map> void Rekey(Map& map, const std::string& from, const std::string& to) {
     auto node = map.extract(from);
     if (node.empty()) return;
     node.key() = to;
@@ -218,6 +218,9 @@ void Scene::RenameNoRecord(const std::string& from, const std::string& to) {
     treeRowsDirty = true;
     Rekey(objects, from, to);
     Rekey(referenceLevel.objects, from, to);
+    // Changes noted under the new name belong to no object (the name was free): stale.
+    tileChanges.erase(to);
+    Rekey(tileChanges, from, to);
     for (auto* list : {&selection, &previousSelection})
         for (auto& [name, kind] : *list)
             if (name == from && !IsAssetKind(static_cast<int>(kind))) name = to;

@@ -166,7 +166,11 @@ public:
     // an undone one, so both apply alike) and returns the steps that take it back.
     std::vector<UndoSystem::Entry> ProcessUndoRedoStep(UndoStepType type,
                                                        const std::shared_ptr<UndoSystem::UndoStep>& step);
+    // Records the selected tile map's changes as one step, comparing the whole map.
     void AddTilemapUndoStep();
+    // The same after a stroke that noted every cell it changed in tileChanges: costs what
+    // the stroke changed, not the size of the map.
+    void RecordTileStroke();
     // Records, in one group, every diffed property that changed on the selected objects.
     // Costs in proportion to the selection, not to the level.
     int CommitSelectionChanges();
@@ -284,6 +288,8 @@ public:
     // The object edit mode works on (the first selected object); null when there is none.
     Object* EditedObject();
     const Object* EditedObject() const;
+    // Its name; empty when nothing is selected.
+    std::string EditedName() const;
     // Edit mode on a tile map: the wheel belongs to the tile picker, not to zooming.
     bool EditingTiles() const {
         const Object* o = editModeFlag ? EditedObject() : nullptr;
@@ -297,6 +303,10 @@ public:
     TileBrush tileBrush;
     // The project's terrain sets (loaded with the project, saved when changed).
     TerrainSets terrainSets;
+    // Per tile map, the cells strokes and scripts changed since its last undo step. Every edit
+    // that changes cells of a scene map without recording a step at once (nor making the same
+    // change to the twin) must note them here, or mark the whole map.
+    std::map<std::string, TileChanges> tileChanges;
     std::int32_t selectedVertex = -1;
     PanelRequests requests;
     TransformType* gizmo = nullptr;
@@ -332,6 +342,10 @@ private:
     void CheckSelectedVertex();
     void ClearSelectedVertex();
     void DrawVertexHandles(const Object& object, sf::RenderTarget& target, sf::RenderStates states) const;
+    // In the edited map's own space: what a click would paint at the cell under the mouse (the
+    // stamp, translucent), or the cells the eraser, the terrain brush or a rectangle would change.
+    void DrawBrushPreview(const TileMap& map, sf::RenderTarget& target, sf::RenderStates states) const;
+    std::optional<sf::Vector2u> tileHover; // the cell under the mouse in tile edit mode
     bool tilesChanged = false;    // a paint stroke changed or touched cells
     // The cell a rectangle fill or a stamp pick (right button) started at.
     std::optional<sf::Vector2u> tileDragStart;

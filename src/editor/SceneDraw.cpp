@@ -18,6 +18,11 @@ constexpr std::uint32_t c_hitboxTab = 1u << 12;
 sf::Transform TransformOf(const Level::Object& o) {
     return o.transformable ? o.transformable->getTransform() : sf::Transform::Identity;
 }
+
+// Plain drawing in the object's own space.
+sf::RenderStates SpaceOf(const Level::Object& o, const sf::RenderStates& outer) {
+    return sf::RenderStates(outer.transform * TransformOf(o));
+}
 } // namespace
 
 void Scene::DrawVertexHandles(const Object& o, sf::RenderTarget& target, sf::RenderStates states) const {
@@ -42,6 +47,7 @@ void Scene::draw(sf::RenderTarget& target, sf::RenderStates states) const {
         if (hideObjectsWhenEditing) {
             target.draw(*edited, states);
             if (edited->type == ObjectType::VertexObject) DrawVertexHandles(*edited, target, states);
+            if (edited->tileMap) DrawBrushPreview(*edited->tileMap, target, SpaceOf(*edited, states));
             return;
         }
     }
@@ -62,6 +68,10 @@ void Scene::draw(sf::RenderTarget& target, sf::RenderStates states) const {
             target.draw(*o->hitbox, boxStates);
         }
         if (handles) DrawVertexHandles(*o, target, states);
+    }
+    if (edited && edited->tileMap) {
+        drawer.flush();
+        DrawBrushPreview(*edited->tileMap, target, SpaceOf(*edited, states));
     }
 }
 

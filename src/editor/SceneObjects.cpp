@@ -406,6 +406,7 @@ void Scene::ResetAll() {
     undo.Clear();
     referenceLevel.objects.clear();
     referenceLevel.assets.clear();
+    tileChanges.clear();
     for (auto it = objects.begin(); it != objects.end();)
         it = it->first == c_mainCameraName ? std::next(it) : objects.erase(it);
     if (!objects.count(c_mainCameraName)) AddObjectNoTexturesToLevel(*this, c_mainCameraName, ObjectType::Camera);

@@ -5,7 +5,12 @@
 #include "env/InputEvent.hpp"
 #include "env/Shortcuts.hpp"
 
+#include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Window/Mouse.hpp>
+
+#include <algorithm>
+#include <cmath>
 
 namespace rux {
 
@@ -27,17 +32,21 @@ void Scene::PaintTiles(const SceneInput& input) {
         tileBrush.setSingle(static_cast<std::uint16_t>(paintTileId));
     }
     if (!map || !editModeFlag) {
+        tileHover.reset();
         tileDragStart.reset();
         tilePicking = false;
         // A stroke cut short by leaving edit mode is still recorded.
-        if (!held && tilesChanged && map) AddTilemapUndoStep();
+        if (!held && tilesChanged && map) RecordTileStroke();
         if (!held) tilesChanged = false;
         return;
     }
     BrushKeys();
+    // Made when a cell is painted: a map without an entry is compared whole.
+    const auto noted = [this] { return &tileChanges[EditedName()]; };
     // Edit mode draws the map in its own space, so the mouse is in map coordinates.
     const auto cell = TileCellAt(*map, input.mouse);
     const bool over = input.viewFocused && input.viewHovered;
+    tileHover = input.viewHovered ? cell : std::nullopt;
     if (held && over && cell && !tileDragStart) {
         // Ctrl + drag picks a stamp from the map; the rectangle tool fills what it spans.
         tilePicking = input.events->ctrl();
@@ -47,9 +56,9 @@ void Scene::PaintTiles(const SceneInput& input) {
         switch (tileBrush.tool) {
         case TileBrush::Tool::Terrain:
             if (const TerrainSet* set = terrainSets.find(tileBrush.terrain))
-                PaintTerrain(*map, *set, *cell, !input.events->shift());
+                PaintTerrain(*map, *set, *cell, !input.events->shift(), noted());
             break;
-        default: tileBrush.paint(*map, *cell); break;
+        default: tileBrush.paint(*map, *cell, noted()); break;
         }
         tilesChanged = true; // a click on a cell that holds the stamp still counts as a stroke
     }
@@ -59,7 +68,7 @@ void Scene::PaintTiles(const SceneInput& input) {
             tileBrush.pick(*map, *tileDragStart, end);
             if (tileBrush.tool != TileBrush::Tool::Rectangle) tileBrush.tool = TileBrush::Tool::Stamp;
         } else {
-            tileBrush.fill(*map, *tileDragStart, end);
+            tileBrush.fill(*map, *tileDragStart, end, noted());
             tilesChanged = true;
         }
         tileDragStart.reset();
@@ -68,8 +77,47 @@ void Scene::PaintTiles(const SceneInput& input) {
     // The stroke ends with the button, wherever the mouse is then.
     if (!held && tilesChanged) {
         tilesChanged = false;
-        AddTilemapUndoStep();
+        RecordTileStroke();
     }
+}
+
+void Scene::DrawBrushPreview(const TileMap& map, sf::RenderTarget& target, sf::RenderStates states) const {
+    if (!tileHover && !tileDragStart) return;
+    // The cells a release would change: the dragged rectangle, or the stamp at the mouse.
+    const sf::Vector2u a = tileDragStart ? *tileDragStart : *tileHover;
+    const sf::Vector2u b = tileHover ? *tileHover : a;
+    sf::Vector2u lo(std::min(a.x, b.x), std::min(a.y, b.y)), hi(std::max(a.x, b.x), std::max(a.y, b.y));
+    const bool stamp = !tileDragStart && tileBrush.tool == TileBrush::Tool::Stamp;
+    if (stamp) hi = {lo.x + std::max(tileBrush.size.x, 1u) - 1, lo.y + std::max(tileBrush.size.y, 1u) - 1};
+    hi = {std::min(hi.x, map.count.x - 1), std::min(hi.y, map.count.y - 1)};
+    if (lo.x > hi.x || lo.y > hi.y) return;
+    const sf::Vector2f cell(static_cast<float>(map.tileSize.x), static_cast<float>(map.tileSize.y));
+    const sf::Vector2f corner(lo.x * cell.x, lo.y * cell.y);
+    if (stamp && map.texture) {
+        TileMap preview(*map.texture);
+        preview.count = {hi.x - lo.x + 1, hi.y - lo.y + 1};
+        preview.tileSize = map.tileSize;
+        preview.textureTileSize = map.textureTileSize;
+        preview.gap = map.gap;
+        preview.color = sf::Color(255, 255, 255, 170);
+        preview.ResizeBuffer();
+        for (unsigned x = 0; x < preview.count.x; ++x)
+            for (unsigned y = 0; y < preview.count.y; ++y) preview.setTile(x, y, tileBrush.idAt(x, y), tileBrush.flagsAt(x, y));
+        preview.setPosition(corner);
+        target.draw(preview, states);
+    }
+    sf::RectangleShape box({(hi.x - lo.x + 1) * cell.x, (hi.y - lo.y + 1) * cell.y});
+    box.setPosition(corner);
+    const bool erase = tileBrush.tool == TileBrush::Tool::Erase && !tilePicking;
+    box.setFillColor(erase ? sf::Color(255, 60, 60, 70) : sf::Color::Transparent);
+    box.setOutlineColor(tilePicking ? sf::Color(90, 200, 255) : sf::Color(255, 255, 255, 200));
+    // One screen pixel whatever the zoom and the map's scale.
+    const sf::View& view = target.getView();
+    const float worldPixel = view.getSize().x / static_cast<float>(std::max(1, target.getViewport(view).width));
+    const sf::Transform toLocal = states.transform.getInverse();
+    const sf::Vector2f d = toLocal.transformPoint(worldPixel, 0) - toLocal.transformPoint(0, 0);
+    box.setOutlineThickness(std::hypot(d.x, d.y));
+    target.draw(box, states);
 }
 
 } // namespace rux

@@ -186,17 +186,17 @@ Scene::ProcessModifyObjectProperty(const UndoSystem::ModifyAssetObjectProperty& 
     return ok && invertible ? back : nullptr;
 }
 
-void Scene::AddTilemapUndoStep() {
-    const std::vector<Object*> selected = getSelectedObjects();
-    std::string name;
-    for (const auto& [n, kind] : selection)
-        if (!IsAssetKind(static_cast<int>(kind))) {
-            name = n;
-            break;
-        }
-    if (selected.empty() || !selected.front()->tileMap || !PropertyEdit::RecordTiles(*this, name))
+namespace {
+void RecordSelectedTiles(Scene& scene, bool (*record)(Scene&, const std::string&)) {
+    const std::string name = scene.EditedName();
+    const Level::Object* o = scene.EditedObject();
+    if (!o || !o->tileMap || !record(scene, name))
         sf::err() << "Object not a tilemap!" << std::endl;
 }
+} // namespace
+
+void Scene::AddTilemapUndoStep() { RecordSelectedTiles(*this, PropertyEdit::RecordTiles); }
+void Scene::RecordTileStroke() { RecordSelectedTiles(*this, PropertyEdit::RecordNotedTiles); }
 
 int Scene::CommitSelectionChanges() {
     undo.startGroupStep();
@@ -239,7 +239,12 @@ int Scene::CommitObjectChanges(const std::string& name) {
         font ? SetObjectFont(twin, a) : SetObjectTexture(twin, a);
         ++recorded;
     }
-    if (now.tileMap && twin.tileMap) recorded += PropertyEdit::RecordTileChanges(undo, name, *now.tileMap, *twin.tileMap);
+    if (now.tileMap && twin.tileMap) {
+        const auto noted = tileChanges.find(name);
+        const TileChanges* only = noted == tileChanges.end() ? nullptr : &noted->second;
+        recorded += PropertyEdit::RecordTileChanges(undo, name, *now.tileMap, *twin.tileMap, only);
+    }
+    tileChanges.erase(name);
     PropertyBytes after, before;
     for (const A action : c_actions) {
         if (!ReadProperty(now, action, after) || !ReadProperty(twin, action, before) || after == before) continue;

@@ -32,12 +32,14 @@ Level::Object* Scene::EditedObject() {
 }
 
 const Level::Object* Scene::EditedObject() const {
-    for (const auto& [name, kind] : selection) {
-        if (IsAssetKind(static_cast<int>(kind))) continue;
-        const auto it = objects.find(name);
-        return it == objects.end() ? nullptr : &it->second;
-    }
-    return nullptr;
+    const auto it = objects.find(EditedName());
+    return it == objects.end() ? nullptr : &it->second;
+}
+
+std::string Scene::EditedName() const {
+    for (const auto& [name, kind] : selection)
+        if (!IsAssetKind(static_cast<int>(kind))) return name;
+    return {};
 }
 
 void Scene::Update(const SceneInput& input) {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <fstream>
+#include <iterator>
 
 namespace rux {
 namespace {
@@ -69,16 +71,16 @@ unsigned TerrainSet::PatternIndex(Layout layout, std::uint8_t m) {
 
 bool TerrainSet::holds(std::uint16_t id) const { return std::find(cells.begin(), cells.end(), id) != cells.end(); }
 
-std::size_t PaintTerrain(TileMap& map, const TerrainSet& set, sf::Vector2u cell, bool paint) {
+std::size_t PaintTerrain(TileMap& map, const TerrainSet& set, sf::Vector2u cell, bool paint, TileChanges* changes) {
     if (cell.x >= map.count.x || cell.y >= map.count.y || set.cells.size() < TerrainSet::PatternCount(set.layout))
         return 0;
     std::size_t changed = 0;
     const long cx = cell.x, cy = cell.y;
     if (paint && !Holds(map, set, cx, cy)) {
         // Any cell of the set marks it as terrain; the pass below picks the right one.
-        changed += PaintCell(map, cell, set.cells.back(), 0);
+        changed += PaintCell(map, cell, set.cells.back(), 0, changes);
     } else if (!paint && Holds(map, set, cx, cy)) {
-        changed += PaintCell(map, cell, 0, TileMap::Empty);
+        changed += PaintCell(map, cell, 0, TileMap::Empty, changes);
     }
     static constexpr std::array<std::pair<int, int>, 8> c_around{
         {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}}};
@@ -89,7 +91,7 @@ std::size_t PaintTerrain(TileMap& map, const TerrainSet& set, sf::Vector2u cell,
             for (std::size_t k = 0; k < c_around.size(); ++k)
                 if (Holds(map, set, x + c_around[k].first, y + c_around[k].second)) m |= static_cast<std::uint8_t>(1u << k);
             const std::uint16_t id = set.cells[TerrainSet::PatternIndex(set.layout, m)];
-            changed += PaintCell(map, {unsigned(x), unsigned(y)}, id, 0);
+            changed += PaintCell(map, {unsigned(x), unsigned(y)}, id, 0, changes);
         }
     return changed;
 }
@@ -111,12 +113,21 @@ bool TerrainSets::load(const std::filesystem::path& folder, std::string* error) 
         sets.clear();
         return true;
     }
-    JSON doc;
+    std::ifstream in(file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string why = in ? "" : "cannot be read";
+    if (why.empty() && loadFromMemory(text, &why)) return true;
+    if (error) *error = file.string() + ": " + why;
+    return false;
+}
+
+bool TerrainSets::loadFromMemory(std::string_view text, std::string* error) {
     auto fail = [&](const std::string& why) {
-        if (error) *error = file.string() + ": " + why;
+        if (error) *error = why;
         return false;
     };
-    if (!doc.loadFromFile(file)) return fail("not a complete JSON document");
+    JSON doc;
+    if (!doc.loadFromMemory(text)) return fail("not a complete JSON document");
     auto number = [&](const std::string& key, unsigned long max, unsigned long& out) {
         const std::string* v = doc.find(key);
         if (!v) return false;
@@ -135,6 +146,8 @@ bool TerrainSets::load(const std::filesystem::path& folder, std::string* error) 
         const std::string* cells = doc.find(key + "cells");
         if (!name || !layout || !cells || (*layout != "corner16" && *layout != "blob47"))
             return fail("set " + std::to_string(i) + " is incomplete");
+        // The file leaves empty texts out, so an unnamed set would not read back.
+        if (name->empty()) return fail("set " + std::to_string(i) + " has no name");
         s.name = *name;
         s.atlas = atlas ? *atlas : "";
         s.layout = *layout == "corner16" ? TerrainSet::Layout::Corner16 : TerrainSet::Layout::Blob47;
@@ -156,7 +169,7 @@ bool TerrainSets::load(const std::filesystem::path& folder, std::string* error) 
     return true;
 }
 
-bool TerrainSets::save(const std::filesystem::path& folder) const {
+void TerrainSets::saveToMemory(std::string& text) const {
     JSON doc;
     doc.setValue("count", static_cast<int>(sets.size()));
     for (std::size_t i = 0; i < sets.size(); ++i) {
@@ -169,9 +182,24 @@ bool TerrainSets::save(const std::filesystem::path& folder) const {
         doc.setValueStr("cells", cells);
     }
     doc.prefix.clear();
-    std::string text;
     doc.saveToMemory(text);
-    return WriteFileAtomically(folder / c_fileName, text);
+}
+
+bool TerrainSets::save(const std::filesystem::path& folder) const {
+    const std::filesystem::path file = folder / c_fileName;
+    // A file that could not be read when the project opened is kept beside the new one, so
+    // that the sets it held can still be recovered by hand.
+    if (std::ifstream in{file, std::ios::binary}) {
+        const std::string old{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (TerrainSets probe; !probe.loadFromMemory(old)) {
+            std::filesystem::path kept = file;
+            kept += ".damaged";
+            if (!WriteFileAtomically(kept, old)) return false;
+        }
+    }
+    std::string text;
+    saveToMemory(text);
+    return WriteFileAtomically(file, text);
 }
 
 } // namespace rux

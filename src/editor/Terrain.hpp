@@ -11,11 +11,13 @@
 //   2 up-right, 4 right, 8 down-right, 16 down, 32 down-left, 64 left, 128 up-left), a corner
 //   counting only when both its sides do; the patterns in ascending order of that number.
 // The presets lay these out from the atlas's first cell (ids 0..15 and 0..46).
+#include "editor/TileChanges.hpp"
 #include "level/TileMap.hpp"
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rux {
@@ -38,8 +40,10 @@ struct TerrainSet {
 };
 
 // Paints (`paint`) or erases terrain at `cell` and re-picks the terrain cells around it.
-// Erased cells become empty. Returns the number of cells changed.
-std::size_t PaintTerrain(TileMap& map, const TerrainSet& set, sf::Vector2u cell, bool paint);
+// Erased cells become empty. Returns the number of cells changed, each noted in `changes`
+// when given.
+std::size_t PaintTerrain(TileMap& map, const TerrainSet& set, sf::Vector2u cell, bool paint,
+                         TileChanges* changes = nullptr);
 
 // The terrain sets of a project, kept in one file of its folder and shared by every level.
 struct TerrainSets {
@@ -51,7 +55,11 @@ struct TerrainSets {
     // Reads `folder`/terrains.json; a missing file gives no sets. False (sets unchanged) and
     // `error` for a damaged one.
     bool load(const std::filesystem::path& folder, std::string* error = nullptr);
+    // The same for the file's text; `error` then says why without the file name.
+    bool loadFromMemory(std::string_view text, std::string* error = nullptr);
     bool save(const std::filesystem::path& folder) const;
+    // Appends the file's text to `text`.
+    void saveToMemory(std::string& text) const;
 };
 
 } // namespace rux

@@ -125,7 +125,7 @@ std::uint8_t TileBrush::flagsAt(unsigned x, unsigned y) const {
     return i < flags.size() ? flags[i] : 0;
 }
 
-std::size_t TileBrush::fill(TileMap& map, sf::Vector2u a, sf::Vector2u b) const {
+std::size_t TileBrush::fill(TileMap& map, sf::Vector2u a, sf::Vector2u b, TileChanges* changes) const {
     const sf::Vector2u lo(std::min(a.x, b.x), std::min(a.y, b.y));
     const sf::Vector2u hi(std::max(a.x, b.x), std::max(a.y, b.y));
     std::size_t changed = 0;
@@ -133,14 +133,14 @@ std::size_t TileBrush::fill(TileMap& map, sf::Vector2u a, sf::Vector2u b) const 
         for (unsigned y = lo.y; y <= hi.y && y < map.count.y; ++y) {
             const bool erase = tool == Tool::Erase;
             changed += PaintCell(map, {x, y}, erase ? 0 : idAt(x - lo.x, y - lo.y),
-                                 erase ? std::uint8_t(TileMap::Empty) : flagsAt(x - lo.x, y - lo.y));
+                                 erase ? std::uint8_t(TileMap::Empty) : flagsAt(x - lo.x, y - lo.y), changes);
         }
     return changed;
 }
 
-std::size_t TileBrush::paint(TileMap& map, sf::Vector2u at) const {
-    if (tool == Tool::Erase) return fill(map, at, at);
-    return fill(map, at, {at.x + std::max(size.x, 1u) - 1, at.y + std::max(size.y, 1u) - 1});
+std::size_t TileBrush::paint(TileMap& map, sf::Vector2u at, TileChanges* changes) const {
+    if (tool == Tool::Erase) return fill(map, at, at, changes);
+    return fill(map, at, {at.x + std::max(size.x, 1u) - 1, at.y + std::max(size.y, 1u) - 1}, changes);
 }
 
 } // namespace rux

@@ -3,6 +3,7 @@
 // turned and mirrored as a whole with the brush keys; or the eraser, which empties cells; or
 // a terrain. The stamp is laid down with its top-left cell under the mouse, or repeated over
 // a dragged rectangle.
+#include "editor/TileChanges.hpp"
 #include "level/TileMap.hpp"
 
 #include <cstdint>
@@ -44,11 +45,12 @@ struct TileBrush {
     std::uint16_t idAt(unsigned x, unsigned y) const;
     std::uint8_t flagsAt(unsigned x, unsigned y) const;
     // Lays the stamp (or emptiness for the eraser) on `map` with its top-left cell at `at`;
-    // returns the number of cells changed.
-    std::size_t paint(TileMap& map, sf::Vector2u at) const;
+    // returns the number of cells changed, each noted in `changes` when given.
+    std::size_t paint(TileMap& map, sf::Vector2u at, TileChanges* changes = nullptr) const;
     // Repeats the stamp over the rectangle [from, to] (corners in any order), starting with
-    // its top-left cell at the rectangle's; the eraser empties it. Returns the cells changed.
-    std::size_t fill(TileMap& map, sf::Vector2u from, sf::Vector2u to) const;
+    // its top-left cell at the rectangle's; the eraser empties it. Returns the cells changed,
+    // each noted in `changes` when given.
+    std::size_t fill(TileMap& map, sf::Vector2u from, sf::Vector2u to, TileChanges* changes = nullptr) const;
 };
 
 } // namespace rux

@@ -74,11 +74,12 @@ bool ShiftTiles(TileMap& map, int direction) {
     }
 }
 
-bool PaintCell(TileMap& map, sf::Vector2u cell, std::uint16_t id, std::uint8_t flags) {
+bool PaintCell(TileMap& map, sf::Vector2u cell, std::uint16_t id, std::uint8_t flags, TileChanges* changes) {
     if (cell.x >= map.tiles.size() || cell.y >= map.tiles[cell.x].size()) return false;
     if (map.tiles[cell.x][cell.y] == id && map.getTileFlags(cell.x, cell.y) == (flags & TileMap::c_cellFlagMask))
         return false;
     map.setTile(cell.x, cell.y, id, flags);
+    if (changes) changes->add(cell);
     return true;
 }
 

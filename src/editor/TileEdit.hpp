@@ -1,6 +1,7 @@
 #pragma once
 // Tile map edits of the editor: the cell under the mouse, filling, replacing and shifting.
 // Each changes ids and cell flags only; the caller records the undo step.
+#include "editor/TileChanges.hpp"
 #include "level/TileMap.hpp"
 
 #include <cstdint>
@@ -18,8 +19,9 @@ std::optional<sf::Vector2u> TileCellAt(const TileMap& map, sf::Vector2f local);
 
 // Stores `id` with no flags in the cell; false when it held that already.
 bool PaintTile(TileMap& map, sf::Vector2u cell, std::uint16_t id);
-// Stores `id` and the CellFlag bits `flags` in the cell; false when it held them already.
-bool PaintCell(TileMap& map, sf::Vector2u cell, std::uint16_t id, std::uint8_t flags);
+// Stores `id` and the CellFlag bits `flags` in the cell; false when it held them already. A
+// changed cell is noted in `changes` when given.
+bool PaintCell(TileMap& map, sf::Vector2u cell, std::uint16_t id, std::uint8_t flags, TileChanges* changes = nullptr);
 // Every cell becomes `id` with `flags`; returns the number of cells changed.
 std::size_t FillTiles(TileMap& map, std::uint16_t id, std::uint8_t flags = 0);
 // Cells holding `from` become `to`, keeping their flags; returns the number of cells changed.

@@ -238,7 +238,14 @@ void Properties::CustomPropertiesSection() {
     for (std::size_t i = 0; i < list.size(); ++i) {
         CustomProperty& p = list[i];
         ImGui::PushID(static_cast<int>(i));
-        ImGui::TextUnformatted(p.name.c_str());
+        // Renamed in place with Enter; a name another property holds, or none, is refused.
+        std::string renamed = p.name;
+        ImGui::SetNextItemWidth(120.f * ImGui::GetFontSize() / 16.f);
+        if (ImGui::InputText("##name", &renamed, ImGuiInputTextFlags_EnterReturnsTrue) && !renamed.empty() &&
+            renamed != p.name && !object->findProperty(renamed)) {
+            p.name = renamed;
+            changed = true;
+        }
         ImGui::SameLine();
         int type = static_cast<int>(p.type);
         ImGui::SetNextItemWidth(90.f * ImGui::GetFontSize() / 16.f);

@@ -174,11 +174,11 @@ void Properties::TilesTab() {
 
     // The tile picker: one button per atlas cell.
     if (map.texture && map.texture->getSize().x > 0) {
-        const sf::Vector2u ts = map.texture->getSize();
+        // The cells as the map numbers and draws them, so that the cell picked is the cell painted
+        // (an atlas whose last cell has no gap after it shows one cell fewer per row).
         const unsigned stepX = map.textureTileSize.x + map.gap.x, stepY = map.textureTileSize.y + map.gap.y;
-        const unsigned perRow = std::max(1u, (ts.x + map.gap.x) / std::max(stepX, 1u));
-        const unsigned rows = std::max(1u, (ts.y + map.gap.y) / std::max(stepY, 1u));
-        const unsigned total = std::min(perRow * rows, 65536u);
+        const unsigned perRow = map.tilesPerRow();
+        const unsigned total = map.atlasCellCount();
         ImGui::BeginChild("tilepicker", ImVec2(0, std::min(300.f, (iconSize + 8.f) * ((total + iconsPerRow - 1) / iconsPerRow))),
                           true, scrollTiles ? 0 : ImGuiWindowFlags_NoScrollWithMouse);
         // Only the rows in sight are built: an atlas may hold thousands of cells.

@@ -28,6 +28,14 @@ template <sf::Vector2u TileMap::*Member, std::uint8_t Flag> int SetPair(lua_Stat
     return 0;
 }
 
+// Where the cells a function changes are noted, so that the run's undo step compares those
+// and not the whole map.
+TileChanges& Noted(lua_State* L) {
+    std::size_t length = 0;
+    const char* name = luaL_checklstring(L, 1, &length);
+    return TheScene(L).tileChanges[std::string(name, length)];
+}
+
 bool InRange(const TileMap& map, std::int64_t x, std::int64_t y) {
     return x >= 0 && y >= 0 && x < static_cast<std::int64_t>(map.tiles.size()) &&
            y < static_cast<std::int64_t>(map.tiles[static_cast<std::size_t>(x)].size());
@@ -53,8 +61,9 @@ int SetId(lua_State* L) {
     TileMap* map = MapOf(L, o);
     if (!map) return 0;
     if (!InRange(*map, x, y)) BadCell(L, "set", x, y);
-    map->setTile(static_cast<unsigned>(x), static_cast<unsigned>(y),
-                 static_cast<std::uint16_t>(static_cast<std::uint64_t>(id)));
+    const sf::Vector2u cell(static_cast<unsigned>(x), static_cast<unsigned>(y));
+    map->setTile(cell.x, cell.y, static_cast<std::uint16_t>(static_cast<std::uint64_t>(id)));
+    Noted(L).add(cell);
     return 0;
 }
 
@@ -66,6 +75,7 @@ int SetFlags(lua_State* L) {
     if (!InRange(*map, x, y)) BadCell(L, "set", x, y);
     const auto ux = static_cast<unsigned>(x), uy = static_cast<unsigned>(y);
     map->setTile(ux, uy, map->tiles[ux][uy], static_cast<std::uint8_t>(static_cast<std::uint64_t>(flags)));
+    Noted(L).add({ux, uy});
     return 0;
 }
 
@@ -96,7 +106,7 @@ int Terrain(lua_State* L) {
         Report(L) << "Unknown terrain set: " << std::string_view(setName, length) << std::endl;
         Fail(L);
     }
-    PaintTerrain(*map, *set, {static_cast<unsigned>(x), static_cast<unsigned>(y)}, paint);
+    PaintTerrain(*map, *set, {static_cast<unsigned>(x), static_cast<unsigned>(y)}, paint, &Noted(L));
     return 0;
 }
 
@@ -112,6 +122,8 @@ int SetCount(lua_State* L) {
     }
     map->count = {static_cast<unsigned>(x), static_cast<unsigned>(y)};
     map->ResizeBuffer();
+    // Shrinking then growing back to the old size clears cells anywhere.
+    Noted(L).addAll();
     return 0;
 }
 

@@ -62,6 +62,27 @@ TEST_F(Runner, OneUndoTakesBackAWholeRunToTheByteAndRedoBringsItBack) {
     EXPECT_TRUE(ReferenceInStep(scene));
 }
 
+// A run's tile step holds the cells the functions noted; a map shrunk and grown back to its
+// size has lost cells anywhere, and the step must hold those too.
+TEST_F(Runner, TileCellsOfARunUndoAndRedoToTheByte) {
+    const std::string before = SceneImage(scene);
+    for (const std::string body : {"rux_tmp_stid('t', 1, 3, 7) rux_tmp_sflg('t', 0, 0, 5) "
+                                   "rux_tmp_terrain('t', 1, 1, 'corner16', true)",
+                                   "rux_tmp_scnt('t', 1, 1) rux_tmp_scnt('t', 2, 4) rux_tmp_stid('t', 0, 3, 2)"}) {
+        runner.Run("function main() " + body + " end", "cells");
+        EXPECT_EQ(runner.log(), "");
+        EXPECT_TRUE(ReferenceInStep(scene)) << body;
+        const std::string after = SceneImage(scene);
+        EXPECT_FALSE(SameBytes(before, after)) << body;
+        scene.undo.Undo(scene);
+        EXPECT_TRUE(SameBytes(before, SceneImage(scene))) << body;
+        scene.undo.Redo(scene);
+        EXPECT_TRUE(SameBytes(after, SceneImage(scene))) << body;
+        scene.undo.Undo(scene);
+        EXPECT_TRUE(ReferenceInStep(scene)) << body;
+    }
+}
+
 TEST_F(Runner, RepeatedScriptIsOneGroupWhenDisarmed) {
     const std::string before = SceneImage(scene);
     const std::int32_t steps = scene.undo.getUndoStepCount();

@@ -300,6 +300,52 @@ TEST_F(SceneUpdateTest, TileRequestsOfThePanelAreEachOneUndoStep) {
     EXPECT_TRUE(exact.UndoAllAndCompare());
 }
 
+// A stroke's step holds the cells the stroke noted as it painted; whatever the tool, and with a
+// whole-map edit recorded in the middle of a stroke, undo and redo give back every cell.
+TEST_F(SceneUpdateTest, StrokesOfEveryToolUndoAndRedoToTheCell) {
+    rux::TileMap& map = EditedMap();
+    UndoExact exact(scene);
+    const int base = Steps();
+    using Tool = rux::TileBrush::Tool;
+    const auto at = [](unsigned x, unsigned y) { return sf::Vector2f(x * 10.f + 5.f, y * 10.f + 5.f); };
+    const auto stroke = [&](std::vector<sf::Vector2u> cells, sf::Keyboard::Key key = sf::Keyboard::Unknown) {
+        for (const sf::Vector2u c : cells) Frame(at(c.x, c.y), true, key);
+        Frame(at(cells.back().x, cells.back().y), false, key);
+        // Edit mode moves the camera unrecorded, so only the map's twin is compared here.
+        const rux::TileMap& twin = *reference.objects.at("Map").tileMap;
+        EXPECT_EQ(twin.tiles, map.tiles);
+        EXPECT_EQ(twin.cellFlags, map.cellFlags);
+    };
+    scene.paintTileId = 3;
+    stroke({{0, 0}, {1, 0}, {1, 1}});
+    stroke({{0, 0}, {1, 1}}, sf::Keyboard::LControl); // picks a 2 x 2 stamp
+    scene.tileBrush.turnClockwise();
+    stroke({{5, 0}});
+    EXPECT_EQ(map.getTileFlags(6, 0), rux::TurnFlagsClockwise(0));
+    scene.tileBrush.tool = Tool::Erase;
+    stroke({{0, 0}, {5, 1}});
+    scene.tileBrush.tool = Tool::Rectangle;
+    stroke({{2, 0}, {4, 1}});
+    scene.tileBrush.tool = Tool::Terrain;
+    scene.tileBrush.terrain = "corner16";
+    stroke({{7, 0}, {8, 0}, {8, 1}, {9, 1}});
+    stroke({{8, 0}}, sf::Keyboard::LShift);
+    // A fill recorded while the button is still down, then more of the same stroke.
+    scene.tileBrush.tool = Tool::Stamp;
+    scene.paintTileId = 5;
+    Frame(at(0, 1), true);
+    scene.paintTileId = 6;
+    scene.requests.fillTiles = true;
+    Frame(at(9, 0), true);
+    EXPECT_EQ(map.tiles[0][1], 6);
+    scene.paintTileId = 7;
+    stroke({{3, 1}});
+    EXPECT_EQ(map.tiles[3][1], 7);
+    EXPECT_EQ(Steps(), base + 8);
+    LeaveEditMode();
+    EXPECT_TRUE(exact.UndoRedoAndCompare());
+}
+
 TEST_F(SceneUpdateTest, DraggingAVertexIsOneStepAndSnappingIsRecordedToo) {
     rux::VertexObject& vo = EditedVertices({{0, 0}, {20, 0}});
     UndoExact exact(scene);

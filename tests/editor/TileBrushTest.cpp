@@ -5,6 +5,8 @@
 #include "SceneFixture.hpp"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
 
@@ -156,10 +158,28 @@ TEST_F(SceneTest, TerrainSetsAreKeptInTheProjectFolder) {
     ASSERT_EQ(back.sets.size(), 1u);
     EXPECT_EQ(back.sets[0].cells, grass.cells);
     EXPECT_EQ(back.sets[0].atlas, "tex.png");
-    rux_test::WriteText(scene.projectFolder / rux::TerrainSets::c_fileName, "{\"count\":\"1\",\"sets\":[{\"name\":\"x\"}]}");
-    std::string error;
-    EXPECT_FALSE(back.load(scene.projectFolder, &error));
-    EXPECT_NE(error.find("incomplete"), std::string::npos) << error;
+    const std::string cells = "\"cells\":\"0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15\"";
+    const struct {
+        std::string text, error;
+    } damaged[] = {
+        {"{\"count\":\"1\",\"sets\":[{\"name\":\"x\"}]}", "incomplete"},
+        // Written without its name, an unnamed set would not read back.
+        {"{\"count\":1,\"sets\":[{\"name\":\"\",\"layout\":\"corner16\"," + cells + "}]}", "has no name"},
+        {"{\"count\":1,\"sets\":[{\"name\":\"x\",\"layout\":\"corner16\"," + cells, "not a complete JSON"},
+    };
+    for (const auto& d : damaged) {
+        rux_test::WriteText(scene.projectFolder / rux::TerrainSets::c_fileName, d.text);
+        std::string error;
+        EXPECT_FALSE(back.load(scene.projectFolder, &error)) << d.text;
+        EXPECT_NE(error.find(d.error), std::string::npos) << error;
+        EXPECT_NE(error.find(rux::TerrainSets::c_fileName), std::string::npos) << error;
+        EXPECT_EQ(back.sets.size(), 1u);
+    }
+    // The next save keeps the damaged file beside the new one.
+    ASSERT_TRUE(back.save(scene.projectFolder));
+    std::ifstream kept(scene.projectFolder / (std::string(rux::TerrainSets::c_fileName) + ".damaged"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damaged[2].text);
+    ASSERT_TRUE(back.load(scene.projectFolder));
     EXPECT_EQ(back.sets.size(), 1u);
 }
 
