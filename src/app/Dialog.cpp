@@ -54,7 +54,7 @@ sf::Vector2f Dialog::size(float scale, sf::Vector2f) const {
 }
 
 void Dialog::close() {
-    if (drawing_ && !closed_)
+    if (drawing_ && !closed_ && modal())
         ImGui::CloseCurrentPopup();
     closed_ = true;
 }
@@ -115,24 +115,38 @@ void DialogQueue::draw(float scale) {
     if (!dialog)
         return;
     const std::string title = LL::get().ind("PopUpTitle[]", static_cast<int>(dialog->kind_));
-    if (!ImGui::IsPopupOpen(title.c_str()))
+    if (dialog->modal() && !ImGui::IsPopupOpen(title.c_str()))
         ImGui::OpenPopup(title.c_str());
     // Sized and centred before it begins, so its first frame is already in place.
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const sf::Vector2f size = dialog->size(scale, {display.x, display.y});
     ImGui::SetNextWindowSize({size.x, size.y});
-    if (!dialog->centred_)
+    if (!dialog->centred_) {
         ImGui::SetNextWindowPos({display.x / 2 - size.x / 2, display.y / 2 - size.y / 2});
+        if (!dialog->modal())
+            ImGui::SetNextWindowFocus();  // it opens in front of the panels
+    }
     dialog->centred_ = true;
-    if (!ImGui::BeginPopupModal(title.c_str(), nullptr, c_modalFlags))
+    bool open = true;
+    if (dialog->modal() ? !ImGui::BeginPopupModal(title.c_str(), nullptr, c_modalFlags)
+                        : !ImGui::Begin(title.c_str(), &open, c_modalFlags)) {
+        if (!dialog->modal())
+            ImGui::End();
         return;
+    }
     // Dialogs pushed meanwhile live in their own allocations: `dialog` stays valid.
     dialog->drawing_ = true;
     current_ = dialog;
     dialog->draw();
     current_ = nullptr;
     dialog->drawing_ = false;
-    ImGui::EndPopup();
+    if (dialog->modal()) {
+        ImGui::EndPopup();
+    } else {
+        ImGui::End();
+        if (!open)
+            dialog->close();
+    }
     // One that goes back under another is centred again when it comes back on top.
     if (top() != dialog)
         dialog->centred_ = false;

@@ -23,8 +23,11 @@ public:
     // Its size on a display of `display` pixels at menu scale `scale`; by default the size of
     // its kind.
     virtual sf::Vector2f size(float scale, sf::Vector2f display) const;
-    // Draws the body inside the open modal window.
+    // Draws the body inside the open window.
     virtual void draw() = 0;
+    // A modal dialog blocks the rest of the window; one that is not leaves the panels usable
+    // (a file can be dragged from the files panel onto it) and closes with its title bar's button.
+    virtual bool modal() const { return true; }
 
     // Ends the dialog: its window closes now (when drawing), the queue drops it after the frame.
     void close();
@@ -65,7 +68,7 @@ public:
     void closeCurrent();
     // Closes every queued dialog of `kind`.
     void remove(PopUpState kind);
-    // Draws the top dialog as a modal window at menu scale `scale`, then drops closed dialogs.
+    // Draws the top dialog at menu scale `scale`, then drops closed dialogs.
     void draw(float scale);
     // Changes with every dialog that is queued or dropped, so a frame loop notices both.
     unsigned revision() const { return revision_; }

@@ -232,26 +232,29 @@ void TesslyGeneratorDialog::draw() {
     ImGui::EndChild();
 
     DialogButtonRow(scale);
-    const bool typing = Global::Get().textInputActive;
+    // The panels stay usable beside it: its keys count only while it has the focus.
+    const bool keysElsewhere =
+        Global::Get().textInputActive || !ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
     if (processing) {
         if (ImGui::Button(ll.lookup("Stop").c_str(), {HalfWidth(), 0})) {
             run.Stop(false);
             tools.window.setActive(true);
         }
         ImGui::SameLine();
-        if (ImGui::Button(ll.lookup("Save and stop").c_str(), {-1, 0}) || (DialogEscape() && !typing)) {
+        if (ImGui::Button(ll.lookup("Save and stop").c_str(), {-1, 0}) || (DialogEscape() && !keysElsewhere)) {
             run.Stop(true);
             tools.window.setActive(true);
         }
         return;
     }
     ImGui::BeginDisabled(!available);
-    const bool convert = ImGui::Button(ll.lookup("Convert").c_str(), {HalfWidth(), 0}) || (available && DialogEnter());
+    const bool convert =
+        ImGui::Button(ll.lookup("Convert").c_str(), {HalfWidth(), 0}) || (available && !keysElsewhere && DialogEnter());
     ImGui::EndDisabled();
     if (convert)
         tools.StartGenerator();
     ImGui::SameLine();
-    if (ImGui::Button(ll.lookup("Cancel").c_str(), {-1, 0}) || (DialogEscape() && !typing))
+    if (ImGui::Button(ll.lookup("Cancel").c_str(), {-1, 0}) || (DialogEscape() && !keysElsewhere))
         close();
 }
 

@@ -83,6 +83,8 @@ public:
     explicit TesslyGeneratorDialog(TesslyTools& tools) : Dialog(TesslyGenerator), tools(tools) {}
     sf::Vector2f size(float scale, sf::Vector2f display) const override;
     void draw() override;
+    // Images can be dragged from the files panel onto its path fields.
+    bool modal() const override { return false; }
 
 private:
     TesslyTools& tools;
