@@ -133,6 +133,21 @@ private:
         return next;
     }
 
+    // A new layer of `kind` that shows as `o` does: its visibility, and its colour as opacity and tint.
+    Layer NewLayer(Layer::Kind kind, const std::string& name, const rux::Level::Object& o, sf::Glsl::Vec4 colour) {
+        Layer l;
+        l.kind = kind;
+        l.id = m_layerId++;
+        l.name = name;
+        l.visible = o.visible;
+        Colour c = ToColour(colour);
+        l.opacity = c.a / 255.f;
+        c.a = 255;
+        l.hasTint = c.r != 255 || c.g != 255 || c.b != 255;
+        l.tint = c;
+        return l;
+    }
+
     Layer& ObjectLayerFor(const rux::Level::Object& o, sf::Glsl::Vec4 colour) {
         Colour c = ToColour(colour);
         const float opacity = c.a / 255.f;
@@ -144,14 +159,7 @@ private:
                 last.tint.r == c.r && last.tint.g == c.g && last.tint.b == c.b)
                 return last;
         }
-        Layer l;
-        l.kind = Layer::Kind::Objects;
-        l.id = m_layerId++;
-        l.name = "Objects " + std::to_string(l.id);
-        l.visible = o.visible;
-        l.opacity = opacity;
-        l.hasTint = c.r != 255 || c.g != 255 || c.b != 255;
-        l.tint = c;
+        Layer l = NewLayer(Layer::Kind::Objects, "Objects " + std::to_string(m_layerId), o, colour);
         l.drawOrder = "index";
         layers.push_back(std::move(l));
         return layers.back();
@@ -198,16 +206,7 @@ private:
         const Tileset& t = m_map.map.tilesets[found->second];
         // RUX counts a row's cells without the gap after the last one; Tiled with it.
         const std::uint32_t ruxColumns = std::max<std::uint32_t>(1, t.imageSize.x / std::max<std::uint32_t>(1, t.tileSize.x + t.spacing));
-        Layer l;
-        l.kind = Layer::Kind::Tiles;
-        l.id = m_layerId++;
-        l.name = name;
-        l.visible = o.visible;
-        Colour c = ToColour(o.color);
-        l.opacity = c.a / 255.f;
-        c.a = 255;
-        l.hasTint = c.r != 255 || c.g != 255 || c.b != 255;
-        l.tint = c;
+        Layer l = NewLayer(Layer::Kind::Tiles, name, o, o.color);
         const sf::Vector2u g = m_map.map.tileSize;
         const sf::Vector2f topLeft = m.getTransform().transformPoint(0, 0);
         const sf::Vector2i cell0(int(std::floor(topLeft.x / float(g.x))), int(std::floor(topLeft.y / float(g.y))));
@@ -328,16 +327,7 @@ private:
     void RepeatedImage(const std::string& name, const rux::Level::Object& o, sf::Vector2u size) {
         const sf::Sprite& s = *o.sprite;
         const sf::IntRect rect = s.getTextureRect();
-        Layer l;
-        l.kind = Layer::Kind::Image;
-        l.id = m_layerId++;
-        l.name = name;
-        l.visible = o.visible;
-        Colour c = ToColour(o.color);
-        l.opacity = c.a / 255.f;
-        c.a = 255;
-        l.hasTint = c.r != 255 || c.g != 255 || c.b != 255;
-        l.tint = c;
+        Layer l = NewLayer(Layer::Kind::Image, name, o, o.color);
         l.image = RelativeToOut(m_project / o.texture->path);
         l.repeatX = rect.width > int(size.x);
         l.repeatY = rect.height > int(size.y);

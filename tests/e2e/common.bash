@@ -170,6 +170,22 @@ add_quick() {
     xdotool click --window "$WID" 1; sleep 0.5
 }
 
+mtime() { stat -c %.9Y "$1" 2>/dev/null || echo none; }
+# save_level LEVEL X Y HOW WHAT: Ctrl+S with the pointer at X Y, the chord held over frames
+# (HOW=held) or sent in one go (HOW=quick); fails naming WHAT unless LEVEL is written in 10 s.
+save_level() {
+    local before
+    before=$(mtime "$1")
+    xdotool mousemove --window "$WID" "$2" "$3"; sleep 0.2
+    if [ "$4" = quick ]; then
+        xdotool windowfocus --sync "$WID" 2>/dev/null; xdotool key --delay 0 ctrl+s; sleep 0.5
+    else
+        chord ctrl s
+    fi
+    for _ in $(seq 1 50); do [ "$(mtime "$1")" != "$before" ] && return 0; sleep 0.2; done
+    fail "Ctrl+S wrote no level ($5)"
+}
+
 # level_position LEVEL NAME: "x,y" of object NAME in a saved level (through rux-level).
 level_position() {
     "$BUILD_DIR/rux-level" json "$1" - |

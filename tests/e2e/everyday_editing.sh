@@ -15,16 +15,8 @@ LEVEL="$P/Ex.rux"
 
 quick() { xdotool windowfocus --sync "$WID" 2>/dev/null; xdotool key --delay 0 "$1"; sleep 0.5; }
 tap() { xdotool mousemove --window "$WID" "$1" "$2"; sleep 0.3; xdotool click --window "$WID" 1; sleep 0.6; }
-mtime() { stat -c %.9Y "$1" 2>/dev/null || echo none; }
 # save FILE WHAT: a quick Ctrl+S over the main view; waits for FILE to be written.
-save() {
-    local before
-    before=$(mtime "$1")
-    xdotool mousemove --window "$WID" "$VIEW_X" "$VIEW_Y"; sleep 0.2
-    quick ctrl+s
-    for _ in $(seq 1 50); do [ "$(mtime "$1")" != "$before" ] && return 0; sleep 0.2; done
-    fail "Ctrl+S wrote no level ($2)"
-}
+save() { save_level "$1" "$VIEW_X" "$VIEW_Y" quick "$2"; }
 # selected NAME WHAT: nudges the selection with a quick Ctrl+Right, saves, and checks that of
 # the candidates exactly NAME moved.
 CANDIDATES="Star Hero Ghost Lamp Coin-2"

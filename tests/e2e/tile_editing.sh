@@ -8,15 +8,7 @@ source "$(dirname "$0")/common.bash"
 LEVEL="$INST/Projects/Tm.rux"
 "$BUILD_DIR/e2e_make_level" "$INST/Projects/Tm" tiles || fail "could not make the test project"
 
-mtime() { stat -c %.9Y "$1" 2>/dev/null || echo none; }
-save() {
-    local before
-    before=$(mtime "$LEVEL")
-    xdotool mousemove --window "$WID" 300 52; sleep 0.2
-    chord ctrl s
-    for _ in $(seq 1 50); do [ "$(mtime "$LEVEL")" != "$before" ] && return 0; sleep 0.2; done
-    fail "Ctrl+S wrote no level ($1)"
-}
+save() { save_level "$LEVEL" 300 52 held "$1"; }
 # cells: "x,y:id/flags" of every cell of "Map" that is not id 0 without flags, in column order.
 cells() {
     "$BUILD_DIR/rux-level" json "$LEVEL" - | python3 -c 'import json,sys

@@ -14,16 +14,8 @@ sed -i '0,/<map /{/<map /a\ <properties><property name="music" value="theme.ogg"
 P="$INST/Projects"
 LEVEL="$P/Ex.rux"
 
-mtime() { stat -c %.9Y "$1" 2>/dev/null || echo none; }
 # save: a quick Ctrl+S over the main view; waits for the level to be written.
-save() {
-    local before
-    before=$(mtime "$LEVEL")
-    xdotool mousemove --window "$WID" 640 300; sleep 0.2
-    xdotool windowfocus --sync "$WID" 2>/dev/null; xdotool key --delay 0 ctrl+s; sleep 0.5
-    for _ in $(seq 1 50); do [ "$(mtime "$LEVEL")" != "$before" ] && return 0; sleep 0.2; done
-    fail "Ctrl+S wrote no level ($1)"
-}
+save() { save_level "$LEVEL" 640 300 quick "$1"; }
 # names: the level's object names, one a line.
 names() {
     "$LEVEL_TOOL" json "$LEVEL" - | python3 -c 'import json, sys
