@@ -341,7 +341,7 @@ bool App::app() {
         }
         SwitchLayoutIfAsked();
         HandleEscape();
-        if (view.state.viewHovered && view.state.viewFocused && Shortcuts::get()[ActionShortcut::CenterCamera])
+        if (view.state.viewHovered && view.state.viewFocused && Shortcuts::get().pressed(ActionShortcut::CenterCamera, InputEvent::Get()))
             view.MoveCamera(-view.Camera().getCenter());
 
         for (auto& series : view.frameSeries)
@@ -361,7 +361,7 @@ bool App::app() {
         if (settings.showDebugRefresh)
             view.frameSeries[0].push_back(stepClock.getElapsedTime().asSeconds() * 1000.f);
 
-        if (Shortcuts::get()[ActionShortcut::Fullscreen] && !Global::Get().textInputActive)
+        if (Shortcuts::get().pressed(ActionShortcut::Fullscreen, InputEvent::Get()) && !Global::Get().textInputActive)
             ToggleFullscreen();
         updates.Poll();
         tessly.Update();

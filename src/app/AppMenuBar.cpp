@@ -4,6 +4,7 @@
 #include "app/ViewControl.hpp"
 
 #include "env/Global.hpp"
+#include "env/InputEvent.hpp"
 #include "env/LL.hpp"
 #include "env/Shortcuts.hpp"
 
@@ -31,7 +32,7 @@ void App::TitleBar() {
     if (ImGui::Begin("##MenuBar", nullptr, c_barFlags)) {
         if (ImGui::BeginMenuBar()) {
             if (ImGui::MenuItem(appTitle.c_str()) ||
-                (Shortcuts::get()[ActionShortcut::About] && dialogs.empty()))
+                (Shortcuts::get().pressed(ActionShortcut::About, InputEvent::Get()) && dialogs.empty()))
                 Queue(About);
             FileMenu();
             EditMenu();
@@ -129,7 +130,7 @@ void App::EditMenu() {
 }
 
 void App::SettingsMenuItem() {
-    const bool shortcut = Shortcuts::get()[ActionShortcut::OpenSettings] && !dialogs.has(LevelSelect) &&
+    const bool shortcut = Shortcuts::get().pressed(ActionShortcut::OpenSettings, InputEvent::Get()) && !dialogs.has(LevelSelect) &&
                           !dialogs.has(UpdateAvailable) && !dialogs.has(Settings) && !Global::Get().textInputActive;
     if (ImGui::MenuItem(LL::get().lookup("Settings").c_str()) || shortcut) {
         if (settings.enableBackups)
@@ -202,7 +203,7 @@ void App::StatusLine() {
 void App::MenuShortcuts() {
     if (Global::Get().textInputActive || !dialogs.empty())
         return;
-    const Shortcuts& keys = Shortcuts::get();
+    const FrameKeys keys{Shortcuts::get(), InputEvent::Get()};
     // A focused code editor takes its own Save, and New level must not leave it behind.
     if (code.Focused()) {
         if (keys[ActionShortcut::AddItem] && view.state.viewFocused && view.state.viewHovered)

@@ -173,7 +173,7 @@ void SettingsDialog::draw() {
     Check("Animate zoom", settings.animateZoom);
 
     Heading("Shortcuts");
-    ShortcutRows(scale, shortcutCapturing);
+    ShortcutRows(scale, shortcutCapturing, InputEvent::Get());
     ImGui::EndChild();
 
     const bool enter = InputEvent::Get().keyPressed[sf::Keyboard::Enter] && !Global::Get().textInputActive &&

@@ -141,9 +141,9 @@ void MainViewPanel::Draw() {
         } else if (in.wheelHorizontal != 0 || in.wheelVertical != 0) {
             MoveCamera(TouchpadOffset(st.zoom, in.wheelHorizontal, in.wheelVertical));
         }
-        if (Shortcuts::get()[ActionShortcut::ZoomIn])
+        if (Shortcuts::get().pressed(ActionShortcut::ZoomIn, InputEvent::Get()))
             ZoomIn(true);
-        if (Shortcuts::get()[ActionShortcut::ZoomOut])
+        if (Shortcuts::get().pressed(ActionShortcut::ZoomOut, InputEvent::Get()))
             ZoomOut(true);
     }
     st.zoomAnimation.Apply(settings.animateZoom, Camera());

@@ -44,7 +44,7 @@ constexpr std::array<QuickItem, 8> c_quickItems{{
 bool CommandItem(const char* label, ActionShortcut action, bool enabled = true) {
     const bool clicked = ImGui::MenuItem(LL::get().lookup(label).c_str(),
                                          Shortcuts::get().getName(action).c_str(), false, enabled);
-    return enabled && (clicked || Shortcuts::get()[action]);
+    return enabled && (clicked || Shortcuts::get().pressed(action, InputEvent::Get()));
 }
 } // namespace
 
@@ -134,7 +134,8 @@ void MainViewPanel::Tools() {
         if (i > 0)
             ImGui::SameLine();
         bool value = values[i];
-        if (ImGui::Checkbox(LL::get().lookup(labels[i]).c_str(), &value) || (viewActive && Shortcuts::get()[keys[i]]))
+        const bool key = viewActive && Shortcuts::get().pressed(keys[i], InputEvent::Get());
+        if (ImGui::Checkbox(LL::get().lookup(labels[i]).c_str(), &value) || key)
             ToggleView(i);
         if (i == 0) {
             ImGui::SameLine();
@@ -170,18 +171,18 @@ void MainViewPanel::Keys() {
     const InputEvent& in = InputEvent::Get();
     if (Global::Get().textInputActive)
         return;
-    if (st.viewFocused && Shortcuts::get()[ActionShortcut::SelectAll]) {
+    if (st.viewFocused && Shortcuts::get().pressed(ActionShortcut::SelectAll, InputEvent::Get())) {
         std::vector<std::string> names;
         for (const auto& entry : scene.objects)
             names.push_back(entry.first);
         scene.DeselectAll();
         scene.SelectObjectAuto(names);
     }
-    if (st.viewFocused && Shortcuts::get()[ActionShortcut::Undo])
+    if (st.viewFocused && Shortcuts::get().pressed(ActionShortcut::Undo, InputEvent::Get()))
         UndoRedoStep();
-    if (st.viewFocused && Shortcuts::get()[ActionShortcut::Redo])
+    if (st.viewFocused && Shortcuts::get().pressed(ActionShortcut::Redo, InputEvent::Get()))
         UndoRedoStep(true);
-    if (hooks.findAllowed() && Shortcuts::get()[ActionShortcut::Find])
+    if (hooks.findAllowed() && Shortcuts::get().pressed(ActionShortcut::Find, InputEvent::Get()))
         hooks.find();
 
     // Q: bring back the last selection, or let go of the current one.

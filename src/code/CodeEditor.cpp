@@ -214,7 +214,7 @@ CodeEditor::Requests CodeEditor::Update(const InputEvent& input, float scale) {
     MouseInput(input, origin, imageSize);
     const bool textInput = Global::Get().textInputActive;
     if (focused && !textInput)
-        KeyCommands();
+        KeyCommands(input);
     if (focused && !textInput && !controlsHovered && source.hasFocus())
         source.Controls(input);
     if (findOpen && focused && input.pressed(sf::Keyboard::Escape)) {

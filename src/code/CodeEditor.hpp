@@ -114,7 +114,7 @@ private:
     bool errorHasLine = false;
     void Start(int id, unsigned dockId, CodeLanguage language);
     void MenuBar(float scale, bool& runRequest);
-    void KeyCommands();
+    void KeyCommands(const InputEvent& input);
     void MouseInput(const InputEvent& input, sf::Vector2f origin, sf::Vector2f size);
     void TrackCaret();
     void Resize(sf::Vector2u size);

@@ -89,8 +89,8 @@ void CodeEditor::MenuBar(float scale, bool& runRequest) {
     ImGui::EndMenuBar();
 }
 
-void CodeEditor::KeyCommands() {
-    const rux::Shortcuts& keys = rux::Shortcuts::get();
+void CodeEditor::KeyCommands(const InputEvent& input) {
+    const rux::FrameKeys keys{rux::Shortcuts::get(), input};
     if (keys[ActionShortcut::Save])
         SaveFile();
     if (keys[ActionShortcut::ZoomIn])

@@ -333,7 +333,7 @@ private:
     void DragOrBoxSelect(const SceneInput& input);
     void PaintTiles(const SceneInput& input);
     // The brush keys (flip and turn) while a tile map is edited.
-    void BrushKeys();
+    void BrushKeys(const InputEvent& input);
     void EditVertices(const SceneInput& input);
     void RecordVertexMove(Object& object, const std::string& name);
     void AddVertexAt(Object& object, const std::string& name, sf::Vector2f position);

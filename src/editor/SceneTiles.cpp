@@ -14,8 +14,8 @@
 
 namespace rux {
 
-void Scene::BrushKeys() {
-    const Shortcuts& keys = Shortcuts::get();
+void Scene::BrushKeys(const InputEvent& input) {
+    const FrameKeys keys{Shortcuts::get(), input};
     if (keys[ActionShortcut::FlipBrushHorizontally]) tileBrush.flipHorizontally();
     if (keys[ActionShortcut::FlipBrushVertically]) tileBrush.flipVertically();
     if (keys[ActionShortcut::TurnBrushClockwise]) tileBrush.turnClockwise();
@@ -40,7 +40,7 @@ void Scene::PaintTiles(const SceneInput& input) {
         if (!held) tilesChanged = false;
         return;
     }
-    BrushKeys();
+    BrushKeys(*input.events);
     // Made when a cell is painted: a map without an entry is compared whole.
     const auto noted = [this] { return &tileChanges[EditedName()]; };
     // Edit mode draws the map in its own space, so the mouse is in map coordinates.

@@ -119,7 +119,7 @@ void Scene::Update(const SceneInput& input) {
 void Scene::ShortcutsOnSelection(const SceneInput& input) {
     // Shortcuts answer nothing while a text field takes the keys.
     if (!input.viewFocused) return;
-    const Shortcuts& keys = Shortcuts::get();
+    const FrameKeys keys{Shortcuts::get(), *input.events};
     if (!selection.empty() && keys[ActionShortcut::Delete]) DeleteSelectedObjects();
     if (!selection.empty() && keys[ActionShortcut::Duplicate]) DuplicateAndSelect();
     if (!selection.empty() && keys[ActionShortcut::Copy]) CopySelectedObjectsToClipboard();

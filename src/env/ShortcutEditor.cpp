@@ -9,13 +9,13 @@
 
 namespace rux {
 
-void ShortcutRows(float menuScale, int& capturing) {
+void ShortcutRows(float menuScale, int& capturing, const InputEvent& input) {
     Shortcuts& shortcuts = Shortcuts::get();
     const float height = 25 * menuScale;
     for (int i = 0; i < static_cast<int>(Shortcuts::c_count); ++i) {
         const auto action = static_cast<ActionShortcut>(i);
         if (capturing == i) {
-            shortcuts.captureShortcut(action);
+            shortcuts.captureShortcut(action, input);
             const std::string name = shortcuts.getName(action);
             // Only modifiers so far ("Ctrl + ") or nothing held: keep listening.
             if (!name.empty() && name.back() != ' ')

@@ -70,27 +70,27 @@ const std::array<std::uint32_t, Shortcuts::c_count>& Shortcuts::table() const {
 namespace {
 // Each press is matched with the modifiers it carried, so a chord shorter than a frame still
 // counts; holding the key does not repeat the action.
-bool PressedThisFrame(std::uint32_t code) {
+bool PressedThisFrame(std::uint32_t code, const InputEvent& input) {
     const int key = static_cast<int>(code & Shortcuts::c_keyMask);
     if (!InputEvent::isValidKey(key))
         return false;
-    for (const InputEvent::KeyPress& press : InputEvent::Get().presses)
+    for (const InputEvent::KeyPress& press : input.presses)
         if (press.key == key && !press.repeat && CodeModifiers(press.modifiers) == (code & Shortcuts::c_modifierMask))
             return true;
     return false;
 }
 } // namespace
 
-bool Shortcuts::operator[](ActionShortcut action) const {
+bool Shortcuts::pressed(ActionShortcut action, const InputEvent& input) const {
     const auto index = static_cast<std::size_t>(action);
     if (index >= c_count || rux::Global::Get().textInputActive)
         return false;
-    if (PressedThisFrame(table()[index]))
+    if (PressedThisFrame(table()[index], input))
         return true;
     // The redo chord of most editors, as long as it is the undo chord plus Shift.
     constexpr std::uint32_t ctrlZ = Pack(K::Z, c_ctrl);
     return action == ActionShortcut::Redo && table()[static_cast<std::size_t>(ActionShortcut::Undo)] == ctrlZ &&
-           PressedThisFrame(ctrlZ | c_shift);
+           PressedThisFrame(ctrlZ | c_shift, input);
 }
 
 std::string Shortcuts::getName(ActionShortcut action) const { return getCodeName(code(action)); }
@@ -125,11 +125,11 @@ std::string Shortcuts::getKeyName(int key) {
     return "";
 }
 
-void Shortcuts::captureShortcut(ActionShortcut action) {
+void Shortcuts::captureShortcut(ActionShortcut action, const InputEvent& input) {
     const auto index = static_cast<std::size_t>(action);
     if (index >= c_count)
         return;
-    const auto& in = InputEvent::Get();
+    const InputEvent& in = input;
     // A key pressed this frame wins with the modifiers it came with: a chord sent within one
     // frame is no longer held when the frame looks.
     for (auto press = in.presses.rbegin(); press != in.presses.rend(); ++press)

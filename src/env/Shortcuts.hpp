@@ -8,6 +8,8 @@
 
 namespace rux {
 
+class InputEvent;
+
 enum class ActionShortcut : std::uint8_t {
     CenterCamera,
     ToggleGrid,
@@ -57,17 +59,19 @@ public:
     // on the shared table.
     explicit Shortcuts(bool fill);
 
-    // The action's key went down this frame carrying exactly its modifiers, and no text field
-    // has keyboard focus. Redo also answers Ctrl + Shift + Z while Undo is on Ctrl + Z.
-    bool operator[](ActionShortcut action) const;
+    // The action's key went down in the frame `input` describes, carrying exactly its
+    // modifiers, and no text field has keyboard focus. Redo also answers Ctrl + Shift + Z while
+    // Undo is on Ctrl + Z.
+    bool pressed(ActionShortcut action, const InputEvent& input) const;
 
     // "Ctrl + S"; empty for an action without shortcut.
     std::string getName(ActionShortcut action) const;
     static std::string getCodeName(std::uint32_t code);
     static std::string getKeyName(int key);
 
-    // Sets the action's code from the keys held now; the highest non-modifier key wins.
-    void captureShortcut(ActionShortcut action);
+    // Sets the action's code from the keys of the frame `input` describes; the highest
+    // non-modifier key wins.
+    void captureShortcut(ActionShortcut action, const InputEvent& input);
 
     std::uint32_t code(ActionShortcut action) const;
     // Refuses (false, code unchanged) a key part outside 0..100 that is not 0xFFFF; bits
@@ -87,6 +91,13 @@ private:
 
     std::array<std::uint32_t, c_count> codes{};
     bool filled;
+};
+
+// A shortcut table read against one frame's input: keys[action] as Shortcuts::pressed.
+struct FrameKeys {
+    const Shortcuts& table;
+    const InputEvent& input;
+    bool operator[](ActionShortcut action) const { return table.pressed(action, input); }
 };
 
 } // namespace rux

@@ -104,7 +104,7 @@ void Properties::Draw() {
     ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x / 1.75f);
     TabBar();
     TabKeys();
-    if (object && Shortcuts::get()[ActionShortcut::ToggleVisibility] && !Global::Get().textInputActive) {
+    if (object && Shortcuts::get().pressed(ActionShortcut::ToggleVisibility, InputEvent::Get()) && !Global::Get().textInputActive) {
         object->visible = !object->visible;
         Edited(A::Visible);
     }

@@ -98,8 +98,8 @@ TEST_F(ShortcutsTest, Matching) {
     for (const auto& c : cases) {
         ASSERT_TRUE(Shortcuts::get().setCode(ActionShortcut::Save, c.code)) << c.name;
         frame(c.held, c.pressed);
-        EXPECT_EQ(Shortcuts::get()[ActionShortcut::Save], c.fires) << c.name;
-        EXPECT_EQ(Shortcuts(false)[ActionShortcut::Save], c.fires) << c.name << " (through an empty table)";
+        EXPECT_EQ(Shortcuts::get().pressed(ActionShortcut::Save, InputEvent::Get()), c.fires) << c.name;
+        EXPECT_EQ(Shortcuts(false).pressed(ActionShortcut::Save, InputEvent::Get()), c.fires) << c.name << " (through an empty table)";
     }
 }
 
@@ -138,18 +138,18 @@ TEST_F(ShortcutsTest, ChordsShorterThanAFrame) {
         in.ClearEdges();
         for (const sf::Event& e : c.events)
             in.Process(e);
-        EXPECT_EQ(Shortcuts::get()[c.action], c.fires) << c.name;
+        EXPECT_EQ(Shortcuts::get().pressed(c.action, InputEvent::Get()), c.fires) << c.name;
     }
     // Ctrl+Shift+Z is redo only while undo is Ctrl+Z.
     Shortcuts::get().setCode(ActionShortcut::Undo, Shortcuts::Pack(K::U, Shortcuts::c_ctrl));
-    EXPECT_FALSE(Shortcuts::get()[ActionShortcut::Redo]);
+    EXPECT_FALSE(Shortcuts::get().pressed(ActionShortcut::Redo, InputEvent::Get()));
 }
 
 TEST_F(ShortcutsTest, QuietWhileTypingInATextField) {
     frame({K::LControl}, {K::S});
-    EXPECT_TRUE(Shortcuts::get()[ActionShortcut::Save]);
+    EXPECT_TRUE(Shortcuts::get().pressed(ActionShortcut::Save, InputEvent::Get()));
     rux::Global::Get().textInputActive = true;
-    EXPECT_FALSE(Shortcuts::get()[ActionShortcut::Save]);
+    EXPECT_FALSE(Shortcuts::get().pressed(ActionShortcut::Save, InputEvent::Get()));
 }
 
 TEST_F(ShortcutsTest, OwnTableAndRejectedCodes) {
@@ -170,16 +170,16 @@ TEST_F(ShortcutsTest, OwnTableAndRejectedCodes) {
 TEST_F(ShortcutsTest, Capture) {
     Shortcuts& sc = Shortcuts::get();
     frame({K::LControl}, {});
-    sc.captureShortcut(ActionShortcut::Find);
+    sc.captureShortcut(ActionShortcut::Find, InputEvent::Get());
     EXPECT_EQ(sc.getName(ActionShortcut::Find), "Ctrl + ");
     frame({K::LControl, K::K}, {});
-    sc.captureShortcut(ActionShortcut::Find);
+    sc.captureShortcut(ActionShortcut::Find, InputEvent::Get());
     EXPECT_EQ(sc.getName(ActionShortcut::Find), "Ctrl + K");
     frame({K::B, K::M, K::RAlt}, {});
-    sc.captureShortcut(ActionShortcut::Find);
+    sc.captureShortcut(ActionShortcut::Find, InputEvent::Get());
     EXPECT_EQ(sc.code(ActionShortcut::Find), alt | K::M);
     frame({}, {});
-    sc.captureShortcut(ActionShortcut::Find);
+    sc.captureShortcut(ActionShortcut::Find, InputEvent::Get());
     EXPECT_EQ(sc.getName(ActionShortcut::Find), "");
     // A chord sent within one frame is taken from its press.
     InputEvent& in = InputEvent::Get();
@@ -188,7 +188,7 @@ TEST_F(ShortcutsTest, Capture) {
                                key(sf::Event::KeyReleased, K::J, InputEvent::Shift),
                                key(sf::Event::KeyReleased, K::LShift, InputEvent::Shift)})
         in.Process(e);
-    sc.captureShortcut(ActionShortcut::Find);
+    sc.captureShortcut(ActionShortcut::Find, InputEvent::Get());
     EXPECT_EQ(sc.code(ActionShortcut::Find), shift | K::J);
 }
 
@@ -206,8 +206,8 @@ TEST_F(ShortcutsTest, FocusLossLeavesNoModifierStuck) {
     e.type = sf::Event::KeyPressed;
     e.key.code = K::V;
     in.Process(e);
-    EXPECT_TRUE(Shortcuts::get()[ActionShortcut::ToggleVisibility]);
-    EXPECT_FALSE(Shortcuts::get()[ActionShortcut::Paste]);
+    EXPECT_TRUE(Shortcuts::get().pressed(ActionShortcut::ToggleVisibility, InputEvent::Get()));
+    EXPECT_FALSE(Shortcuts::get().pressed(ActionShortcut::Paste, InputEvent::Get()));
 }
 
 TEST_F(ShortcutsTest, StoredCodesRoundTripThroughSettings) {
