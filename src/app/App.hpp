@@ -191,7 +191,6 @@ private:
     void OpenFile(const ChosenFile& file, sf::Vector2f world);
 
     DialogQueue dialogs;
-    std::vector<std::string> projectList;
 
     bool restartRequested = false;
     bool fontRebuildRequested = false;

@@ -71,10 +71,10 @@ void App::FileMenu() {
         code.OpenEmpty("#version 110\n\nvoid main()\n{\n}", CodeLanguage::GLSL);
     if (ImGui::MenuItem(LL::ind("fileMenu[]", 2).c_str()))
         code.OpenEmpty("function main()\n\t--" + ll.lookup("code here") + "\nend", CodeLanguage::Lua);
-    if (ImGui::BeginMenu(LL::ind("fileMenu[]", 3).c_str(), !projectList.empty())) {
-        for (const std::string& entry : projectList)
-            if (ImGui::MenuItem(entry.c_str())) {
-                projectToOpen = entry;
+    if (ImGui::BeginMenu(LL::ind("fileMenu[]", 3).c_str(), !projectEntries.empty())) {
+        for (const ProjectEntry& entry : projectEntries)
+            if (ImGui::MenuItem(entry.folder.string().c_str())) {
+                projectToOpen = entry.folder;
                 restartRequested = true;
                 Queue(ExitPrompt);
             }

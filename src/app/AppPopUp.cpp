@@ -48,7 +48,7 @@ void App::Queue(PopUpState kind) {
             autosaveRemaining = sf::seconds(static_cast<float>(settings.autoSaveInterval) * 60.f);
         };
         hooks.backupSection = [this] { session.BackupSection(); };
-        dialogs.open<SettingsDialog>(settings, window, projectList, std::move(hooks));
+        dialogs.open<SettingsDialog>(settings, window, projectEntries, std::move(hooks));
         return;
     }
     case About:

@@ -64,9 +64,6 @@ void App::OpenListedProject(const fs::path& folder) {
 
 void App::LevelSelectFirstFrame() {
     projectEntries = ListProjects("Projects");
-    projectList.clear();
-    for (const ProjectEntry& entry : projectEntries)
-        projectList.push_back(entry.folder.string());
     if (!projectToOpen.empty()) {
         if (openedFromCommandLine) {
             OpenProjectFromCommandLine();

@@ -48,7 +48,7 @@ std::vector<sf::Vector2u> Resolutions() {
 
 } // namespace
 
-SettingsDialog::SettingsDialog(AppSettings& settings, sf::Window& window, const std::vector<std::string>& projects,
+SettingsDialog::SettingsDialog(AppSettings& settings, sf::Window& window, const std::vector<ProjectEntry>& projects,
                                SettingsHooks hooks)
     : Dialog(Settings), settings(settings), window(window), projects(projects), hooks(std::move(hooks)),
       fontSizeEdit(settings.fontSize) {}
@@ -136,9 +136,11 @@ void SettingsDialog::draw() {
     ToolTip(LL::get().lookup("recoveryTooltip").c_str());
     ImGui::BeginDisabled(settings.autoOpenLast);
     if (ImGui::BeginCombo(LL::get().lookup("Auto open level").c_str(), settings.autoOpenLevel.c_str())) {
-        for (const std::string& project : projects)
+        for (const ProjectEntry& entry : projects) {
+            const std::string project = entry.folder.string();
             if (ImGui::Selectable(project.c_str(), project == settings.autoOpenLevel))
                 settings.autoOpenLevel = project;
+        }
         ImGui::EndCombo();
     }
     ImGui::SameLine();

@@ -1,6 +1,7 @@
 #pragma once
 // The settings dialog: every preference, applied as it changes, saved on OK.
 #include "app/Dialog.hpp"
+#include "app/Project.hpp"
 
 #include <functional>
 #include <string>
@@ -29,14 +30,14 @@ struct SettingsHooks {
 class SettingsDialog : public Dialog {
 public:
     // `projects` are offered as the level to open on start.
-    SettingsDialog(AppSettings& settings, sf::Window& window, const std::vector<std::string>& projects,
+    SettingsDialog(AppSettings& settings, sf::Window& window, const std::vector<ProjectEntry>& projects,
                    SettingsHooks hooks);
     void draw() override;
 
 private:
     AppSettings& settings;
     sf::Window& window;
-    const std::vector<std::string>& projects;
+    const std::vector<ProjectEntry>& projects;
     SettingsHooks hooks;
     int fontSizeEdit;
     int shortcutCapturing = -1;  // the shortcut row waiting for its keys
