@@ -1,7 +1,8 @@
 // Three-way merges and diffs of whatever three level files (or side files) git may hand over.
 // The input is two 4-byte lengths, then base, ours and theirs. When all three load, the diff
-// must print, and the merge must give a level that saves, loads again and saves to the same
-// bytes; a side-file merge that succeeds must give a side file that merges with itself.
+// must print, and the merge must give a level that saves and loads again, saving to the same
+// bytes from the second save on. A side-file merge that succeeds must give a side file that
+// merges with itself.
 #include "editor/SideFileMerge.hpp"
 #include "level/LevelLoadOptions.hpp"
 #include "level/LevelMerge.hpp"
@@ -62,10 +63,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rux::ConflictJson(conflicts);
     std::string merged;
     lo.saveToMemory(merged);
-    rux::Level again;
-    if (!Load(merged, again)) std::abort();
-    std::string resaved;
-    again.saveToMemory(resaved);
-    if (resaved != merged) std::abort();
+    // As for any level, the first save may still normalise a value read (an angle of 360 reads
+    // back as 0); from the second on, saving and loading must be stable.
+    auto reload = [](const std::string& bytes) {
+        rux::Level again;
+        if (!Load(bytes, again)) std::abort();
+        std::string out;
+        again.saveToMemory(out);
+        return out;
+    };
+    const std::string resaved = reload(merged), third = reload(resaved);
+    if (third != resaved) std::abort();
     return 0;
 }

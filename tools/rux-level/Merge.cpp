@@ -8,6 +8,7 @@
 #include "level/LevelMerge.hpp"
 #include <RUX.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <sys/wait.h>
@@ -207,7 +208,21 @@ int GitSetup(const std::string& repo) {
     while (!top.empty() && (top.back() == '\n' || top.back() == '\r')) top.pop_back();
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    const std::string tool = ShellQuote(ec ? std::string("rux-level") : self.string());
+    // The installed tool by name, so that the settings survive upgrades; any other by its path.
+    std::string tool = ec ? std::string("rux-level") : ShellQuote(self.string());
+    if (const char* path = std::getenv("PATH"); path && !ec) {
+        const std::string dirs = path;
+        for (std::size_t start = 0; start <= dirs.size();) {
+            const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+            const fs::path candidate = fs::path(dirs.substr(start, end - start)) / "rux-level";
+            std::error_code same;
+            if (end > start && fs::equivalent(candidate, self, same)) {
+                tool = "rux-level";
+                break;
+            }
+            start = end + 1;
+        }
+    }
     const std::vector<std::pair<std::string, std::string>> settings = {
         {"merge.rux-level.name", "RUX level three-way merge"},
         {"merge.rux-level.driver", tool + " merge %O %A %B -o %A --name %P"},
