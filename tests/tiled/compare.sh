@@ -11,7 +11,7 @@ rl=$(realpath "$1")
 src=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work XDG_CONFIG_HOME=$work
 python3 "$src/tests/tiled/make_maps.py" "$work/maps"
 cd "$work/maps"
 
