@@ -34,8 +34,8 @@ app/view:
 app/scripting: app/kit app/project
 app/files: app/kit app/project app/export
 app/tessly: app/kit app/project
-app/leveldialogs: app/kit app/view app/scripting
-app/session: app/kit app/project app/files app/scripting
+app/leveldialogs: app/kit
+app/session: app/kit app/project
 app/shell: app/kit app/project app/export app/view app/scripting app/files app/tessly app/leveldialogs app/session
 TABLE
 

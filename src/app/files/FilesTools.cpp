@@ -47,6 +47,14 @@ void OpenDeleteFileDialog(FilesContext& context, const ChosenFile& file) {
     context.dialogs.open<DeleteFileDialog>(context, file);
 }
 
+void FilesTools::ShowProject(const ProjectPaths& paths) {
+    Files& panel = context.files;
+    if (panel.started() && panel.projectFolder() == paths.folder)
+        panel.Refresh();
+    else
+        panel.Start(paths.parent, paths.name, context.settings.alwaysShowImages);
+}
+
 void FilesTools::Panel() {
     Files& files = context.files;
     const FilesEvent event = files.Update(InputEvent::Get(), context.settings.menuScale);

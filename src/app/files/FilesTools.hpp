@@ -80,6 +80,9 @@ public:
 
     // The panel itself: started on a project, refreshed after writes.
     Files& panel() { return context.files; }
+    // Points the panel at the project `paths`; the same project again (after an import) keeps
+    // the panel in its folder and reads it again.
+    void ShowProject(const ProjectPaths& paths);
     // Draws the panel's window body and acts on its events.
     void Panel();
     // The folder the panel shows; the project folder while there is no panel.

@@ -161,7 +161,7 @@ void FindDialog::draw() {
 
     if (choose && st.current >= 0 && st.current < static_cast<int>(st.candidates.size())) {
         if (const auto centre = ChooseFindCandidate(scene, st.candidates[static_cast<std::size_t>(st.current)]))
-            level.view.MoveCamera(*centre - level.view.Camera().getCenter());
+            level.hooks.showInView(*centre);
         close();
         return;
     }

@@ -93,35 +93,34 @@ void LoadAssetDialog::draw() {
     int& loadShaderType = level.loadShaderType;
     const float scale = level.settings.menuScale;
     const LL& ll = LL::get();
-    MainViewState& st = level.view.state;
     const fs::path assetPath = chosenFile.assetPath(scene.projectFolder);
     const fs::path filePath = chosenFile.filePath();
     bool done = false;   // the entry goes, the drop position is used up
     ImGui::BeginChild("##LoadAsset", {0, -30 * scale});
     switch (chosenFile.type) {
     case FileType::Image: {
-        if (st.loadAssetType != 2)
+        if (level.loadAssetType != 2)
             ImGui::InputText(ll.lookup("Asset name").c_str(), &newObjectName);
-        if (ImGui::BeginCombo(ll.lookup("Asset type").c_str(), LL::ind("LoadAssetType[]", st.loadAssetType).c_str())) {
+        if (ImGui::BeginCombo(ll.lookup("Asset type").c_str(), LL::ind("LoadAssetType[]", level.loadAssetType).c_str())) {
             for (int k = 0; k < 3; ++k)
-                if (ImGui::Selectable(LL::ind("LoadAssetType[]", k).c_str(), k == st.loadAssetType)) {
-                    newObjectName = ProposeName(newObjectName, scene.getFreeNextObjectName(LoadTypeKind(st.loadAssetType)),
+                if (ImGui::Selectable(LL::ind("LoadAssetType[]", k).c_str(), k == level.loadAssetType)) {
+                    newObjectName = ProposeName(newObjectName, scene.getFreeNextObjectName(LoadTypeKind(level.loadAssetType)),
                                                 scene.getFreeNextObjectName(LoadTypeKind(k)));
-                    st.loadAssetType = k;
+                    level.loadAssetType = k;
                 }
             ImGui::EndCombo();
         }
-        if (st.loadAssetType == 0) {
+        if (level.loadAssetType == 0) {
             ImGui::InputInt2(ll.lookup("Texture tile size (pixels)").c_str(), &loadAssetTileSize.x);
             loadAssetTileSize = ClampTileSize(loadAssetTileSize);
             ImGui::InputInt2(ll.lookup("Map size (tiles)").c_str(), &loadAssetMapSize.x);
             loadAssetMapSize = ClampMapSize(loadAssetMapSize);
         }
         ImGui::EndChild();
-        const bool acceptable = !newObjectName.empty() || st.loadAssetType == 2;
+        const bool acceptable = !newObjectName.empty() || level.loadAssetType == 2;
         if ((ImGui::Button(ll.lookup("OK").c_str(), {HalfWidth(), 0}) || DialogEnter()) && acceptable) {
-            const ImageLoad load{st.loadAssetType, newObjectName, assetPath, loadAssetTileSize, loadAssetMapSize,
-                                 st.dropPosition};
+            const ImageLoad load{level.loadAssetType, newObjectName, assetPath, loadAssetTileSize, loadAssetMapSize,
+                                 level.dropPosition};
             if (!LoadImage(scene, load))
                 scene.errorText += "Cannot load " + assetPath.generic_string() + " as " + newObjectName + ".\n";
             done = true;
@@ -148,7 +147,7 @@ void LoadAssetDialog::draw() {
                 scene.errorText += "Cannot load the shader " + assetPath.generic_string() + ".\n";
             close();
             if (loadAndOpen)
-                level.code.OpenFile(chosenFile.filePath());
+                level.hooks.openCode(chosenFile.filePath());
             return;
         }
         ImGui::SameLine();
@@ -161,8 +160,8 @@ void LoadAssetDialog::draw() {
         ImGui::EndChild();
         if (ImGui::Button(ll.lookup("OK").c_str(), {HalfWidth(), 0}) || DialogEnter()) {
             std::string error;
-            const bool added = tiles ? LoadTileMapFile(scene, newObjectName, filePath, st.dropPosition, error)
-                                     : LoadParticleFile(scene, newObjectName, filePath, st.dropPosition, error);
+            const bool added = tiles ? LoadTileMapFile(scene, newObjectName, filePath, level.dropPosition, error)
+                                     : LoadParticleFile(scene, newObjectName, filePath, level.dropPosition, error);
             if (!added)
                 error = "Cannot add " + newObjectName + ": the name is empty or taken.";
             if (!error.empty())
@@ -189,7 +188,7 @@ void LoadAssetDialog::draw() {
         break;
     }
     if (done) {
-        st.dropPosition = {0, 0};
+        level.dropPosition = {0, 0};
         close();
         return;
     }

@@ -30,14 +30,12 @@ private:
 } // namespace
 
 LevelDialogs::LevelDialogs(Scene& scene, const AppSettings& settings, DialogQueue& dialogs, Properties& properties,
-                           MainViewPanel& view, CodeEditorHost& code, const std::string& uiFont,
-                           const std::string& codeFont)
+                           const std::string& uiFont, const std::string& codeFont, LevelDialogHooks hooks)
     : context{.scene = scene,
               .settings = settings,
               .dialogs = dialogs,
               .properties = properties,
-              .view = view,
-              .code = code,
+              .hooks = std::move(hooks),
               .uiFont = uiFont,
               .codeFont = codeFont} {}
 
@@ -63,11 +61,10 @@ void LevelDialogs::Menus() {
 }
 
 void LevelDialogs::LoadFile(const ChosenFile& file, sf::Vector2f world) {
-    MainViewState& viewState = context.view.state;
-    viewState.dropPosition = world;
+    context.dropPosition = world;
     ObjectType kind = ObjectType::None;
     switch (file.type) {
-    case FileType::Image: kind = LoadTypeKind(viewState.loadAssetType); break;
+    case FileType::Image: kind = LoadTypeKind(context.loadAssetType); break;
     case FileType::ParticleSystem: kind = ObjectType::ParticleSystem; break;
     case FileType::TileMap: kind = ObjectType::TileMap; break;
     case FileType::Shader:

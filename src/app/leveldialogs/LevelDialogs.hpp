@@ -3,14 +3,15 @@
 // double-clicked, add an external item, export and import tile maps and particle systems,
 // import and export Tiled maps, and find. What they keep between openings (the item type last
 // added, the name proposed, the places last written) lives here.
-#include "app/scripting/CodeEditorHost.hpp"
 #include "app/kit/Dialog.hpp"
 #include "app/leveldialogs/DialogAddItem.hpp"
-#include "app/view/MainViewPanel.hpp"
 #include "files/ChosenFile.hpp"
+
+#include <SFML/System/Vector2.hpp>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace rux {
@@ -19,6 +20,14 @@ struct AppSettings;
 class Properties;
 class Scene;
 
+// What the level dialogs need from the rest of the editor.
+struct LevelDialogHooks {
+    // Opens a text file in a code editor.
+    std::function<void(const std::filesystem::path& file)> openCode;
+    // Brings the world point `centre` to the middle of the main view.
+    std::function<void(sf::Vector2f centre)> showInView;
+};
+
 // What the level dialogs work on and keep between openings. The part hands its dialogs this,
 // never itself.
 struct LevelDialogContext {
@@ -26,8 +35,7 @@ struct LevelDialogContext {
     const AppSettings& settings;
     DialogQueue& dialogs;
     Properties& properties;
-    MainViewPanel& view;
-    CodeEditorHost& code;
+    LevelDialogHooks hooks;
     const std::string& uiFont;   // the editor's font files, which "Add ext. item" can write out
     const std::string& codeFont;
 
@@ -38,6 +46,10 @@ struct LevelDialogContext {
     sf::Vector2i loadTileSize{16, 16};
     sf::Vector2i loadMapSize{5, 5};
     int loadShaderType = 0;  // 0 fragment, 1 vertex
+    // Where the last file was dropped on the main view; the new object goes there. Its load
+    // type (0 tile map, 1 sprite, 2 texture only) chooses the name proposed for a dropped image.
+    sf::Vector2f dropPosition;
+    int loadAssetType = 0;
     std::string exportLocation{};
     std::string importLocation{};
     std::string mapLocation{};  // the Tiled map to import or export
@@ -51,7 +63,7 @@ class LevelDialogs {
 public:
     // `uiFont` and `codeFont` are the editor's font files, which "Add ext. item" can write out.
     LevelDialogs(Scene& scene, const AppSettings& settings, DialogQueue& dialogs, Properties& properties,
-                 MainViewPanel& view, CodeEditorHost& code, const std::string& uiFont, const std::string& codeFont);
+                 const std::string& uiFont, const std::string& codeFont, LevelDialogHooks hooks);
 
     // The places the export and import dialogs start from: the project folder once it opens.
     void ProjectOpened(const std::filesystem::path& folder);

@@ -110,4 +110,9 @@ void ScriptTools::Windows() {
     }
 }
 
+void ScriptTools::UpdateEditors(const InputEvent& input, sf::FloatRect area, float scale) {
+    for (CodeEditorHost::RunRequest& run : code.Update(input, area, scale))
+        Run(run.source, run.chunkName, std::move(run.current), run.owner);
+}
+
 } // namespace rux

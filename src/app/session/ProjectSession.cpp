@@ -139,24 +139,14 @@ private:
 };
 
 ProjectSession::ProjectSession(ProjectPaths& paths, Scene& scene, AppSettings& settings, DialogQueue& dialogs,
-                               FilesTools& files, ScriptTools& scripts, CodeEditorHost& code, Hooks hooks)
-    : scene(scene), settings(settings), dialogs(dialogs), files(files), scripts(scripts), code(code),
-      hooks(std::move(hooks)), projectPaths(paths) {}
-
-void ProjectSession::ShowFiles() {
-    // Reopening the same project (after an import) keeps the panel in its folder.
-    Files& panel = files.panel();
-    if (panel.started() && panel.projectFolder() == projectPaths.folder)
-        panel.Refresh();
-    else
-        panel.Start(projectPaths.parent, projectPaths.name, settings.alwaysShowImages);
-}
+                               Hooks hooks)
+    : scene(scene), settings(settings), dialogs(dialogs), hooks(std::move(hooks)), projectPaths(paths) {}
 
 void ProjectSession::Load(const fs::path& folder) {
-    scripts.Disarm();
+    hooks.stopScripts();
     const LoadOutcome outcome = LoadProjectInto(scene, folder, LL::get().lookup("version mismatch"));
     projectPaths = ProjectPaths::Of(folder);
-    ShowFiles();
+    hooks.showFiles(projectPaths);
     levelUnread = outcome.levelExists && !outcome.loaded;
     openedImage.clear();
     scene.getSceneSave(openedImage);
@@ -171,7 +161,7 @@ void ProjectSession::Load(const fs::path& folder) {
 }
 
 void ProjectSession::StartEmpty(const fs::path& folder, bool fresh) {
-    scripts.Disarm();
+    hooks.stopScripts();
     scene.ResetAll();
     projectPaths = ProjectPaths::Of(folder);
     scene.projectFolder = projectPaths.folder;
@@ -179,7 +169,7 @@ void ProjectSession::StartEmpty(const fs::path& folder, bool fresh) {
         scene.terrainSets.sets.clear();  // never the last project's sets
         sf::err() << why << std::endl;
     }
-    ShowFiles();
+    hooks.showFiles(projectPaths);
     levelUnread = false;
     openedImage.clear();
     scene.getSceneSave(openedImage);
@@ -236,7 +226,7 @@ void ProjectSession::TravelToBackup() {
     const fs::path file = fs::path("Backups") / projectPaths.name / backupList[static_cast<std::size_t>(backupIndex)];
     std::string error;
     hooks.levelReplaced();
-    scripts.Disarm();
+    hooks.stopScripts();
     if (!RestoreBackupInto(scene, projectPaths, file, error))
         scene.errorText += LL::get().lookup("travelFailed") + " " + error + "\n";
 }
@@ -299,7 +289,7 @@ void ProjectSession::KeepRecovery() {
     recoveryClock.restart();
     std::string level;
     scene.getSceneSave(level);
-    std::string texts = SerializeCodeTexts(code.ChangedTexts());
+    std::string texts = SerializeCodeTexts(hooks.changedCodeTexts());
     if (texts.empty() && !LevelDiffers(level, projectPaths.levelFile(), openedImage)) {
         recovery.Discard();  // undone back to the file: nothing left to recover
         return;
@@ -334,20 +324,20 @@ void ProjectSession::RecoverFromImage() {
     const RecoveryFiles& kept = recovery.files();
     std::string error;
     hooks.levelReplaced();
-    scripts.Disarm();
+    hooks.stopScripts();
     if (recoveryFound.levelChanged && !RestoreLevelInto(scene, projectPaths, kept.level(), kept.side(), error)) {
         scene.errorText += LL::get().lookup("recoverFailed") + " " + error + "\n";
         return;
     }
     // Each text back in an editor of its own, changed until saved; a named one saves to its file.
     for (const CodeTextImage& t : recoveryFound.code)
-        code.OpenRecovered(t);
+        hooks.openRecoveredCode(t);
     recoveryFound.code.clear();
     // The files hold what the scene now holds: no need to write them again until it changes.
     std::string level, side;
     scene.getSceneSave(level);
     scene.saveLED(side);
-    recovery.Remember(std::move(level), std::move(side), SerializeCodeTexts(code.ChangedTexts()));
+    recovery.Remember(std::move(level), std::move(side), SerializeCodeTexts(hooks.changedCodeTexts()));
     recoveryClock.restart();
 }
 

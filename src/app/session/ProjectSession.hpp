@@ -2,12 +2,10 @@
 // The open project from the editor's side: its paths, opening and saving it, what the level was
 // when opened (to tell unsaved changes), its backups, and crash recovery (the image kept while
 // there are unsaved changes, offered again after a crash), with the dialogs that go with them.
-#include "app/scripting/CodeEditorHost.hpp"
 #include "app/kit/Dialog.hpp"
-#include "app/files/FilesTools.hpp"
 #include "app/project/Project.hpp"
 #include "app/project/Recovery.hpp"
-#include "app/scripting/ScriptTools.hpp"
+#include "code/CodeTextImage.hpp"
 
 #include <SFML/System/Clock.hpp>
 
@@ -29,10 +27,17 @@ public:
         std::function<void()> levelReplaced;
         // The user chose to start the editor again (open failure, missing assets).
         std::function<void()> restart;
+        // A level is about to be opened or replaced: a repeated script stops first.
+        std::function<void()> stopScripts;
+        // The project `paths` was opened (or opened again): the files panel shows it.
+        std::function<void(const ProjectPaths& paths)> showFiles;
+        // The code editors' unsaved texts, which the recovery image keeps.
+        std::function<std::vector<CodeTextImage>()> changedCodeTexts;
+        // A code text brought back by crash recovery opens in an editor.
+        std::function<void(const CodeTextImage& text)> openRecoveredCode;
     };
     // `paths` is the editor's record of the open project, which only the session changes.
-    ProjectSession(ProjectPaths& paths, Scene& scene, AppSettings& settings, DialogQueue& dialogs, FilesTools& files,
-                   ScriptTools& scripts, CodeEditorHost& code, Hooks hooks);
+    ProjectSession(ProjectPaths& paths, Scene& scene, AppSettings& settings, DialogQueue& dialogs, Hooks hooks);
 
     const ProjectPaths& paths() const { return projectPaths; }
     bool open() const { return projectPaths.open(); }
@@ -66,15 +71,10 @@ private:
     void TravelToBackup();
     // Loads the recovery image into the scene as unsaved changes and its code texts into editors.
     void RecoverFromImage();
-    // Points the files panel at the project.
-    void ShowFiles();
 
     Scene& scene;
     AppSettings& settings;
     DialogQueue& dialogs;
-    FilesTools& files;
-    ScriptTools& scripts;
-    CodeEditorHost& code;
     Hooks hooks;
     ProjectPaths& projectPaths;
     // The level file on disk could not be read: the first save keeps a copy of it aside.

@@ -235,7 +235,8 @@ private:
     ScriptTools scripts{scene, settings, projectPaths, code};
 
     // --- dialogs that add to the level or write parts of it out (LevelDialogs) --------------
-    LevelDialogs level{scene, settings, dialogs, properties, view, code, uiFontData, codeFontData};
+    LevelDialogs level{scene, settings, dialogs, properties, uiFontData, codeFontData, LevelHooks()};
+    LevelDialogHooks LevelHooks();
     // Draws the code editors where they go and runs the scripts they ask to run.
     void UpdateCodeEditors();
     // Where code editors go: the layout's place for code ("###CodeEditors", in layout units
@@ -251,7 +252,7 @@ private:
     // --- the update check and its dialogs (UpdateNotices) ------------------------------------
     UpdateNotices updates{settings, dialogs, scene.errorText};
     // --- the open project: opening, saving, backups, crash recovery (ProjectSession) ---------
-    ProjectSession session{projectPaths, scene, settings, dialogs, files, scripts, code, SessionHooks()};
+    ProjectSession session{projectPaths, scene, settings, dialogs, SessionHooks()};
     ProjectSession::Hooks SessionHooks();
 
     // Last member: destroyed first, so a running export ends before anything it might use.

@@ -22,6 +22,13 @@ FilesTools::Hooks App::FilesHooks() {
     return hooks;
 }
 
+LevelDialogHooks App::LevelHooks() {
+    LevelDialogHooks hooks;
+    hooks.openCode = [this](const fs::path& file) { code.OpenFile(file); };
+    hooks.showInView = [this](sf::Vector2f centre) { view.MoveCamera(centre - view.Camera().getCenter()); };
+    return hooks;
+}
+
 MainViewPanel::Hooks App::ViewHooks() {
     MainViewPanel::Hooks hooks;
     hooks.openFile = [this](const ChosenFile& file, sf::Vector2f world) { OpenFile(file, world); };

@@ -120,8 +120,7 @@ sf::FloatRect App::CodeEditorArea() const {
 }
 
 void App::UpdateCodeEditors() {
-    for (CodeEditorHost::RunRequest& run : code.Update(InputEvent::Get(), CodeEditorArea(), settings.menuScale))
-        scripts.Run(run.source, run.chunkName, std::move(run.current), run.owner);
+    scripts.UpdateEditors(InputEvent::Get(), CodeEditorArea(), settings.menuScale);
 }
 
 } // namespace rux

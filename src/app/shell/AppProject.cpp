@@ -25,6 +25,10 @@ ProjectSession::Hooks App::SessionHooks() {
         restartRequested = true;  // back to the level-select screen, with everything read afresh
         window.close();
     };
+    hooks.stopScripts = [this] { scripts.Disarm(); };
+    hooks.showFiles = [this](const ProjectPaths& paths) { files.ShowProject(paths); };
+    hooks.changedCodeTexts = [this] { return code.ChangedTexts(); };
+    hooks.openRecoveredCode = [this](const CodeTextImage& text) { code.OpenRecovered(text); };
     return hooks;
 }
 
