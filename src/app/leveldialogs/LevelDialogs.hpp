@@ -48,7 +48,7 @@ struct LevelDialogContext {
     int loadShaderType = 0;  // 0 fragment, 1 vertex
     // Where the last file was dropped on the main view; the new object goes there. Its load
     // type (0 tile map, 1 sprite, 2 texture only) chooses the name proposed for a dropped image.
-    sf::Vector2f dropPosition;
+    sf::Vector2f dropPosition{};
     int loadAssetType = 0;
     std::string exportLocation{};
     std::string importLocation{};

@@ -24,7 +24,7 @@ struct TesslyContext {
     Scene& scene;  // shape textures come from its assets, failures go to its error text
     const ProjectPaths& project;
     DialogQueue& dialogs;
-    TesslyDialogs state;
+    TesslyDialogs state{};
 };
 
 // The open project's folder, where the dialogs start.
