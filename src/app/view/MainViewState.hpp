@@ -1,6 +1,6 @@
 #pragma once
-// What the main view keeps between frames and publishes to the scene update, the gizmo, the
-// menu bar's status line and the load-asset dialog.
+// What the main view keeps between frames and publishes to the scene update, the gizmo and the
+// menu bar's status line.
 #include "files/DropPayload.hpp"
 #include "app/view/ViewControl.hpp"
 
