@@ -49,7 +49,9 @@ TABLE
 
 declare -A allowed system
 order=()
-load_tables() {
+# read_table TEXT PREFIX: adds each folder of TEXT to the order, allowed PREFIX plus what its
+# line names, each of which must stand above it; returns 1 when one does not.
+read_table() {
     local folder deps earlier ok=0
     while IFS=: read -r folder deps; do
         [ -n "$folder" ] || continue
@@ -62,23 +64,16 @@ load_tables() {
             fi
         done
         order+=("$folder")
-        allowed[$folder]=" $deps "
-    done <<<"$LAYERS"
+        allowed[$folder]="$2$deps "
+    done <<<"$1"
+    return $ok
+}
+
+load_tables() {
+    local folder deps ok=0
+    read_table "$LAYERS" " " || ok=1
     # A part reaches what app reaches; app itself holds nothing but parts.
-    local outer=${allowed[app]:-}
-    while IFS=: read -r folder deps; do
-        [ -n "$folder" ] || continue
-        for dep in $deps; do
-            earlier=0
-            for f in "${order[@]}"; do [ "$f" = "$dep" ] && earlier=1; done
-            if [ $earlier -eq 0 ]; then
-                echo "check-includes: $folder may include $dep, which is not listed above it" >&2
-                ok=1
-            fi
-        done
-        order+=("$folder")
-        allowed[$folder]="$outer$deps "
-    done <<<"$PARTS"
+    read_table "$PARTS" "${allowed[app]:-}" || ok=1
     while IFS=: read -r folder deps; do
         [ -n "$folder" ] && system[$folder]=" $deps "
     done <<<"$SYSTEM"

@@ -22,16 +22,6 @@ std::string Num(float v) {
 }
 std::string Pair(sf::Vector2f v) { return Num(v.x) + ", " + Num(v.y); }
 std::string Pair(sf::Vector2u v) { return std::to_string(v.x) + ", " + std::to_string(v.y); }
-std::string Hex(const std::uint8_t* data, std::size_t n) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(n * 2);
-    for (std::size_t i = 0; i < n; ++i) {
-        out += digits[data[i] >> 4];
-        out += digits[data[i] & 15];
-    }
-    return out;
-}
 std::string Colour(sf::Color c) {
     const std::uint8_t b[4] = {c.r, c.g, c.b, c.a};
     return "#" + Hex(b, 4);
