@@ -366,6 +366,7 @@ bool App::app() {
         updates.Poll();
         tessly.Update();
         scripts.Windows();
+        compare.Window();
         ErrorDialogUpkeep();
         if (properties.exportRequested)
             exports.StartCameraExport(properties);
