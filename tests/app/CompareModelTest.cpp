@@ -122,6 +122,11 @@ TEST_F(Compare, MergeTakesTheirChangesAsOneStepAndEachResolutionIsOneMore) {
     const std::int32_t steps = scene.undo.getUndoStepCount();
 
     std::string error;
+    // A damaged side is named and nothing is merged.
+    WriteText("cut.rux", "RUX#1.8");
+    EXPECT_FALSE(model.MergeWith(base, "cut.rux", error));
+    EXPECT_EQ(error.rfind("cut.rux: ", 0), 0u) << error;
+    EXPECT_EQ(scene.undo.getUndoStepCount(), steps);
     ASSERT_TRUE(model.MergeWith(base, theirs, error)) << error;
     EXPECT_EQ(object("x").text->getString().toAnsiString(), "theirs");
     EXPECT_TRUE(scene.objects.count("coin"));

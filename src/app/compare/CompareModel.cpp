@@ -131,10 +131,9 @@ bool CompareModel::MergeWith(const fs::path& baseFile, const fs::path& theirsFil
     Level base;
     auto theirs = std::make_unique<Level>();
     ConflictFile content;
-    if (!LoadVersionFile(baseFile, scene.projectFolder, base, error) ||
-        !ReadWholeFile(theirsFile, content.theirs, &error) ||
-        !LoadVersion(content.theirs, scene.projectFolder, *theirs, error)) {
-        if (error.rfind(baseFile.string(), 0) != 0) error = theirsFile.string() + ": " + error;
+    if (!LoadVersionFile(baseFile, scene.projectFolder, base, error)) return false;
+    if (!ReadWholeFile(theirsFile, content.theirs, &error) || !LoadVersion(content.theirs, scene.projectFolder, *theirs, error)) {
+        error = theirsFile.string() + ": " + error;
         return false;
     }
     // The merge runs on a copy of the scene; the scene then takes the result step by step.
