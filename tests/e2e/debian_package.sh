@@ -47,17 +47,17 @@ run_installed() {
 run_installed strace -f -qq -e trace=%file,chdir -o "$WORK/trace" "$ROOT/usr/bin/rux"
 wait_window
 wait_started
-sleep 1
+pause 1
 DATA="$HOME_DIR/.local/share/rux"
 [ -f "$DATA/Projects/Example.rux" ] || fail "the first start did not unpack the example: $(tail -n 5 "$INST/stderr.log")"
 add_quick 500 300 0
 chord ctrl s
-sleep 1
+pause 1
 LEVEL_TOOL="$ROOT/usr/bin/rux-level"
 "$LEVEL_TOOL" info "$DATA/Projects/Example.rux" 2>/dev/null | grep -q 'Sprite-1' ||
     fail "Ctrl+S did not save the example with its new sprite in $DATA/Projects"
 xdotool windowsize --sync "$WID" 1100 700 2>/dev/null || xdotool windowsize "$WID" 1100 700
-sleep 1
+pause 1
 press Escape
 wait_exit 30
 
