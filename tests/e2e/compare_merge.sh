@@ -25,7 +25,7 @@ version theirs "rux_set_pos('Sprite-1', 80, 0) rux_tmp_stid('Map', 5, 2, 2) rux_
 start_editor "$P/Tm"
 wait_window
 wait_started
-sleep 1
+pause 1
 grep -q "compare: 2 conflicts in $LEVEL.conflicts" "$INST/stderr.log" ||
     fail "the conflicts did not open as a list: $(tail -n 5 "$INST/stderr.log")"
 screenshot "$INST/conflicts.png"
@@ -33,7 +33,7 @@ screenshot "$INST/conflicts.png"
 # The window's rows: the map's cells, then the sprite's position, each after "Ours" and "Theirs".
 click 907 300
 click 857 280
-sleep 0.5
+pause 0.5
 grep -q 'compare: resolved as theirs: "Sprite-1" position' "$INST/stderr.log" ||
     fail "Theirs did not resolve the position: $(tail -n 5 "$INST/stderr.log")"
 grep -q 'compare: resolved as ours: "Map" cells (5, 2)' "$INST/stderr.log" ||
@@ -46,7 +46,7 @@ near "$(level_position "$LEVEL" Shaded)" 200 60 0.01 || fail "the merge lost the
 
 # One undo takes back the last resolution: its conflict, and the file, are back.
 click 300 52     # the main view's title bar: undo acts on the focused main view
-xdotool key --window "$WID" --delay 0 ctrl+z; sleep 1
+xdotool key --window "$WID" --delay 0 ctrl+z; pause 1
 grep -q '"field":"cells"' "$LEVEL.conflicts" 2>/dev/null || fail "undo did not bring the conflict back"
 grep -q '"field":"position"' "$LEVEL.conflicts" && fail "the resolved conflict came back too"
 
@@ -56,9 +56,9 @@ slow_click 110 180
 screenshot "$INST/picker.png"
 slow_click 950 260     # the window's "File name" field
 chord ctrl a
-xdotool type --window "$WID" --delay 30 "$P/base.rux"; sleep 0.3
+xdotool type --window "$WID" --delay 30 "$P/base.rux"; pause 0.3
 click 870 316          # "Compare"
-sleep 1
+pause 1
 screenshot "$INST/compare.png"
 grep -q "compare: .* rows of differences with $P/base.rux" "$INST/stderr.log" ||
     fail "no comparison opened: $(tail -n 5 "$INST/stderr.log")"

@@ -67,6 +67,8 @@ void ApplyObject(Scene& scene, const std::string& name, const Level::Object* tar
     }
     CopyObject(it->second, scene, *target);
     scene.treeRowsDirty = true;
+    // The copy made the object's drawable anew: the gizmo lets go of the old one.
+    if (scene.hooks.gizmoTarget) scene.hooks.gizmoTarget(scene.SelectionTransformable());
     RecordObjectChanges(scene, name);
 }
 
