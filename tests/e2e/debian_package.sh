@@ -44,7 +44,10 @@ run_installed() {
     PIDS+=("$EDITOR_PID")
 }
 
-run_installed strace -f -qq -e trace=%file,chdir -o "$WORK/trace" "$ROOT/usr/bin/rux"
+# The kernel's filter stops the editor only at the traced calls: without it every call of the
+# renderer's threads goes through strace too, which slows the editor many times over.
+echo "packed and checked in ${SECONDS} s"
+run_installed strace -f -qq --seccomp-bpf -e trace=%file,chdir -o "$WORK/trace" "$ROOT/usr/bin/rux"
 wait_window
 wait_started
 pause 1
