@@ -367,6 +367,7 @@ bool App::app() {
         updates.Poll();
         tessly.Update();
         scripts.Windows();
+        compare.Window();
         ErrorDialogUpkeep();
         if (properties.exportRequested)
             exports.StartCameraExport(properties);

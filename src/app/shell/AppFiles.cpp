@@ -38,6 +38,13 @@ MainViewPanel::Hooks App::ViewHooks() {
         return !dialogs.has(LevelSelect) && !dialogs.has(UpdateAvailable) && !dialogs.has(Find) && !code.Focused();
     };
     hooks.stopScripts = [this] { scripts.Disarm(); };
+    hooks.drawMarks = [this](sf::RenderTarget& target) { compare.DrawMarks(target); };
+    return hooks;
+}
+
+CompareHooks App::CompareViewHooks() {
+    CompareHooks hooks;
+    hooks.showInView = [this](sf::Vector2f centre) { view.MoveCamera(centre - view.Camera().getCenter()); };
     return hooks;
 }
 

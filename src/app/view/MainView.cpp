@@ -249,6 +249,8 @@ void MainViewPanel::Render() {
     viewImage.draw(scene);
     if (!settings.drawGridFirst)
         viewImage.draw(grid);
+    if (hooks.drawMarks)
+        hooks.drawMarks(viewImage);
     if (scene.boxSelecting)
         viewImage.draw(scene.selectionBox);
     gizmo.target = scene.SelectionTransformable();

@@ -38,6 +38,8 @@ public:
         std::function<bool()> findAllowed;
         // A repeated script stops before undo takes its changes back.
         std::function<void()> stopScripts;
+        // Draws marks over the level, in its coordinates (may be left empty).
+        std::function<void(sf::RenderTarget& target)> drawMarks;
     };
     MainViewPanel(sf::RenderWindow& window, const AppSettings& settings, Scene& scene, UndoSystem& undo,
                   Properties& properties, Hooks hooks);
