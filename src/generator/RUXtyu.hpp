@@ -21,7 +21,9 @@
 #include <SFML/System/Time.hpp>
 #include <SFML/Window/Context.hpp>
 
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <random>
@@ -147,6 +149,9 @@ public:
     const Timings& timings() const { return m_timings; }
 
 private:
+    // The image-space corners of a candidate with these numbers, through one transform.
+    template <std::size_t N>
+    static std::array<sf::Vector2f, N> Corners(const _Object& candidate, const std::array<int, N>& corners);
     float Random();
     float Angle(float r) const;
     float TurnedBy(float angle, int steps) const;
@@ -163,7 +168,11 @@ private:
     sf::IntRect Bounds(const _Object& shape) const;
     void Square(const _Object& shape, sf::Vector2f& centre, sf::Vector2f& edgeA, sf::Vector2f& edgeB) const;
     void Repaint(int top, int bottom);
-    void Reshape(int index);
+    // Climbs a placed shape among the others; true when it moved.
+    bool Reshape(int index);
+    // Queues the placed shapes, but `except`, whose climbs would score pixels of `area`.
+    void Unsettle(const sf::IntRect& area, int except);
+    sf::IntRect Reach(const _Object& shape) const;
     Tessly::Object Record(const _Object& shape) const;
     void WriteOutput();
     bool Fail(const std::string& message);
@@ -213,7 +222,10 @@ private:
     // Kept for shapes of one opaque colour, whose placed shapes can change with the others.
     Tessly::ShapeStack m_stack;
     bool m_stacking = false;
-    int m_reshapeNext = 0;
+    // Placed shapes whose surroundings changed since they last climbed, oldest change first.
+    std::deque<int> m_unsettled;
+    std::vector<bool> m_queued;
+    std::vector<sf::IntRect> m_reaches;   // per placed shape, what Reach gives
     int m_carried = 0;   // shapes Carry placed, which stay where they are
     Tessly::SizeRange m_sizes;
     std::vector<std::uint8_t> m_readBack;
