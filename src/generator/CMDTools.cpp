@@ -320,13 +320,24 @@ namespace CMDTools
             sf::err() << HelpText(args.empty() ? "rux" : args[0]) << std::endl;
             return -1;
         }
-        Limits limits;
-        if (ProbeOpenGL(limits) != 1)
-            return -1;
-
+        // The arguments are read before OpenGL is touched: a mistake in them, or a run with no
+        // mode, is reported the same with or without a driver. The driver's own limits are
+        // checked again once it is known.
         Settings settings;
+        Limits limits;
         if (ParseArguments(args, settings, limits) != 1)
             return 0;
+        if (settings.mode == Mode::None)
+        {
+            if (CommonChecks(settings) != 1)
+                return 0;
+            return Report("Tessly mode not specified.");
+        }
+        if (ProbeOpenGL(limits) != 1)
+            return -1;
+        if (settings.resolutionX > limits.maxTextureSize || settings.resolutionY > limits.maxTextureSize)
+            return Report("Render resolution must be between 1 and " + std::to_string(limits.maxTextureSize) +
+                          " pixels on each axis.");
         // The evaluation shader holds one uniform vector per candidate.
         if (settings.mode == Mode::Generator && settings.evolutionCount > limits.maxEvolutionCount)
             return Report("Object evolution count must be at most " + std::to_string(limits.maxEvolutionCount) +

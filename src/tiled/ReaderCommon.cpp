@@ -102,6 +102,20 @@ void MergeChunks(Layer& layer, const std::vector<Chunk>& chunks, const std::file
                         layer.gids.begin() + std::ptrdiff_t((c.at.y - y0 + y) * w + (c.at.x - x0)));
 }
 
+std::uint32_t TilesAlong(std::uint32_t length, std::uint32_t tile, std::uint32_t margin, std::uint32_t spacing) {
+    const long long usable = (long long)length - margin + spacing;
+    const long long step = (long long)tile + spacing;
+    return usable > 0 && step > 0 ? std::uint32_t(usable / step) : 0;
+}
+
+void DeriveTileCount(Tileset& t) {
+    if (t.image.empty() || t.imageSize.x == 0 || t.imageSize.y == 0) return;
+    const std::uint32_t columns = TilesAlong(t.imageSize.x, t.tileSize.x, t.margin, t.spacing);
+    if (t.columns == 0) t.columns = columns;
+    const std::uint64_t count = std::uint64_t(columns) * TilesAlong(t.imageSize.y, t.tileSize.y, t.margin, t.spacing);
+    if (t.tileCount == 0) t.tileCount = std::uint32_t(std::min<std::uint64_t>(count, c_gidMask));
+}
+
 std::uint32_t MapTemplateGid(Map& map, std::uint32_t gid, const Tileset* templateTileset) {
     const std::uint32_t flags = gid & ~c_gidMask;
     const std::uint32_t raw = gid & c_gidMask;

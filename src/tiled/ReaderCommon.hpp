@@ -54,6 +54,13 @@ void MergeChunks(Layer& layer, const std::vector<Chunk>& chunks, const std::file
 // does not use it yet.
 std::uint32_t MapTemplateGid(Map& map, std::uint32_t gid, const Tileset* templateTileset);
 
+// Tiled's count of whole tiles in an atlas side of `length` pixels: the margin is taken off
+// once, and the last tile needs no spacing after it.
+std::uint32_t TilesAlong(std::uint32_t length, std::uint32_t tile, std::uint32_t margin, std::uint32_t spacing);
+// Fills in the columns and tile count an older tileset leaves out, from its image's declared
+// size (the import counts again from the image itself).
+void DeriveTileCount(Tileset& t);
+
 bool EndsWith(const std::string& text, const char* suffix);
 
 } // namespace tiled::detail

@@ -77,6 +77,15 @@ private:
 
     [[noreturn]] void Bad(const std::string& what) const { throw detail::ReadError(what); }
 
+    // A whole number the main camera keeps under `name` (an imported map's grid), or 0.
+    std::uint32_t Kept(const char* name, std::uint32_t limit) const {
+        const auto camera = m_level.objects.find(rux::c_mainCameraName);
+        if (camera == m_level.objects.end()) return 0;
+        const rux::CustomProperty* p = camera->second.findProperty(name);
+        if (!p || p->type != rux::CustomProperty::Type::Integer || p->integer < 1 || p->integer > limit) return 0;
+        return std::uint32_t(p->integer);
+    }
+
     void ChooseGrid() {
         m_map.map.tileSize = {32, 32};
         for (const auto& [name, o] : m_order)
@@ -84,9 +93,37 @@ private:
                 m_map.map.tileSize = o->tileMap->tileSize;
                 break;
             }
+        const sf::Vector2u kept(Kept(c_mapTileWidthProperty, c_maxTileSide), Kept(c_mapTileHeightProperty, c_maxTileSide));
+        if (kept.x && kept.y) m_map.map.tileSize = kept;
     }
 
+    // The map cell a tile map's first cell goes into; a tile map left of or above the map's
+    // corner keeps its cells and moves by its layer's offset instead.
+    sf::Vector2i FirstCell(const rux::TileMap& m) const {
+        const sf::Vector2u g = m_map.map.tileSize;
+        const sf::Vector2f topLeft = m.getTransform().transformPoint(0, 0);
+        auto cell = [](float at, unsigned step) {
+            const float c = std::floor(at / float(step));
+            return c > 0 ? int(std::min(c, float(c_maxMapSide))) : 0;
+        };
+        return {cell(topLeft.x, g.x), cell(topLeft.y, g.y)};
+    }
+
+    // An imported map keeps its size, grown only where a tile map's cells would not fit; a
+    // level made in RUX gets the smallest map that covers its content.
     void Bounds() {
+        const sf::Vector2u kept(Kept(c_mapWidthProperty, c_maxMapSide), Kept(c_mapHeightProperty, c_maxMapSide));
+        if (kept.x && kept.y) {
+            sf::Vector2u size = kept;
+            for (const auto& [name, o] : m_order)
+                if (o->tileMap) {
+                    const sf::Vector2i first = FirstCell(*o->tileMap);
+                    size.x = std::max<unsigned>(size.x, unsigned(std::min<long long>((long long)first.x + o->tileMap->count.x, c_maxMapSide)));
+                    size.y = std::max<unsigned>(size.y, unsigned(std::min<long long>((long long)first.y + o->tileMap->count.y, c_maxMapSide)));
+                }
+            m_map.map.size = size;
+            return;
+        }
         float right = 1, bottom = 1;
         for (const auto& [name, o] : m_order) {
             sf::FloatRect r;
@@ -184,8 +221,21 @@ private:
         if (m.getRotation() != 0 || m.getScale() != sf::Vector2f(1, 1) || m.tileSize != m.textureTileSize)
             m_files.report.push_back("tile map \"" + name + "\" is rotated, scaled or drawn at another size than its atlas cells; Tiled draws it unturned at the atlas cell size");
         if (m.gap.x != m.gap.y) m_files.report.push_back("tile map \"" + name + "\": Tiled has one spacing for both axes; the horizontal gap was kept");
+        const sf::Vector2u g = m_map.map.tileSize;
+        const sf::Vector2f topLeft = m.getTransform().transformPoint(0, 0);
+        const sf::Vector2i cell0 = FirstCell(m);
+        sf::Vector2f offset(topLeft.x - float(cell0.x) * float(g.x), topLeft.y - float(cell0.y) * float(g.y));
+        // A tile map reaching left of or above the map's corner (a tile offset, on import) goes
+        // out with its atlas's tile offset: a layer offset there would move Tiled's picture.
+        sf::Vector2i tileOffset(0, 0);
+        if ((offset.x < 0 || offset.y < 0) && offset.x == std::round(offset.x) && offset.y == std::round(offset.y) &&
+            std::abs(offset.x) <= float(c_maxTileSide) && std::abs(offset.y) <= float(c_maxTileSide)) {
+            tileOffset = {int(offset.x), int(offset.y)};
+            offset = {0, 0};
+        }
         const std::string key = o.texture->path.generic_string() + "|" + std::to_string(m.textureTileSize.x) + "x" +
-                                std::to_string(m.textureTileSize.y) + "|" + std::to_string(m.gap.x);
+                                std::to_string(m.textureTileSize.y) + "|" + std::to_string(m.gap.x) + "|" +
+                                std::to_string(tileOffset.x) + "," + std::to_string(tileOffset.y);
         auto found = m_atlasSets.find(key);
         if (found == m_atlasSets.end()) {
             const sf::Vector2u size = ImageSize(*o.texture);
@@ -193,6 +243,7 @@ private:
             t.name = o.texture->path.stem().string();
             t.tileSize = m.textureTileSize;
             t.spacing = m.gap.x;
+            t.tileOffset = tileOffset;
             t.image = RelativeToOut(m_project / o.texture->path);
             t.imageSize = size;
             const std::uint32_t stepX = std::max<std::uint32_t>(1, t.tileSize.x + t.spacing);
@@ -207,10 +258,7 @@ private:
         // RUX counts a row's cells without the gap after the last one; Tiled with it.
         const std::uint32_t ruxColumns = std::max<std::uint32_t>(1, t.imageSize.x / std::max<std::uint32_t>(1, t.tileSize.x + t.spacing));
         Layer l = NewLayer(Layer::Kind::Tiles, name, o, o.color);
-        const sf::Vector2u g = m_map.map.tileSize;
-        const sf::Vector2f topLeft = m.getTransform().transformPoint(0, 0);
-        const sf::Vector2i cell0(int(std::floor(topLeft.x / float(g.x))), int(std::floor(topLeft.y / float(g.y))));
-        l.offset = {topLeft.x - float(cell0.x) * float(g.x), topLeft.y - float(cell0.y) * float(g.y)};
+        l.offset = offset;
         l.size = m_map.map.size;
         l.gids.assign(std::size_t(l.size.x) * l.size.y, 0);
         std::size_t outside = 0, beyond = 0;
@@ -236,7 +284,7 @@ private:
                 if (f & rux::TileMap::FlipDiagonal) gid |= c_flipDiagonal;
                 l.gids[std::size_t(cy) * l.size.x + std::size_t(cx)] = gid;
             }
-        if (outside) m_files.report.push_back("tile map \"" + name + "\": " + std::to_string(outside) + " cells left of or above the map's origin were left out");
+        if (outside) m_files.report.push_back("tile map \"" + name + "\": " + std::to_string(outside) + " cells beyond the largest map Tiled reads were left out");
         if (beyond) m_files.report.push_back("tile map \"" + name + "\": " + std::to_string(beyond) + " cells name tiles outside its atlas and were left out");
         m_map.map.layers.push_back(std::move(l));
     }

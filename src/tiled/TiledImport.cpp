@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace tiled {
@@ -83,6 +84,19 @@ public:
         }
         cam.camera->setSize(m_bounds.width > 0 ? m_bounds.width : 1280, m_bounds.height > 0 ? m_bounds.height : 720);
         cam.camera->setCenter(m_bounds.left + m_bounds.width / 2, m_bounds.top + m_bounds.height / 2);
+        auto keep = [&cam](const char* name, unsigned value) {
+            rux::CustomProperty p;
+            p.name = name;
+            p.type = rux::CustomProperty::Type::Integer;
+            p.integer = value;
+            cam.setProperty(p);
+        };
+        if (!m_map.infinite) {
+            keep(c_mapWidthProperty, m_map.size.x);
+            keep(c_mapHeightProperty, m_map.size.y);
+        }
+        keep(c_mapTileWidthProperty, m_map.tileSize.x);
+        keep(c_mapTileHeightProperty, m_map.tileSize.y);
     }
 
 private:
@@ -90,6 +104,7 @@ private:
         const rux::Level::AssetObject* asset = nullptr;
         sf::Vector2u imageSize;
         std::uint32_t columns = 0;
+        std::uint32_t tileCount = 0; // as Tiled counts them in the image
     };
 
     const Map& m_map;
@@ -129,21 +144,32 @@ private:
         return best;
     }
 
-    // The texture asset for an image the map names, copied into the project.
+    // The image `source` names, its colour key made transparent.
+    std::shared_ptr<sf::Image> LoadImage(const std::filesystem::path& source, const std::optional<Colour>& trans) const {
+        auto image = std::make_shared<sf::Image>();
+        if (!image->loadFromFile(source.string())) Bad(source.string() + ": the image is missing or unreadable");
+        if (trans) image->createMaskFromColor(sf::Color(trans->r, trans->g, trans->b), 0);
+        return image;
+    }
+
+    // The texture asset for an image the map names, copied into the project. A colour-keyed
+    // image is written anew with the key made transparent, so that games see it as Tiled does.
     rux::Level::AssetObject& ImageAsset(const std::string& baseDir, const std::string& relative,
                                               sf::Vector2u& size, std::shared_ptr<sf::Image> replacement = nullptr,
-                                              const std::string& suffix = "") {
+                                              const std::string& suffix = "", const std::optional<Colour>& trans = {}) {
         std::filesystem::path source;
         if (!ResolveInside(m_map.baseDir, baseDir, relative, source))
             Bad(source.string() + ": outside the map's folder");
         std::filesystem::path inside = source.lexically_relative(std::filesystem::path(m_map.baseDir).lexically_normal());
-        if (!suffix.empty()) inside.replace_filename(inside.stem().string() + suffix + ".png");
+        const std::string ending = suffix.empty() && trans ? "-keyed" : suffix;
+        if (!ending.empty()) inside.replace_filename(inside.stem().string() + ending + ".png");
         const std::filesystem::path target = (m_options.prefix / inside).lexically_normal();
         auto found = m_level.assets.find(target);
         if (found != m_level.assets.end()) {
             size = m_imageSizes[target];
             return found->second;
         }
+        if (!replacement && trans) replacement = LoadImage(source, trans);
         if (replacement) {
             size = replacement->getSize();
             m_files.files.push_back({target, source, replacement});
@@ -161,7 +187,7 @@ private:
     }
 
     // The tileset's atlas as RUX reads one: cells from the top-left corner, `spacing` apart.
-    // A margin, or a width that leaves RUX another column count, gets a cut copy.
+    // A margin, a colour key, or a width that leaves RUX another column count gets a cut copy.
     const Atlas& AtlasOf(const Tileset& t) {
         const std::string key = t.path + "|" + t.name + "|" + std::to_string(t.firstGid);
         auto found = m_atlases.find(key);
@@ -169,17 +195,16 @@ private:
         std::filesystem::path source;
         if (!ResolveInside(m_map.baseDir, t.baseDir, t.image, source))
             Bad(source.string() + ": outside the map's folder");
-        auto image = std::make_shared<sf::Image>();
-        if (!image->loadFromFile(source.string())) Bad(source.string() + ": the image is missing or unreadable");
+        const std::shared_ptr<sf::Image> image = LoadImage(source, t.trans);
         const sf::Vector2u size = image->getSize();
         const std::uint32_t stepX = t.tileSize.x + t.spacing, stepY = t.tileSize.y + t.spacing;
-        const long long usableW = (long long)size.x - 2 * t.margin + t.spacing;
-        const long long usableH = (long long)size.y - 2 * t.margin + t.spacing;
+        // Tiled counts the tiles in the image it loads, whatever the file declares.
         Atlas atlas;
-        atlas.columns = usableW > 0 ? std::uint32_t(usableW / stepX) : 0;
-        const std::uint32_t rows = usableH > 0 ? std::uint32_t(usableH / stepY) : 0;
+        atlas.columns = detail::TilesAlong(size.x, t.tileSize.x, t.margin, t.spacing);
+        const std::uint32_t rows = detail::TilesAlong(size.y, t.tileSize.y, t.margin, t.spacing);
         if (atlas.columns == 0 || rows == 0) Bad(source.string() + ": the image is smaller than one tile of tileset \"" + t.name + "\"");
-        if (t.margin == 0 && size.x / stepX == atlas.columns) {
+        atlas.tileCount = std::uint32_t(std::min<std::uint64_t>(std::uint64_t(atlas.columns) * rows, c_gidMask));
+        if (t.margin == 0 && !t.trans && size.x / stepX == atlas.columns) {
             atlas.asset = &ImageAsset(t.baseDir, t.image, atlas.imageSize);
         } else {
             auto cut = std::make_shared<sf::Image>();
@@ -261,7 +286,6 @@ private:
                               at.y + float(by * m_map.tileSize.y) + float(t.tileOffset.y));
                 std::uint32_t skipped = 0;
                 const bool animated = std::any_of(t.tiles.begin(), t.tiles.end(), [](const auto& tile) { return tile.second.animated; });
-                const std::uint32_t end = t.firstGid + std::max<std::uint32_t>(t.tileCount, atlas.columns);
                 for (std::uint32_t x = 0; x < m.count.x; ++x) {
                     auto& ids = m.tiles[x];
                     auto& flags = m.cellFlags[x];
@@ -275,7 +299,7 @@ private:
                         }
                         std::uint32_t local = raw - t.firstGid;
                         if (animated) local = Shown(t, local);
-                        if (local > 0xffff || t.firstGid + local >= end) {
+                        if (local > 0xffff || local >= atlas.tileCount) {
                             ++skipped;
                             ids[y] = 0;
                             flags[y] = rux::TileMap::Empty;
@@ -308,12 +332,12 @@ private:
             const auto it = t.tiles.find(local);
             if (it == t.tiles.end() || it->second.image.empty()) return false;
             sf::Vector2u size;
-            asset = &ImageAsset(t.baseDir, it->second.image, size);
+            asset = &ImageAsset(t.baseDir, it->second.image, size, nullptr, "", it->second.trans);
             rect = {0, 0, int(size.x), int(size.y)};
             return true;
         }
         const Atlas& atlas = AtlasOf(t);
-        if (local >= std::max<std::uint32_t>(t.tileCount, atlas.columns)) return false;
+        if (local >= atlas.tileCount) return false;
         asset = atlas.asset;
         const int stepX = int(t.tileSize.x + t.spacing), stepY = int(t.tileSize.y + t.spacing);
         rect = {int(local % atlas.columns) * stepX, int(local / atlas.columns) * stepY, int(t.tileSize.x), int(t.tileSize.y)};
@@ -383,7 +407,7 @@ private:
         const std::string prefix = Prefix();
         if (l.image.empty()) return;
         sf::Vector2u size;
-        rux::Level::AssetObject& asset = ImageAsset(m_map.baseDir, l.image, size);
+        rux::Level::AssetObject& asset = ImageAsset(m_map.baseDir, l.image, size, nullptr, "", l.trans);
         // Tiled repeats the image over all it shows, in step with the layer's offset; the level
         // repeats it over the map, from the first whole copy left of and above the map's corner.
         const bool repeatX = l.repeatX && !m_map.infinite && size.x, repeatY = l.repeatY && !m_map.infinite && size.y;
@@ -454,7 +478,10 @@ private:
         s.sprite->setOrigin(sf::Vector2f((fh ? 1 - ax : ax) * tw, (fv ? 1 - ay : ay) * th) + detail::PictureNudge(o.rotation, scale));
         s.sprite->setScale(scale);
         s.sprite->setRotation(o.rotation);
-        s.sprite->setPosition(in.offset.x + o.x + float(t->tileOffset.x), in.offset.y + o.y + float(t->tileOffset.y));
+        // Tiled scales the tileset's offset with the object and turns it with it.
+        const sf::Vector2f offset = sf::Transform().rotate(o.rotation).transformPoint(
+            float(t->tileOffset.x) * w / tw, float(t->tileOffset.y) * h / th);
+        s.sprite->setPosition(in.offset.x + o.x + offset.x, in.offset.y + o.y + offset.y);
         if (m_map.infinite) Grow(s.sprite->getGlobalBounds());
         AddTileProperties(s, *t, raw - t->firstGid);
         return &s;

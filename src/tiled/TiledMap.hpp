@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,13 @@ inline constexpr std::uint32_t c_maxMapSide = 1u << 16;   // tiles per axis
 inline constexpr std::uint32_t c_maxTileSide = 1u << 14;  // pixels per tile axis
 inline constexpr std::size_t c_maxDepth = 64;             // nested group layers
 
+// Integer custom properties an imported level's main camera keeps: the map's size in tiles
+// (not for infinite maps) and its grid, so that an export gives back a map of the same size.
+inline const char* const c_mapWidthProperty = "mapWidth";
+inline const char* const c_mapHeightProperty = "mapHeight";
+inline const char* const c_mapTileWidthProperty = "mapTileWidth";
+inline const char* const c_mapTileHeightProperty = "mapTileHeight";
+
 struct Property {
     std::string name;
     std::string type = "string"; // string, int, float, bool, color, file, object, class
@@ -37,6 +45,7 @@ struct Colour {
 struct Tile {
     std::string image;          // image-collection tilesets: path as written in the file
     sf::Vector2u imageSize{0, 0};
+    std::optional<Colour> trans; // the colour the image shows transparent (older maps' colour key)
     Properties properties;
     // An animated tile: the tile its first frame shows (the only frame a level keeps).
     bool animated = false;
@@ -52,7 +61,8 @@ struct Tileset {
     sf::Vector2i tileOffset{0, 0};
     std::string objectAlignment = "unspecified";
     std::string image;          // atlas path as written, empty for an image collection
-    sf::Vector2u imageSize{0, 0};
+    sf::Vector2u imageSize{0, 0}; // as declared; 0 when the file leaves it out
+    std::optional<Colour> trans;
     std::map<std::uint32_t, Tile> tiles; // local id -> tile (image collections and properties)
     Properties properties;
     std::string baseDir;        // folder its relative paths start from (the map's or the .tsx's)
@@ -102,6 +112,7 @@ struct Layer {
     std::string drawOrder = "topdown";
     // Image
     std::string image;
+    std::optional<Colour> trans;
     bool repeatX = false, repeatY = false;
     // Group
     std::vector<Layer> layers;

@@ -100,8 +100,10 @@ struct Js {
         t.image = Str(n, "image");
         if (!t.image.empty()) {
             t.imageSize = {Count(n, "imagewidth", c_maxMapSide), Count(n, "imageheight", c_maxMapSide)};
+            if (Get(n, "transparentcolor")) t.trans = Col(n, "transparentcolor", Colour{});
             context.Image(file, base, t.image);
         }
+        DeriveTileCount(t);
         ReadProperties(n, t.properties);
         for (const json& tile : Array(n, "tiles")) {
             const std::uint32_t id = Count(tile, "id", c_gidMask);
@@ -248,6 +250,7 @@ struct Js {
             } else if (kind == "imagelayer") {
                 l.kind = Layer::Kind::Image;
                 l.image = Str(n, "image");
+                if (Get(n, "transparentcolor")) l.trans = Col(n, "transparentcolor", Colour{});
                 l.repeatX = Bool(n, "repeatx", false);
                 l.repeatY = Bool(n, "repeaty", false);
                 if (!l.image.empty()) context.Image(file, file.parent_path(), l.image);

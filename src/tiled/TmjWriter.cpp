@@ -44,6 +44,7 @@ Json TilesetJson(const Tileset& t) {
     j["tilecount"] = t.tileCount;
     j["columns"] = t.columns;
     if (t.objectAlignment != "unspecified") j["objectalignment"] = t.objectAlignment;
+    if (t.tileOffset != sf::Vector2i(0, 0)) j["tileoffset"] = {{"x", t.tileOffset.x}, {"y", t.tileOffset.y}};
     if (!t.image.empty()) {
         j["image"] = t.image;
         j["imagewidth"] = t.imageSize.x;

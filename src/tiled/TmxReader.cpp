@@ -50,6 +50,12 @@ struct Xml {
         return c;
     }
 
+    // An image's colour key: "ff00ff", as Tiled writes it, or with a '#'.
+    std::optional<Colour> Trans(const pugi::xml_node& image) const {
+        if (!image.attribute("trans")) return std::nullopt;
+        return Col(image, "trans", Colour{});
+    }
+
     void ReadProperties(const pugi::xml_node& parent, Properties& out) const {
         for (const pugi::xml_node p : parent.child("properties").children("property")) {
             Property prop;
@@ -79,9 +85,11 @@ struct Xml {
         if (const pugi::xml_node image = n.child("image")) {
             t.image = image.attribute("source").value();
             t.imageSize = {Count(image, "width", c_maxMapSide), Count(image, "height", c_maxMapSide)};
+            t.trans = Trans(image);
             if (t.image.empty()) Bad("tileset \"" + t.name + "\" has an image without a source (embedded images are not supported)");
             context.Image(file, base, t.image);
         }
+        DeriveTileCount(t);
         ReadProperties(n, t.properties);
         for (const pugi::xml_node tile : n.children("tile")) {
             const std::uint32_t id = Count(tile, "id", c_gidMask);
@@ -89,6 +97,7 @@ struct Xml {
             if (const pugi::xml_node image = tile.child("image")) {
                 d.image = image.attribute("source").value();
                 d.imageSize = {Count(image, "width", c_maxMapSide), Count(image, "height", c_maxMapSide)};
+                d.trans = Trans(image);
                 if (d.image.empty()) Bad("tile " + std::to_string(id) + " of tileset \"" + t.name + "\" has an image without a source");
                 context.Image(file, base, d.image);
             }
@@ -207,6 +216,7 @@ struct Xml {
                 l.repeatY = Bool(n, "repeaty", false);
                 if (const pugi::xml_node image = n.child("image")) {
                     l.image = image.attribute("source").value();
+                    l.trans = Trans(image);
                     if (!l.image.empty()) context.Image(file, file.parent_path(), l.image);
                 }
             } else if (kind == "group") {

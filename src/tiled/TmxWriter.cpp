@@ -48,6 +48,11 @@ void TilesetBody(pugi::xml_node n, const Tileset& t) {
     n.append_attribute("tilecount") = t.tileCount;
     n.append_attribute("columns") = t.columns;
     if (t.objectAlignment != "unspecified") n.append_attribute("objectalignment") = t.objectAlignment.c_str();
+    if (t.tileOffset != sf::Vector2i(0, 0)) {
+        pugi::xml_node offset = n.append_child("tileoffset");
+        offset.append_attribute("x") = t.tileOffset.x;
+        offset.append_attribute("y") = t.tileOffset.y;
+    }
     WriteProperties(n, t.properties);
     if (!t.image.empty()) {
         pugi::xml_node image = n.append_child("image");

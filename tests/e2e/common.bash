@@ -4,6 +4,7 @@ set -uo pipefail
 # Mesa's driver, loaded and unloaded at run time, leaks a few bytes LeakSanitizer cannot
 # attribute; address and undefined-behaviour checks stay on.
 export ASAN_OPTIONS=detect_leaks=0
+source "$(dirname "${BASH_SOURCE[0]}")/display.bash"
 RUX_BIN=$1
 BUILD_DIR=$2
 INST=$(mktemp -d /tmp/rux-e2e.XXXXXX)
@@ -13,6 +14,7 @@ PIDS=()
 cleanup() {
     for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; done
     [ -n "${KEEP_INST:-}" ] || rm -rf "$INST"
+    stop_own_display
 }
 trap cleanup EXIT
 

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # A real click and real typing reach ImGui widgets through the platform layer: drives the
 # platform demo window with xdotool and checks what it reports when it closes.
-# Usage: platform_input.sh <rux-binary> <build-dir>   (inside xvfb-run; no window manager)
+# Usage: platform_input.sh <rux-binary> <build-dir>   (on an X server of its own; no window manager)
 set -euo pipefail
 build=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
 demo=$build/tools/platform_demo/platform_demo
 [ -x "$demo" ] || { echo "FAIL: $demo missing (build target platform_demo)"; exit 1; }
-[ -n "${DISPLAY:-}" ] || { echo "FAIL: no X display; run under xvfb-run"; exit 1; }
+source "$(dirname "$0")/display.bash"
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/lsan.supp:print_suppressions=0}
 
 work=$(mktemp -d)
@@ -15,6 +15,7 @@ pid=
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
   rm -rf "$work"
+  stop_own_display
 }
 trap cleanup EXIT
 

@@ -131,6 +131,7 @@ namespace
     TEST(CMDTools, BackslashesInPathsBecomeSlashes)
     {
         std::filesystem::create_directories("a");
+        std::ofstream("in.png") << "x";
         const ToolRun run = RunTool({"-I", "in.png", "-T", "t\\x.png", "-O", "a\\b"});
         EXPECT_EQ(run.args[4], "t/x.png");
         EXPECT_EQ(run.args[6], "a/b");

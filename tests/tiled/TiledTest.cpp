@@ -75,8 +75,10 @@ TEST_F(Tiled, EveryEncodingGivesTheSameCells) {
 
 TEST_F(Tiled, GeneratedMapsReadInBothFormatsAlike) {
     // The JSON forms come from Tiled itself.
-    const std::string convert = "cd " + Maps().string() +
-        " && for m in layers objects shapes infinite; do QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/tmp tiled --export-map json $m.tmx $m.tmj 2>/dev/null; done";
+    // Tiled keeps its settings and run-time files in this process's folder, not the user's.
+    const std::string convert = "mkdir -p -m 700 tiled-home && cd " + Maps().string() +
+        " && for m in layers objects shapes infinite; do QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=../tiled-home"
+        " XDG_CONFIG_HOME=../tiled-home tiled --export-map json $m.tmx $m.tmj 2>/dev/null; done";
     ASSERT_EQ(std::system(convert.c_str()), 0);
     for (const char* name : {"layers", "objects", "shapes", "infinite"}) {
         tiled::Map xml, json;

@@ -2,6 +2,8 @@
 # Pictures against Tiled itself: for each test map (TMX, and the JSON Tiled exports from it),
 # tmxrasterizer's picture of the map against rux-level's render of its import, and
 # tmxrasterizer's picture of RUX's export (TMX and JSON) against the same render.
+# The same for maps as older Tiled versions wrote them (tests/tiled/old-maps), where the export
+# is held against Tiled's picture of the map itself and must keep the map's grid.
 # Fails when a root-mean-square difference over the whole map exceeds 3 (0-255 scale). What is
 # left on the objects map is the first pixel column where a flipped, scaled sprite's pixel centre
 # meets a texel border: Tiled's rounding still takes the lower texel there, RUX the higher one.
@@ -11,7 +13,7 @@ rl=$(realpath "$1")
 src=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work XDG_CONFIG_HOME=$work
 python3 "$src/tests/tiled/make_maps.py" "$work/maps"
 cd "$work/maps"
 
@@ -58,6 +60,38 @@ for entry in layers:3 objects:3; do
         "$rl" export "$work/projects/$map-tmx.rux" "$work/out/$map.$out" 2>/dev/null
         raster "$work/out/$map.$out" "$work/$map-export-$out.png"
         check "$map export to $out" "$(rmse "$work/$map-export-$out.png" "$work/$map-tmx.rux.png" "$size")" "$limit"
+    done
+done
+
+# The grid a map declares: "WIDTHxHEIGHT tiles of TWxTH".
+grid() {
+    python3 - "$1" <<'PY'
+import json, sys, xml.etree.ElementTree as et
+f = sys.argv[1]
+m = json.load(open(f)) if f.endswith(".tmj") else et.parse(f).getroot().attrib
+print(f"{m['width']}x{m['height']} tiles of {m['tilewidth']}x{m['tileheight']}")
+PY
+}
+
+# Maps as older Tiled versions wrote them, read where they lie: the import and the export each
+# against tmxrasterizer's picture of the map itself, and the export keeps the map's grid.
+old=$src/tests/tiled/old-maps
+for map in keyed offset objects; do
+    raster "$old/$map.tmx" "$work/old-$map.tiled.png"
+    size=$(identify -format '%wx%h' "$work/old-$map.tiled.png")
+    "$rl" import "$old/$map.tmx" "$work/projects/old-$map" 2>/dev/null
+    ASAN_OPTIONS=detect_leaks=0 "$rl" render "$work/projects/old-$map.rux" "$work/old-$map.rux.png" --size "$size"
+    check "old $map.tmx import" "$(rmse "$work/old-$map.tiled.png" "$work/old-$map.rux.png" "$size")" 3
+    for out in tmx tmj; do
+        "$rl" export "$work/projects/old-$map.rux" "$work/out/old-$map.$out" 2>/dev/null
+        raster "$work/out/old-$map.$out" "$work/old-$map-export-$out.png"
+        check "old $map export to $out" "$(rmse "$work/old-$map-export-$out.png" "$work/old-$map.tiled.png" "$size")" 3
+        if [ "$(grid "$work/out/old-$map.$out")" = "$(grid "$old/$map.tmx")" ]; then
+            echo "ok   old $map export to $out keeps $(grid "$old/$map.tmx")"
+        else
+            echo "FAIL old $map export to $out is $(grid "$work/out/old-$map.$out"), not $(grid "$old/$map.tmx")"
+            failed=1
+        fi
     done
 done
 exit $failed
