@@ -3,6 +3,9 @@ SHELL := /bin/bash
 ROOT := $(abspath $(dir $(lastword $(MAKEFILE_LIST))))
 JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(ROOT)
+# Objects are shared between clones and worktrees of this tree; only the debug info's
+# compile folder may then name another clone, which nothing reads.
+export CCACHE_NOHASHDIR := 1
 export CCACHE_DIR ?= $(HOME)/.cache/rux-ccache
 export CCACHE_MAXSIZE ?= 5G
 

@@ -5,8 +5,8 @@
 // the OpenGL draw calls of a frame, and "sceneDraws", those of the scene alone.
 #include "support/DrawCalls.hpp"
 
-#include "app/TileMapLines.hpp"
-#include "app/ViewControl.hpp"
+#include "app/view/TileMapLines.hpp"
+#include "app/view/ViewControl.hpp"
 #include "editor/Scene.hpp"
 #include "editor/TransformType.hpp"
 #include "platform/Platform.hpp"

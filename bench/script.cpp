@@ -2,7 +2,7 @@
 // a run that adds 10,000 sprites and moves each once (with its undo record), and the per-frame
 // cost of a repeated script that moves 1,000 objects.
 #include "SpriteGrid.hpp"
-#include "app/ScriptRunner.hpp"
+#include "app/scripting/ScriptRunner.hpp"
 #include "script/LuaScript.hpp"
 
 #include <benchmark/benchmark.h>

@@ -26,6 +26,19 @@ code: level env platform editor script
 app: level ddd generator package tiled env platform editor panels files script code
 TABLE
 
+read -r -d '' PARTS <<'TABLE'
+app/kit:
+app/project:
+app/export: app/kit
+app/view:
+app/scripting: app/kit app/project
+app/files: app/kit app/project app/export
+app/tessly: app/kit app/project
+app/leveldialogs: app/kit
+app/session: app/kit app/project
+app/shell: app/kit app/project app/export app/view app/scripting app/files app/tessly app/leveldialogs app/session
+TABLE
+
 # Angle-bracket headers beyond the C++ standard library (names without a dot) and the POSIX
 # headers <unistd.h>, <fcntl.h> and <sys/...>. Folders not listed may include any.
 read -r -d '' SYSTEM <<'TABLE'
@@ -36,7 +49,9 @@ TABLE
 
 declare -A allowed system
 order=()
-load_tables() {
+# read_table TEXT PREFIX: adds each folder of TEXT to the order, allowed PREFIX plus what its
+# line names, each of which must stand above it; returns 1 when one does not.
+read_table() {
     local folder deps earlier ok=0
     while IFS=: read -r folder deps; do
         [ -n "$folder" ] || continue
@@ -49,8 +64,16 @@ load_tables() {
             fi
         done
         order+=("$folder")
-        allowed[$folder]=" $deps "
-    done <<<"$LAYERS"
+        allowed[$folder]="$2$deps "
+    done <<<"$1"
+    return $ok
+}
+
+load_tables() {
+    local folder deps ok=0
+    read_table "$LAYERS" " " || ok=1
+    # A part reaches what app reaches; app itself holds nothing but parts.
+    read_table "$PARTS" "${allowed[app]:-}" || ok=1
     while IFS=: read -r folder deps; do
         [ -n "$folder" ] && system[$folder]=" $deps "
     done <<<"$SYSTEM"
@@ -66,6 +89,8 @@ check_tree() {
             include/RUX.hpp) folder=level ;;
             include/Tessly.hpp) folder=generator ;;
             include/*) echo "$file: a public header the table does not place"; status=1; continue ;;
+            src/app/*/*) folder=${file#src/}; folder=${folder%/*}; folder=${folder%%/*}/$(cut -d/ -f2 <<<"$folder") ;;
+            src/app/*) echo "$file: every file of src/app belongs in the folder of its part"; status=1; continue ;;
             *) folder=${file#src/}; folder=${folder%%/*} ;;
         esac
         if [ -z "${allowed[$folder]+set}" ]; then
@@ -85,6 +110,7 @@ check_tree() {
         case $name in
             RUX.hpp) target=level ;;
             Tessly.hpp) target=generator ;;
+            app/*/*) head=app/$(cut -d/ -f2 <<<"$name"); [ -n "${allowed[$head]+set}" ] && target=$head ;;
             */*) head=${name%%/*}; [ -n "${allowed[$head]+set}" ] && target=$head ;;
         esac
         if [ -z "$target" ]; then
@@ -123,8 +149,9 @@ self_test() {
     # Each case: a file, its line, and whether the tree must pass (0) or fail (1).
     while IFS='|' read -r expect name body; do
         dir=$(mktemp -d)
-        mkdir -p "$dir/src/level" "$dir/src/editor" "$dir/include"
+        mkdir -p "$dir/src/level" "$dir/src/editor" "$dir/include" "$dir/src/app/kit"
         echo '#pragma once' >"$dir/src/editor/Scene.hpp"
+        echo '#pragma once' >"$dir/src/app/kit/Dialog.hpp"
         echo '#pragma once' >"$dir/src/level/Level.hpp"
         mkdir -p "$dir/$(dirname "$name")"
         printf '%s\n' "$body" >>"$dir/$name"
@@ -140,7 +167,11 @@ self_test() {
 0|src/editor/A.cpp|#include <imgui.h>
 0|src/level/A.cpp|#include <SFML/Graphics.hpp>
 0|src/level/A.cpp|  #  include <sys/stat.h>
-0|src/app/A.cpp|#include <Tessly.hpp>
+0|src/app/shell/A.cpp|#include <Tessly.hpp>
+0|src/app/shell/A.cpp|#include "app/session/ProjectSession.hpp"
+0|src/app/files/A.cpp|#include "app/kit/Dialog.hpp"
+0|src/app/files/A.cpp|#include "editor/Scene.hpp"
+0|src/app/kit/A.cpp|#include "Dialog.hpp"
 1|src/level/A.cpp|#include "editor/Scene.hpp"
 1|src/level/A.cpp|#include <imgui.h>
 1|src/level/A.cpp|#include <epoxy/gl.h>
@@ -150,6 +181,11 @@ self_test() {
 1|src/editor/A.cpp|#include "Missing.hpp"
 1|src/sound/A.cpp|#include <vector>
 1|include/Extra.hpp|#include <vector>
+1|src/app/A.cpp|#include <vector>
+1|src/app/kit/A.cpp|#include "app/shell/App.hpp"
+1|src/app/files/A.cpp|#include "app/session/ProjectSession.hpp"
+1|src/app/view/A.cpp|#include "app/App.hpp"
+1|src/app/kit/A.cpp|#include "app/nowhere/A.hpp"
 CASES
     order=()
     LAYERS=$'level:\nenv: level editor\neditor: level'

@@ -3,8 +3,12 @@
 
 Usage: code-figures.py [ROOT]
 
-- App: methods and data members of rux::App (declarations in src/app/App.hpp), and how many
-  files include App.hpp.
+- App: methods and data members of rux::App (declarations in src/app/shell/App.hpp), and how
+  many files include App.hpp.
+- Parts of src/app: its folders and files, the include arrows between its files, the arrows
+  between parts and any cycle among them, and references one part keeps to another's class
+  (the shell, which builds and wires the parts, aside).
+- Public data members of rux::Scene, and in how many places each shortcut action is matched.
 - InputEvent::Get() uses per folder of src/.
 - Public declarations of the installed SDK headers (cmake/Sdk.cmake) and how many carry a
   comment: one on the line above, or one at the end of the declaration's last line.
@@ -116,7 +120,9 @@ def is_function(statement):
 
 
 def app_figures():
-    header = os.path.join(ROOT, "src/app/App.hpp")
+    header = os.path.join(ROOT, "src/app/shell/App.hpp")
+    if not os.path.exists(header):
+        header = os.path.join(ROOT, "src/app/App.hpp")
     if not os.path.exists(header):
         return
     text = blank(read(header))
@@ -132,8 +138,85 @@ def app_figures():
             else:
                 fields += s.count(",") + 1 if "(" not in s and "{" not in s else 1
     including = [p for p in sources("src", "tests", "bench", "examples", "fuzz")
-                 if re.search(r'#\s*include\s*"(app/)?App\.hpp"', read(p))]
+                 if re.search(r'#\s*include\s*"(app/(shell/)?)?App\.hpp"', read(p))]
     print(f"App: {methods} methods, {fields} data members, {len(including)} files include App.hpp")
+
+
+def part_of(path):
+    rel = os.path.relpath(path, os.path.join(ROOT, "src/app")).split(os.sep)
+    return rel[0] if len(rel) > 1 else ""
+
+
+def parts_figures():
+    app = os.path.join(ROOT, "src/app")
+    files = list(sources("src/app"))
+    folders = sorted({part_of(p) for p in files} - {""})
+    arrows, between = 0, {}
+    for path in files:
+        own = os.path.splitext(os.path.basename(path))[0] + ".hpp"
+        for name in re.findall(r'^\s*#\s*include\s*"app/([^"]+)"', read(path), re.M):
+            if os.path.basename(name) == own:
+                continue
+            arrows += 1
+            target = name.split("/")[0] if "/" in name else ""
+            if part_of(path) != target:
+                between.setdefault(part_of(path), set()).add(target)
+    cycles = []
+    def walk(node, trail):
+        for nxt in sorted(between.get(node, ())):
+            if nxt in trail:
+                cycle = trail[trail.index(nxt):] + [nxt]
+                if sorted(cycle[:-1]) not in [sorted(c[:-1]) for c in cycles]:
+                    cycles.append(cycle)
+            else:
+                walk(nxt, trail + [nxt])
+    for start in sorted(between):
+        walk(start, [start])
+    print(f"src/app: {len(folders)} folders ({', '.join(folders) or 'none'}), {len(files)} files, "
+          f"{arrows} include arrows between its files, "
+          f"{sum(len(v) for v in between.values())} between parts, "
+          + ("no cycle" if not cycles else "cycles: " + "; ".join(" -> ".join(c) for c in cycles)))
+    # Classes by part, then reference or pointer members naming another part's class.
+    owner = {}
+    for path in files:
+        if path.endswith(".hpp"):
+            for name in re.findall(r"^(?:class|struct)\s+(\w+)[^;]*?\{", blank(read(path)), re.M):
+                owner.setdefault(name, part_of(path))
+    held = []
+    for path in files:
+        part = part_of(path)
+        if part in ("shell", "") or not path.endswith(".hpp"):
+            continue
+        for cls in re.findall(r"^\s+(?:const\s+)?(\w+)\s*[&*]\s*\w+\s*;", blank(read(path)), re.M):
+            if owner.get(cls) not in (None, part, "kit", "project", "shell"):
+                held.append(f"{os.path.relpath(path, ROOT)}: {cls}&")
+    print(f"References to sibling parts: {len(held)}" + "".join("\n  " + h for h in held))
+
+
+def scene_figures():
+    header = os.path.join(ROOT, "src/editor/Scene.hpp")
+    if os.path.exists(header):
+        text = blank(read(header))
+        span = class_body(text, "Scene")
+        fields, access = 0, "private"
+        for statement, _ in member_statements(text[span[0]:span[1]]) if span else []:
+            s = statement.strip()
+            if s in ("public:", "private:", "protected:"):
+                access = s[:-1]
+                continue
+            if access != "public" or re.match(r"^(class|struct|enum|using|friend|typedef|static_assert|static)\b", s):
+                continue
+            if not is_function(s):
+                fields += s.count(",") + 1 if "(" not in s and "{" not in s else 1
+        print(f"Scene: {fields} public data members")
+    matched = {}
+    for path in sources("src/app", "src/editor", "src/panels", "src/env"):
+        text = blank(read(path))
+        for action in re.findall(r"(?:pressed\(|keys\[|Item\([^,]*,\s*)ActionShortcut::(\w+)", text):
+            matched[action] = matched.get(action, 0) + 1
+    most = sorted(matched.items(), key=lambda kv: (-kv[1], kv[0]))
+    print("Shortcut actions matched in more than one place: " +
+          (", ".join(f"{a} {n}" for a, n in most if n > 1) or "none"))
 
 
 def input_figures():
@@ -251,6 +334,8 @@ def function_lengths():
 
 if __name__ == "__main__":
     app_figures()
+    parts_figures()
+    scene_figures()
     input_figures()
     sdk_figures()
     function_lengths()

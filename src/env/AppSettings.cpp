@@ -13,6 +13,7 @@
 #include <fstream>
 #include <limits>
 #include <system_error>
+#include <type_traits>
 
 namespace rux {
 namespace {
@@ -79,6 +80,78 @@ std::string layoutKey(int layout, int window) {
     return "layout" + std::to_string(layout) + AppSettings::c_windowFlagKeys[window];
 }
 
+std::string shortcutKey(std::size_t action) { return "shortcut_" + std::to_string(action); }
+
+// The range a file may set a signed setting to.
+struct Range {
+    long long low, high;
+};
+
+// Every stored setting once, in the file's order: its key, its field and, for signed numbers,
+// the range a file may set. Save and Load walk the same table, so no key is written that is not
+// read. `S` and `G` are AppSettings and Global, const when saving.
+template <class S, class G, class Visit> void EachSetting(S& s, G& global, Visit&& visit) {
+    visit("resX", s.resX);
+    visit("resY", s.resY);
+    visit("fullscreen", s.fullscreen);
+    visit("menuScale", s.menuScale);
+    visit("alwaysShowImages", s.alwaysShowImages);
+    visit("verticalSync", s.verticalSync);
+    visit("outOfFocus", s.outOfFocus);
+    visit("bgColorR", s.bgColor.r);
+    visit("bgColorG", s.bgColor.g);
+    visit("bgColorB", s.bgColor.b);
+    visit("antialiasing", s.antialiasing);
+    visit("checkUpdatesOnStart", s.checkUpdatesOnStart);
+    visit("enableBackups", s.enableBackups);
+    visit("drawGridFirst", s.drawGridFirst);
+    visit("overrideMaxZoom", s.overrideMaxZoom);
+    visit("maxFPS", s.maxFPS, Range{5, 1000});
+    visit("showDebugRefresh", s.showDebugRefresh);
+    visit("autoSave", s.autoSave);
+    visit("autoSaveInterval", s.autoSaveInterval, Range{1, 10});
+    visit("recoveryInterval", s.recoveryInterval, Range{0, 3600});
+    visit("language", s.language, Range{0, static_cast<long long>(c_languageNames.size()) - 1});
+    visit("autoOpenLevel", s.autoOpenLevel);
+    visit("autoOpenLast", s.autoOpenLast);
+    visit("touchPadSupport", s.touchPadSupport);
+    visit("animateGrid", s.animateGrid);
+    visit("animateZoom", s.animateZoom);
+    visit("targetHTTPServer", s.targetHTTPServer);
+    visit("targetHTTPPath", s.targetHTTPPath);
+    visit("layoutMode", s.layout, Range{0, 2});
+    visit("scriptTimeLimit", s.scriptTimeLimit, Range{1, 600});
+    visit("historyMemoryMB", s.historyMemoryMB, Range{16, 65536});
+
+    visit("theme", global.theme, Range{0, 3});
+    visit("autoUpdateShaders", global.autoUpdateShaders);
+    visit("doNotPrintErrors", global.doNotPrintErrors);
+    visit("allowMultipleTabs", global.allowMultipleTabs);
+    visit("autoUpdateTextures", global.autoUpdateTextures);
+    visit("autoApplyUniforms", global.autoApplyUniforms);
+
+    for (int k = 0; k < 3; ++k)
+        for (int w = 0; w < AppSettings::WindowCount; ++w)
+            visit(layoutKey(k, w), s.windowFlags[k][w]);
+}
+
+class Writer {
+public:
+    explicit Writer(JSON& doc) : doc(doc) {}
+
+    void operator()(const std::string& key, const std::string& field) const { doc.setValueStr(key, field); }
+    // Six decimals, whatever the locale.
+    void operator()(const std::string& key, float field) const {
+        char text[64];
+        const auto written = std::to_chars(text, text + sizeof text, field, std::chars_format::fixed, 6);
+        doc.setValueStr(key, std::string(text, written.ptr));
+    }
+    template <class T> void operator()(const std::string& key, T field, Range = {}) const { doc.setValue(key, field); }
+
+private:
+    JSON& doc;
+};
+
 class Reader {
 public:
     explicit Reader(const JSON& doc) : doc(doc) {}
@@ -109,6 +182,18 @@ public:
             field = *text;
     }
 
+    // The table's visits: the kind of field chooses the reading.
+    void operator()(const std::string& key, bool& field) const { boolean(key.c_str(), field); }
+    void operator()(const std::string& key, float& field) const { real(key.c_str(), field); }
+    void operator()(const std::string& key, std::string& field) const { text(key.c_str(), field); }
+    template <class T> void operator()(const std::string& key, T& field) const {
+        static_assert(std::is_unsigned_v<T>, "a signed setting needs its range");
+        unsignedValue(key.c_str(), field);
+    }
+    template <class T> void operator()(const std::string& key, T& field, Range range) const {
+        signedValue(key.c_str(), field, range.low, range.high);
+    }
+
 private:
     const JSON& doc;
 };
@@ -122,54 +207,10 @@ void AppSettings::SetWindowFlagDefaults() {
 
 bool AppSettings::Save(const std::filesystem::path& file) const {
     JSON doc;
-    const Global& global = Global::Get();
-    doc.setValue("resX", resX);
-    doc.setValue("resY", resY);
-    doc.setValue("fullscreen", fullscreen);
-    char scale[64];
-    const auto written = std::to_chars(scale, scale + sizeof scale, menuScale, std::chars_format::fixed, 6);
-    doc.setValueStr("menuScale", std::string(scale, written.ptr));
-    doc.setValue("alwaysShowImages", alwaysShowImages);
-    doc.setValue("verticalSync", verticalSync);
-    doc.setValue("outOfFocus", outOfFocus);
-    doc.setValue("bgColorR", bgColor.r);
-    doc.setValue("bgColorG", bgColor.g);
-    doc.setValue("bgColorB", bgColor.b);
-    doc.setValue("antialiasing", antialiasing);
-    doc.setValue("checkUpdatesOnStart", checkUpdatesOnStart);
-    doc.setValue("enableBackups", enableBackups);
-    doc.setValue("drawGridFirst", drawGridFirst);
-    doc.setValue("overrideMaxZoom", overrideMaxZoom);
-    doc.setValue("maxFPS", maxFPS);
-    doc.setValue("showDebugRefresh", showDebugRefresh);
-    doc.setValue("autoSave", autoSave);
-    doc.setValue("autoSaveInterval", autoSaveInterval);
-    doc.setValue("recoveryInterval", recoveryInterval);
-    doc.setValue("language", language);
-    doc.setValueStr("autoOpenLevel", autoOpenLevel);
-    doc.setValue("autoOpenLast", autoOpenLast);
-    doc.setValue("touchPadSupport", touchPadSupport);
-    doc.setValue("animateGrid", animateGrid);
-    doc.setValue("animateZoom", animateZoom);
-    doc.setValueStr("targetHTTPServer", targetHTTPServer);
-    doc.setValueStr("targetHTTPPath", targetHTTPPath);
-    doc.setValue("layoutMode", static_cast<int>(layout));
-    doc.setValue("scriptTimeLimit", scriptTimeLimit);
-    doc.setValue("historyMemoryMB", historyMemoryMB);
-
-    doc.setValue("theme", global.theme);
-    doc.setValue("autoUpdateShaders", global.autoUpdateShaders);
-    doc.setValue("doNotPrintErrors", global.doNotPrintErrors);
-    doc.setValue("allowMultipleTabs", global.allowMultipleTabs);
-    doc.setValue("autoUpdateTextures", global.autoUpdateTextures);
-    doc.setValue("autoApplyUniforms", global.autoApplyUniforms);
-
-    for (int k = 0; k < 3; ++k)
-        for (int w = 0; w < WindowCount; ++w)
-            doc.setValue(layoutKey(k, w), windowFlags[k][w]);
+    EachSetting(*this, Global::Get(), Writer(doc));
     const Shortcuts& shortcuts = Shortcuts::get();
     for (std::size_t i = 0; i < Shortcuts::c_count; ++i)
-        doc.setValue("shortcut_" + std::to_string(i),
+        doc.setValue(shortcutKey(i),
                      static_cast<unsigned int>(shortcuts.code(static_cast<ActionShortcut>(i))));
 
     std::string text;
@@ -184,57 +225,15 @@ void AppSettings::Load(const std::filesystem::path& file) {
         return;
     const Reader read(doc);
     Global& global = Global::Get();
-
-    read.unsignedValue("resX", resX);
-    read.unsignedValue("resY", resY);
-    read.boolean("fullscreen", fullscreen);
-    read.real("menuScale", menuScale);
-    read.boolean("alwaysShowImages", alwaysShowImages);
-    read.boolean("verticalSync", verticalSync);
-    read.boolean("outOfFocus", outOfFocus);
-    read.unsignedValue("bgColorR", bgColor.r);
-    read.unsignedValue("bgColorG", bgColor.g);
-    read.unsignedValue("bgColorB", bgColor.b);
-    read.unsignedValue("antialiasing", antialiasing);
-    read.boolean("checkUpdatesOnStart", checkUpdatesOnStart);
-    read.boolean("enableBackups", enableBackups);
-    read.boolean("drawGridFirst", drawGridFirst);
-    read.boolean("overrideMaxZoom", overrideMaxZoom);
-    read.signedValue("maxFPS", maxFPS, 5, 1000);
-    read.boolean("showDebugRefresh", showDebugRefresh);
-    read.boolean("autoSave", autoSave);
-    read.signedValue("autoSaveInterval", autoSaveInterval, 1, 10);
-    read.signedValue("recoveryInterval", recoveryInterval, 0, 3600);
-    read.signedValue("language", language, 0, static_cast<long long>(c_languageNames.size()) - 1);
-    read.text("autoOpenLevel", autoOpenLevel);
-    read.boolean("autoOpenLast", autoOpenLast);
-    read.boolean("touchPadSupport", touchPadSupport);
-    read.boolean("animateGrid", animateGrid);
-    read.boolean("animateZoom", animateZoom);
-    read.text("targetHTTPServer", targetHTTPServer);
-    read.text("targetHTTPPath", targetHTTPPath);
+    EachSetting(*this, global, read);
     // A path without its leading slash is still meant from the server's root.
     if (targetHTTPPath.empty() || targetHTTPPath[0] != '/')
         targetHTTPPath.insert(0, "/");
-    read.signedValue("layoutMode", layout, 0, 2);
-    read.signedValue("scriptTimeLimit", scriptTimeLimit, 1, 600);
-    read.signedValue("historyMemoryMB", historyMemoryMB, 16, 65536);
-
-    read.signedValue("theme", global.theme, 0, 3);
-    read.boolean("autoUpdateShaders", global.autoUpdateShaders);
-    read.boolean("doNotPrintErrors", global.doNotPrintErrors);
-    read.boolean("allowMultipleTabs", global.allowMultipleTabs);
-    read.boolean("autoUpdateTextures", global.autoUpdateTextures);
-    read.boolean("autoApplyUniforms", global.autoApplyUniforms);
-
-    for (int k = 0; k < 3; ++k)
-        for (int w = 0; w < WindowCount; ++w)
-            read.boolean(layoutKey(k, w).c_str(), windowFlags[k][w]);
 
     Shortcuts& shortcuts = Shortcuts::get();
     for (std::size_t i = 0; i < Shortcuts::c_count; ++i) {
         std::uint32_t code = 0xFFFFFFFF;
-        read.unsignedValue(("shortcut_" + std::to_string(i)).c_str(), code);
+        read.unsignedValue(shortcutKey(i).c_str(), code);
         // All ones means "unchanged"; setCode refuses keys outside the key range.
         if (code != 0xFFFFFFFF)
             shortcuts.setCode(static_cast<ActionShortcut>(i), code);

@@ -23,4 +23,12 @@ std::optional<CreateObjDrop> DecodeCreateObj(const void* data, std::size_t size)
     return CreateObjDrop{static_cast<FileType>(type), std::string(reinterpret_cast<const char*>(bytes) + 4, size - 4)};
 }
 
+ChosenFile ChosenFileFromDrop(const std::filesystem::path& projectFolder, const CreateObjDrop& drop) {
+    const std::filesystem::path relative = std::filesystem::path(drop.path).lexically_normal();
+    std::filesystem::path folder = (projectFolder / relative.parent_path()).lexically_normal();
+    if (!folder.has_filename() && folder.has_relative_path())
+        folder = folder.parent_path();  // no trailing separator
+    return {folder, relative.filename().string(), drop.type};
+}
+
 } // namespace rux

@@ -21,16 +21,6 @@ std::uint32_t Colour(sf::Color c) {
 std::uint32_t Colour(const sf::Glsl::Vec4& c) {
     return Colour(sf::Color(ColorByte(c.x), ColorByte(c.y), ColorByte(c.z), ColorByte(c.w)));
 }
-std::string Hex(const std::uint8_t* data, std::size_t n) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(n * 2);
-    for (std::size_t i = 0; i < n; ++i) {
-        out += digits[data[i] >> 4];
-        out += digits[data[i] & 15];
-    }
-    return out;
-}
 
 const char* AssetTypeName(ObjectType t) {
     switch (t) {

@@ -4,6 +4,7 @@
 #include "level/Binary.hpp"
 #include "level/Graphics.hpp"
 #include "level/Level.hpp"
+#include "level/LevelLoadOptions.hpp"
 #include "level/TextCodec.hpp"
 #include <SFML/System/Err.hpp>
 #include <SFML/System/InputStream.hpp>
@@ -11,6 +12,29 @@
 #include <array>
 
 namespace rux {
+
+namespace {
+bool s_checkAssetFiles = true;
+} // namespace
+
+void SetAssetFilesChecked(bool checked) { s_checkAssetFiles = checked; }
+bool AssetFilesChecked() { return s_checkAssetFiles; }
+
+bool CountObjectRecords(std::string_view image, std::size_t& count) {
+    ByteReader in(image);
+    in.str();
+    const std::int32_t assets = in.i32();
+    if (!in.ok() || assets < 0 || !in.fits(std::uint32_t(assets), 10, "asset")) return false;
+    for (std::int32_t i = 0; i < assets && in.ok(); ++i) {
+        in.i32();
+        in.str();
+        in.bytes(2);
+    }
+    const std::int32_t objects = in.i32();
+    if (!in.ok() || objects < 0) return false;
+    count = static_cast<std::size_t>(objects);
+    return true;
+}
 
 // What distinguishes the file versions.
 struct Level::Format {
@@ -406,7 +430,10 @@ bool ReadAsset(Reading& rd, std::size_t slot, std::int32_t type, std::string_vie
 
     const std::filesystem::path file = rd.folder / key;
     bool failed = false;
-    if (kind == ObjectType::Texture) {
+    if (!AssetFilesChecked()) {
+        asset.smooth = smooth;
+        asset.repeated = repeated;
+    } else if (kind == ObjectType::Texture) {
         failed = !IsFile(file) || (asset.texture && !asset.texture->loadFromFile(file.string()));
         asset.smooth = smooth;
         asset.repeated = repeated;
@@ -487,7 +514,8 @@ void AttachShaders(Reading& rd, Level::Object& obj, const ObjectRecord& r) {
     if (!obj.vertexShader && !obj.fragmentShader) return;
     const std::filesystem::path vs = obj.vertexShader ? rd.folder / obj.vertexShader->path : std::filesystem::path();
     const std::filesystem::path fs = obj.fragmentShader ? rd.folder / obj.fragmentShader->path : std::filesystem::path();
-    const bool present = (!obj.vertexShader || IsFile(vs)) && (!obj.fragmentShader || IsFile(fs));
+    const bool present = !AssetFilesChecked() ||
+                         ((!obj.vertexShader || IsFile(vs)) && (!obj.fragmentShader || IsFile(fs)));
     if (!present && f.markMissing) rd.level.assetsMissing = true;
     // Headless, the files are only checked: compiling needs a graphics context.
     if (rd.headless) return;

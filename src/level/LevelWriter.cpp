@@ -3,6 +3,7 @@
 // order, assets in key order, no uninitialised or address-dependent data).
 #include "level/Binary.hpp"
 #include "level/Level.hpp"
+#include "level/ObjectFields.hpp"
 #include "level/TextCodec.hpp"
 #include <unordered_map>
 #include <unordered_set>
@@ -107,18 +108,6 @@ void PutPayload(std::string& out, const std::string& name, const Level::Object& 
     }
 }
 
-// The kind the object's drawable says, whatever `type` holds.
-ObjectType DrawableKind(const Level::Object& o) {
-    if (o.sprite) return ObjectType::Sprite;
-    if (o.tileMap) return ObjectType::TileMap;
-    if (o.particleSystem) return ObjectType::ParticleSystem;
-    if (o.text) return ObjectType::Text;
-    if (o.vertexObject) return ObjectType::VertexObject;
-    if (o.camera) return ObjectType::Camera;
-    if (o.pointLight) return ObjectType::PointLight;
-    if (o.directionalLight) return ObjectType::DirectionalLight;
-    return ObjectType::None;
-}
 
 } // namespace
 
@@ -126,7 +115,7 @@ bool Level::usesNewestVersion() const {
     for (const auto& [name, o] : objects) {
         if (!o.anyUsed()) continue;
         if (!o.properties.empty()) return true;
-        if (DrawableKind(o) == ObjectType::TileMap && o.tileMap->hasCellFlags()) return true;
+        if (ObjectKindOf(o) == ObjectType::TileMap && o.tileMap->hasCellFlags()) return true;
     }
     return false;
 }
@@ -179,7 +168,7 @@ void Level::saveToMemory(std::string& out) const {
     for (const auto& [name, o] : objects) {
         if (!o.anyUsed()) continue;
         // The drawable decides the record's layout, so the two can never disagree.
-        const ObjectType kind = DrawableKind(o);
+        const ObjectType kind = ObjectKindOf(o);
         PutStr(out, name);
         PutColorBytes(out, o.color);
         PutI32(out, static_cast<std::int32_t>(kind));

@@ -59,4 +59,15 @@ std::string AsUtf8(std::string_view bytes) {
     return out;
 }
 
+std::string Hex(const std::uint8_t* data, std::size_t n) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(n * 2);
+    for (std::size_t i = 0; i < n; ++i) {
+        out += digits[data[i] >> 4];
+        out += digits[data[i] & 15];
+    }
+    return out;
+}
+
 } // namespace rux

@@ -1,6 +1,6 @@
-#include "app/App.hpp"
-#include "app/ErrorLogs.hpp"
-#include "app/Layout.hpp"
+#include "app/shell/App.hpp"
+#include "app/kit/ErrorLogs.hpp"
+#include "app/shell/Layout.hpp"
 #include "editor/InternalResource.hpp"
 
 #include <SFML/System/Err.hpp>

@@ -1,4 +1,4 @@
-#include "app/CameraExport.hpp"
+#include "app/export/CameraExport.hpp"
 #include "level/AtomicFile.hpp"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // The dialogs' logic that needs no window: find scoring and rows, file copying, folder
 // creation, the built-in items, export paths, name proposals and chosen-file paths.
-#include "app/DialogAddExtItem.hpp"
-#include "app/DialogAddItem.hpp"
-#include "app/DialogFiles.hpp"
-#include "app/DialogFind.hpp"
-#include "app/DialogInfo.hpp"
-#include "app/DialogLoadAsset.hpp"
-#include "app/DialogTileMapIO.hpp"
+#include "app/leveldialogs/DialogAddExtItem.hpp"
+#include "app/leveldialogs/DialogAddItem.hpp"
+#include "app/files/DialogFiles.hpp"
+#include "app/leveldialogs/DialogFind.hpp"
+#include "app/shell/DialogInfo.hpp"
+#include "app/leveldialogs/DialogLoadAsset.hpp"
+#include "app/leveldialogs/DialogTileMapIO.hpp"
 
 #include <gtest/gtest.h>
 

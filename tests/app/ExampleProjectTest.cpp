@@ -1,6 +1,6 @@
 // The built-in example "Res/Ex_Def.rpk": it unpacks into a fresh project that opens without a
 // complaint, holds one object of most kinds, and is already in the form a save writes.
-#include "app/ProjectFiles.hpp"
+#include "app/project/ProjectFiles.hpp"
 #include "package/PackageReader.hpp"
 
 #include <gtest/gtest.h>

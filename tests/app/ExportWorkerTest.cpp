@@ -1,4 +1,4 @@
-#include "app/ExportWorker.hpp"
+#include "app/export/ExportWorker.hpp"
 
 #include <gtest/gtest.h>
 

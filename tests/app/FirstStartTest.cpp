@@ -1,4 +1,4 @@
-#include "app/FirstStart.hpp"
+#include "app/shell/FirstStart.hpp"
 
 #include <gtest/gtest.h>
 

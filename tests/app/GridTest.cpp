@@ -1,4 +1,4 @@
-#include "app/TileMapLines.hpp"
+#include "app/view/TileMapLines.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Importing a package into the open project: the chosen files are written, then the project is
 // read again, and nothing may keep pointing into the level as it was.
-#include "app/ProjectFiles.hpp"
+#include "app/project/ProjectFiles.hpp"
 #include "package/PackageReader.hpp"
 #include "package/PackageSelection.hpp"
 #include "package/PackageWriter.hpp"

@@ -1,6 +1,6 @@
 // Opening, saving and restoring projects, and the editor side file. Needs a display (Xvfb).
-#include "app/Project.hpp"
-#include "app/ProjectFiles.hpp"
+#include "app/project/Project.hpp"
+#include "app/project/ProjectFiles.hpp"
 #include "editor/SideFile.hpp"
 #include "level/Binary.hpp"
 

@@ -1,4 +1,4 @@
-#include "app/Project.hpp"
+#include "app/project/Project.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/Recovery.hpp"
+#include "app/project/Recovery.hpp"
 
 #include <gtest/gtest.h>
 

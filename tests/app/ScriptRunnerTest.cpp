@@ -1,5 +1,5 @@
 // Scripts in the editor: the log, one undo group per run (to the byte), and repetition.
-#include "app/ScriptRunner.hpp"
+#include "app/scripting/ScriptRunner.hpp"
 #include "script/ScriptFixture.hpp"
 
 #include <chrono>

@@ -1,5 +1,5 @@
-#include "app/ErrorLogs.hpp"
-#include "app/Startup.hpp"
+#include "app/kit/ErrorLogs.hpp"
+#include "app/shell/Startup.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "app/DialogTessly.hpp"
-#include "app/PathInput.hpp"
+#include "app/tessly/DialogTessly.hpp"
+#include "app/kit/PathInput.hpp"
 
 #include <SFML/System/MemoryInputStream.hpp>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/DialogTessly.hpp"
+#include "app/tessly/DialogTessly.hpp"
 
 #include <gtest/gtest.h>
 

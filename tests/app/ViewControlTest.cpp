@@ -1,4 +1,4 @@
-#include "app/ViewControl.hpp"
+#include "app/view/ViewControl.hpp"
 
 #include <gtest/gtest.h>
 

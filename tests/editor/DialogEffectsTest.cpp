@@ -2,10 +2,10 @@
 #include "SceneFixture.hpp"
 #include "UndoExact.hpp"
 
-#include "app/DialogAddItem.hpp"
-#include "app/DialogFind.hpp"
-#include "app/DialogLoadAsset.hpp"
-#include "app/DialogTileMapIO.hpp"
+#include "app/leveldialogs/DialogAddItem.hpp"
+#include "app/leveldialogs/DialogFind.hpp"
+#include "app/leveldialogs/DialogLoadAsset.hpp"
+#include "app/leveldialogs/DialogTileMapIO.hpp"
 #include "level/ParticleSystem.hpp"
 #include "level/TileMap.hpp"
 

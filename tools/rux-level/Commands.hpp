@@ -53,4 +53,19 @@ int ImportMap(const std::string& map, const std::string& project);
 // The level as a Tiled map: OUT.tmx with its tilesets beside it, or OUT.tmj.
 int ExportMap(const std::string& level, const std::string& out);
 
+// What changed from level A to level B, as text or JSON: 0 when equal, 1 when they differ,
+// 2 when either cannot be read.
+int Diff(const std::string& a, const std::string& b, bool json);
+// git's external diff: the path, then the two versions (/dev/null for none). Always 0.
+int GitDiff(const std::string& path, const std::string& a, const std::string& b);
+// The level as lines of text (git's textconv): assets, objects with their fields, tile rows.
+int Text(const std::string& file);
+// The three-way merge into `out`: 0 clean, 1 with conflicts (listed on stderr and in the side
+// file `name`.conflicts, or `out`.conflicts), 2 when an input cannot be read or the output
+// cannot be written.
+int Merge(const std::string& base, const std::string& ours, const std::string& theirs, const std::string& out,
+          const std::string& name);
+// Sets up the merge and diff drivers of the repository holding `repo`, and .gitattributes.
+int GitSetup(const std::string& repo);
+
 } // namespace ruxlevel

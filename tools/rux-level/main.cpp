@@ -37,6 +37,17 @@ const char* const c_help =
     "                                what the level has no place for\n"
     "  export IN.rux OUT.tmx|OUT.tmj write the level as a Tiled map: TMX with its tilesets as\n"
     "                                .tsx files beside it, or Tiled JSON with them inside\n"
+    "  diff A.rux B.rux [--json]     what changed from A to B: objects added, removed, renamed\n"
+    "                                and changed field by field, tile cells as rectangles,\n"
+    "                                properties and assets. Exit 0 equal, 1 different, 2 error\n"
+    "  merge BASE OURS THEIRS [-o OUT] [--name PATH]\n"
+    "                                three-way merge per object, field, property, cell and\n"
+    "                                asset into OUT (default OURS). Conflicts keep ours, are\n"
+    "                                listed on stderr and in PATH.conflicts (PATH defaults to\n"
+    "                                OUT) for the editor, and exit 1; unreadable inputs exit 2\n"
+    "  git-setup [REPO]              make git merge and diff .rux files with this tool: the\n"
+    "                                repository's driver settings and .gitattributes\n"
+    "  text FILE.rux                 the level as lines of text (git's textconv)\n"
     "  --help                        show this text\n"
     "\n"
     "Asset paths resolve against the level's project folder (for L/N.rux that is L/N).\n"
@@ -142,6 +153,41 @@ int main(int argc, char** argv) {
     if (command == "export") {
         if (args.size() != 3) return Usage("export takes a level file and an output map");
         return ruxlevel::ExportMap(args[1], args[2]);
+    }
+    if (command == "diff") {
+        std::vector<std::string> files;
+        bool json = false;
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            if (args[i] == "--json") json = true;
+            else if (args[i].rfind("--", 0) == 0) return Usage(("unknown option " + args[i]).c_str());
+            else files.push_back(args[i]);
+        }
+        if (files.size() != 2) return Usage("diff takes two level files");
+        return ruxlevel::Diff(files[0], files[1], json);
+    }
+    if (command == "git-diff") {
+        if (args.size() != 8) return Usage("git-diff takes the seven arguments git passes to a diff command");
+        return ruxlevel::GitDiff(args[1], args[2], args[5]);
+    }
+    if (command == "text") {
+        if (args.size() != 2) return Usage("text takes one level file");
+        return ruxlevel::Text(args[1]);
+    }
+    if (command == "merge") {
+        std::vector<std::string> files;
+        std::string out, name;
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            if (args[i] == "-o" && i + 1 < args.size()) out = args[++i];
+            else if (args[i] == "--name" && i + 1 < args.size()) name = args[++i];
+            else if (args[i].rfind("-", 0) == 0) return Usage(("unknown option " + args[i]).c_str());
+            else files.push_back(args[i]);
+        }
+        if (files.size() != 3) return Usage("merge takes BASE OURS THEIRS");
+        return ruxlevel::Merge(files[0], files[1], files[2], out.empty() ? files[1] : out, name);
+    }
+    if (command == "git-setup") {
+        if (args.size() > 2) return Usage("git-setup takes at most a repository folder");
+        return ruxlevel::GitSetup(args.size() == 2 ? args[1] : ".");
     }
     return Usage(("unknown command " + command).c_str());
 }

@@ -1,6 +1,0 @@
-#include "app/DragDrop.hpp"
-
-DragDrop& DragDrop::get() {
-    static DragDrop instance;
-    return instance;
-}

@@ -1,0 +1,234 @@
+// The main menu bar: title item, File, Edit, Settings, View, the add-item menus, Tessly,
+// Scripts and Help, then the status area; also the menu shortcuts and the autosave countdown.
+#include "app/shell/App.hpp"
+#include "app/view/ViewControl.hpp"
+
+#include "env/Global.hpp"
+#include "env/InputEvent.hpp"
+#include "env/LL.hpp"
+#include "env/Shortcuts.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+
+namespace rux {
+
+namespace {
+constexpr ImGuiWindowFlags c_barFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                        ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
+                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_MenuBar |
+                                        ImGuiWindowFlags_NoBringToFrontOnFocus;
+
+std::string ShortcutName(ActionShortcut action) { return Shortcuts::get().getName(action); }
+} // namespace
+
+void App::TitleBar() {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos({0, 0});
+    ImGui::SetNextWindowSize({display.x, MenuBarHeight(display.y)});
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.f);
+    if (ImGui::Begin("##MenuBar", nullptr, c_barFlags)) {
+        if (ImGui::BeginMenuBar()) {
+            if (ImGui::MenuItem(appTitle.c_str()) ||
+                (Shortcuts::get().pressed(ActionShortcut::About, InputEvent::Get()) && dialogs.empty()))
+                Queue(About);
+            FileMenu();
+            EditMenu();
+            SettingsMenuItem();
+            ViewMenu();
+            level.Menus();
+            tessly.Menu();
+            scripts.Menu();
+            HelpMenu();
+            StatusLine();
+            ImGui::EndMenuBar();
+        }
+    }
+    ImGui::End();
+    ImGui::PopStyleVar();
+    MenuShortcuts();
+    Autosave();
+}
+
+void App::SaveFromMenu() {
+    autosaveRemaining = sf::seconds(static_cast<float>(settings.autoSaveInterval) * 60.f);
+    if (session.Save())
+        savedNoticeTime = sf::Time::Zero;
+}
+
+void App::FileMenu() {
+    const LL& ll = LL::get();
+    if (!ImGui::BeginMenu(ll.lookup("File").c_str()))
+        return;
+    const bool open = projectPaths.open();
+    if (ImGui::MenuItem(LL::ind("fileMenu[]", 0).c_str(), ShortcutName(ActionShortcut::NewLevel).c_str())) {
+        restartRequested = true;
+        Queue(ExitPrompt);
+    }
+    if (ImGui::MenuItem(LL::ind("fileMenu[]", 1).c_str()))
+        code.OpenEmpty("#version 110\n\nvoid main()\n{\n}", CodeLanguage::GLSL);
+    if (ImGui::MenuItem(LL::ind("fileMenu[]", 2).c_str()))
+        code.OpenEmpty("function main()\n\t--" + ll.lookup("code here") + "\nend", CodeLanguage::Lua);
+    if (ImGui::BeginMenu(LL::ind("fileMenu[]", 3).c_str(), !projectEntries.empty())) {
+        for (const ProjectEntry& entry : projectEntries)
+            if (ImGui::MenuItem(entry.folder.string().c_str())) {
+                projectToOpen = entry.folder;
+                restartRequested = true;
+                Queue(ExitPrompt);
+            }
+        ImGui::EndMenu();
+    }
+    if (ImGui::MenuItem(LL::ind("fileMenu[]", 4).c_str(), nullptr, false, open))
+        files.SavePackage();
+    if (ImGui::MenuItem(LL::ind("fileMenu[]", 7).c_str(), nullptr, false, open))
+        level.ImportMap();
+    if (ImGui::MenuItem(LL::ind("fileMenu[]", 8).c_str(), nullptr, false, open))
+        level.ExportMap();
+    if (ImGui::MenuItem(LL::ind("fileMenu[]", 5).c_str(), ShortcutName(ActionShortcut::Save).c_str(), false, open))
+        SaveFromMenu();
+    if (ImGui::MenuItem(LL::ind("fileMenu[]", 6).c_str(), "Escape"))
+        Queue(ExitPrompt);
+    ImGui::EndMenu();
+}
+
+void App::EditMenu() {
+    if (!ImGui::BeginMenu(LL::get().lookup("Edit").c_str()))
+        return;
+    const bool selected = !scene.selection.empty();
+    if (ImGui::MenuItem(LL::ind("editMenu[]", 0).c_str(), ShortcutName(ActionShortcut::Undo).c_str(), false,
+                        undo.getUndoStepCount() > 0))
+        view.UndoRedoStep();
+    if (ImGui::MenuItem(LL::ind("editMenu[]", 6).c_str(), ShortcutName(ActionShortcut::Redo).c_str(), false,
+                        undo.getRedoStepCount() > 0))
+        view.UndoRedoStep(true);
+    if (ImGui::MenuItem(LL::ind("editMenu[]", 1).c_str(), ShortcutName(ActionShortcut::Copy).c_str(), false, selected))
+        scene.CopySelectedObjectsToClipboard();
+    if (ImGui::MenuItem(LL::ind("editMenu[]", 2).c_str(), ShortcutName(ActionShortcut::Paste).c_str(), false,
+                        !scene.clipboard.empty()))
+        scene.PasteObjectsFromClipboardAndSelect();
+    if (ImGui::MenuItem(LL::ind("editMenu[]", 3).c_str(), ShortcutName(ActionShortcut::Duplicate).c_str(), false,
+                        selected)) {
+        std::vector<std::string> names;
+        if (scene.DuplicateSelectedObjects(names)) {
+            scene.DeselectAll();
+            scene.SelectObjectAuto(names);
+        }
+    }
+    if (ImGui::MenuItem(LL::ind("editMenu[]", 4).c_str(), "Ctrl + A")) {
+        std::vector<std::string> names;
+        for (const auto& entry : scene.objects)
+            names.push_back(entry.first);
+        scene.DeselectAll();
+        scene.SelectObjectAuto(names);
+    }
+    if (ImGui::MenuItem(LL::ind("editMenu[]", 5).c_str(), ShortcutName(ActionShortcut::Delete).c_str(), false,
+                        selected))
+        scene.DeleteSelectedObjects();
+    ImGui::EndMenu();
+}
+
+void App::SettingsMenuItem() {
+    const bool shortcut = Shortcuts::get().pressed(ActionShortcut::OpenSettings, InputEvent::Get()) && !dialogs.has(LevelSelect) &&
+                          !dialogs.has(UpdateAvailable) && !dialogs.has(Settings) && !Global::Get().textInputActive;
+    if (ImGui::MenuItem(LL::get().lookup("Settings").c_str()) || shortcut) {
+        if (settings.enableBackups)
+            session.RefillBackupList();
+        Queue(Settings);
+    }
+}
+
+void App::ViewMenu() {
+    if (!ImGui::BeginMenu(LL::get().lookup("View").c_str()))
+        return;
+    if (ImGui::MenuItem(LL::get().lookup("Zoom in").c_str(), ShortcutName(ActionShortcut::ZoomIn).c_str()))
+        view.ZoomIn(false);
+    if (ImGui::MenuItem(LL::get().lookup("Zoom out").c_str(), ShortcutName(ActionShortcut::ZoomOut).c_str()))
+        view.ZoomOut(false);
+    if (ImGui::BeginMenu(LL::get().lookup("Open window").c_str())) {
+        auto& open = settings.windowFlags[static_cast<std::size_t>(layoutInUse)];
+        for (int i = 0; i < c_panelCount; ++i)
+            if (ImGui::MenuItem(LL::ind("windowNames[]", i).c_str(), nullptr, open[static_cast<std::size_t>(i)]))
+                open[static_cast<std::size_t>(i)] = true;
+        ImGui::EndMenu();
+    }
+    ImGui::Separator();
+    // Choosing a layout only stores it; the frame loop saves the old one and switches next frame.
+    for (int i = 0; i < 3; ++i)
+        if (ImGui::MenuItem(LL::ind("WindowLayout[]", i).c_str(), nullptr, settings.layout == i))
+            settings.layout = static_cast<std::uint8_t>(i);
+    ImGui::EndMenu();
+}
+
+void App::HelpMenu() {
+    if (!ImGui::BeginMenu(LL::get().lookup("Help").c_str()))
+        return;
+    static constexpr PopUpState entries[] = {Changelog, FuturePlans, PopUpStateCount, GraphicsInfo, About};
+    for (int i = 0; i < 5; ++i) {
+        // Entry 2 checks for updates; its dialog comes when the server has answered.
+        if (ImGui::MenuItem(LL::ind("OtherType[]", i).c_str(), nullptr, false, i != 2 || !updates.running())) {
+            if (entries[i] == PopUpStateCount)
+                updates.CheckNow(true);
+            else
+                Queue(entries[i]);
+        }
+    }
+    ImGui::EndMenu();
+}
+
+void App::StatusLine() {
+    const LL& ll = LL::get();
+    savedNoticeTime += savedNoticeClock.restart();
+    if (savedNoticeTime < sf::seconds(1)) {
+        ImGui::Text(" %s", ll.lookup("Saved").c_str());
+        ImGui::SameLine();
+        FrameRequests::get().WakeIn(sf::seconds(1) - savedNoticeTime); // to take it away
+    }
+    const float fpsX = ImGui::GetCursorPosX();
+    const float dt = TimeControl::get().deltaTime.asSeconds();
+    ImGui::Text(" FPS: %f\t", dt > 0.f ? 1.f / dt : 0.f);
+    const MainViewState& st = view.state;
+    if (st.viewHovered) {
+        // The frame rate's six decimals are wider than its 70-pixel slot in most fonts.
+        const float fpsWidth = ImGui::GetItemRectSize().x + ImGui::GetStyle().ItemSpacing.x;
+        ImGui::SameLine(fpsX + std::max(70.f * settings.menuScale, fpsWidth));
+        const sf::Vector2f world = getSFMLViewMousePos(st.viewRect, view.Camera());
+        ImGui::Text("%s %.2f  %s %.2f  %s %.3f", ll.lookup("Tile X:").c_str(),
+                    world.x / static_cast<float>(st.gridSize.x), ll.lookup("Tile Y:").c_str(),
+                    world.y / static_cast<float>(st.gridSize.y), ll.lookup("Scale:").c_str(), st.zoom);
+    }
+}
+
+void App::MenuShortcuts() {
+    if (Global::Get().textInputActive || !dialogs.empty())
+        return;
+    const FrameKeys keys{Shortcuts::get(), InputEvent::Get()};
+    // A focused code editor takes its own Save, and New level must not leave it behind.
+    if (code.Focused()) {
+        if (keys[ActionShortcut::AddItem] && view.state.viewFocused && view.state.viewHovered)
+            level.AddItem();
+        return;
+    }
+    if (keys[ActionShortcut::NewLevel]) {
+        restartRequested = true;
+        Queue(ExitPrompt);
+    } else if (keys[ActionShortcut::Save] && projectPaths.open()) {
+        SaveFromMenu();
+    } else if (keys[ActionShortcut::AddItem] && view.state.viewFocused && view.state.viewHovered) {
+        level.AddItem();
+    }
+}
+
+void App::Autosave() {
+    if (!dialogs.empty())
+        return;
+    autosaveRemaining -= TimeControl::get().deltaTime;
+    if (settings.autoSave && autosaveRemaining < sf::Time::Zero) {
+        autosaveRemaining = sf::seconds(static_cast<float>(settings.autoSaveInterval) * 60.f);
+        if (session.Save())
+            savedNoticeTime = sf::Time::Zero;
+    }
+}
+
+} // namespace rux

@@ -1,0 +1,132 @@
+// Opening, creating, saving and restoring projects from the editor's side: the files are
+// handled in ProjectFiles.cpp, here they meet the dialogs, the title and the settings.
+#include "app/shell/App.hpp"
+#include "app/kit/DragDrop.hpp"
+#include "editor/InternalResource.hpp"
+
+#include "env/LL.hpp"
+
+#include <SFML/System/Err.hpp>
+#include <SFML/System/MemoryInputStream.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace rux {
+
+ProjectSession::Hooks App::SessionHooks() {
+    ProjectSession::Hooks hooks;
+    hooks.levelReplaced = [this] { view.DropGizmoTarget(); };
+    hooks.restart = [this] {
+        restartRequested = true;  // back to the level-select screen, with everything read afresh
+        window.close();
+    };
+    hooks.stopScripts = [this] { scripts.Disarm(); };
+    hooks.showFiles = [this](const ProjectPaths& paths) { files.ShowProject(paths); };
+    hooks.changedCodeTexts = [this] { return code.ChangedTexts(); };
+    hooks.openRecoveredCode = [this](const CodeTextImage& text) { code.OpenRecovered(text); };
+    return hooks;
+}
+
+void App::AfterProjectOpened(const fs::path& folder, const std::string& title) {
+    appTitle = title;
+    const ProjectPaths paths = ProjectPaths::Of(folder);
+    level.ProjectOpened(paths.folder);
+    properties.exportFileName = (paths.folder / "render.png").string();
+    DragDrop::get().accepting = true;
+    projectToOpen.clear();
+    dialogs.remove(LevelSelect);
+    session.AfterOpened();
+}
+
+void App::OpenProjectFromCommandLine() {
+    const ProjectTarget target = ResolveProjectPath(projectToOpen);
+    switch (target.kind) {
+    case ProjectTarget::Level:
+        session.Load(target.folder);
+        break;
+    case ProjectTarget::FolderOnly:
+        // No level yet: the scene starts empty and the first save creates L/N.rux.
+        session.StartEmpty(target.folder, false);
+        break;
+    case ProjectTarget::None:
+        sf::err() << "Not a project: " << projectToOpen.string() << std::endl;
+        projectToOpen.clear();
+        return;
+    }
+    AfterProjectOpened(target.folder, target.title);
+}
+
+void App::OpenListedProject(const fs::path& folder) {
+    session.Load(folder);
+    AfterProjectOpened(folder, "RUX - " + ProjectPaths::Of(folder).name);
+}
+
+void App::LevelSelectFirstFrame() {
+    projectEntries = ListProjects("Projects");
+    if (!projectToOpen.empty()) {
+        if (openedFromCommandLine) {
+            OpenProjectFromCommandLine();
+            return;
+        }
+        for (const ProjectEntry& entry : projectEntries)
+            if (entry.folder == projectToOpen) {
+                OpenListedProject(entry.folder);
+                return;
+            }
+        // Handed over by a restart but not under "Projects": open it like a command-line path.
+        OpenProjectFromCommandLine();
+        return;
+    }
+    if (restartCount == 0 && !openedFromCommandLine && !settings.autoOpenLevel.empty())
+        for (const ProjectEntry& entry : projectEntries)
+            if (entry.folder.string() == settings.autoOpenLevel) {
+                OpenListedProject(entry.folder);
+                return;
+            }
+}
+
+void App::CreateProject(const fs::path& location, const std::string& name, int startExample) {
+    if (!CreateProjectProblem(name, location).empty())
+        return;
+    const fs::path folder = location / name;
+    std::error_code ec;
+    if (!fs::create_directory(folder, ec)) {
+        scene.errorText += "cannot create " + folder.string() + ": " + ec.message() + "\n";
+        return;
+    }
+    session.StartEmpty(folder, true);
+    if (startExample != 0) {
+        // A project made from the example is the example unpacked and opened.
+        const std::string example = InternalResource::getResource(startExample);
+        sf::MemoryInputStream stream;
+        stream.open(example.data(), example.size());
+        bool unpacked = false;
+        if (example.empty())
+            scene.errorText += std::string("The example ") + InternalResource::getPath(startExample) + " is missing.\n";
+        else
+            unpacked = files.LoadPackage(stream, true).status == PackageListing::Status::Ok;
+        if (unpacked && fs::exists(projectPaths.levelFile(), ec))
+            session.Load(folder);
+        else
+            files.panel().Refresh();
+    }
+    AfterProjectOpened(folder, "RUX - " + name);
+}
+
+void App::ErrorDialogUpkeep() {
+    if (!scene.errorText.empty()) {
+        if (dialogs.empty() || dialogs.topKind() != ErrorMessage) {
+            dialogs.remove(ErrorMessage);
+            Queue(ErrorMessage);
+        }
+    } else if (!dialogs.empty() && dialogs.topKind() == ErrorMessage) {
+        dialogs.remove(ErrorMessage);
+    }
+}
+
+} // namespace rux

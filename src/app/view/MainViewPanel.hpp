@@ -1,0 +1,96 @@
+#pragma once
+// The main view: the level's image in its window, its camera moved and zoomed by mouse, wheel,
+// touchpad and keys, the grid, the transform gizmo, the tool row, the right-click menu, the key
+// commands and the drop target for files dragged from the files panel.
+#include "app/view/MainViewState.hpp"
+#include "app/view/TileMapLines.hpp"
+#include "editor/Scene.hpp"
+#include "editor/TransformType.hpp"
+#include "files/ChosenFile.hpp"
+
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Graphics/View.hpp>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace sf {
+class RenderWindow;
+}
+
+namespace rux {
+
+struct AppSettings;
+class Properties;
+class UndoSystem;
+
+class MainViewPanel {
+public:
+    // What the view asks of the rest of the editor.
+    struct Hooks {
+        // Opens a file dragged from the files panel, objects going to `world`.
+        std::function<void(const ChosenFile& file, sf::Vector2f world)> openFile;
+        // The find dialog, asked for by its shortcut.
+        std::function<void()> find;
+        // Whether a dialog or a code editor has the keys, so the view's own keys wait.
+        std::function<bool()> dialogOpen;
+        std::function<bool()> findAllowed;
+        // A repeated script stops before undo takes its changes back.
+        std::function<void()> stopScripts;
+    };
+    MainViewPanel(sf::RenderWindow& window, const AppSettings& settings, Scene& scene, UndoSystem& undo,
+                  Properties& properties, Hooks hooks);
+
+    // Loads the grid's and gizmo's resources and hands the gizmo to the scene.
+    void Start(const sf::Texture& handle);
+    // Draws the view in the current ImGui window.
+    void Draw();
+    // The camera the view shows: the level's main camera, or its own while there is none.
+    sf::View& Camera();
+    void MoveCamera(sf::Vector2f offset);
+    // One zoom step; toward the pointer, or about the middle of the view.
+    void ZoomIn(bool towardPointer) { Zoom(true, towardPointer); }
+    void ZoomOut(bool towardPointer) { Zoom(false, towardPointer); }
+    // Undoes (or redoes) one group of steps, the view switches included; returns the steps done.
+    int UndoRedoStep(bool redo = false);
+    // The view's state for the scene's per-frame update.
+    SceneInput SceneInputOfFrame();
+    // The world point under window pixel `point`; the middle of the view when it is not on it.
+    sf::Vector2f WorldAt(sf::Vector2i point);
+    // The view lets go of its gizmo's object (the level is about to be replaced).
+    void DropGizmoTarget() { gizmo.target = nullptr; }
+    // Whether the zoom glide or the grid's fade still moves.
+    bool Animating() const;
+
+    MainViewState state;
+    // Frame times in milliseconds: scene update, ImGui update, scene render, ImGui render.
+    std::array<std::vector<float>, 4> frameSeries;
+
+private:
+    void Zoom(bool in, bool towardPointer);
+    void Pan(bool hovered);
+    void Grid(sf::Vector2i pointer);
+    void Render();
+    void Tools();
+    void RightClickMenu();
+    void Keys();
+    void Drop(sf::Vector2i pointer);
+    void FramePlots();
+    bool SelectedObjectAt(sf::Vector2f world);
+    void AddQuick(ObjectType kind);
+    void ToggleView(int index);
+
+    sf::RenderWindow& window;
+    const AppSettings& settings;
+    Scene& scene;
+    UndoSystem& undo;
+    Properties& properties;
+    Hooks hooks;
+    sf::RenderTexture viewImage;
+    sf::View fallbackCamera;
+    TileMapLines grid;
+    TransformType gizmo;
+};
+
+} // namespace rux
