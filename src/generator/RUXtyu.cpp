@@ -256,6 +256,7 @@ bool Tesslify::RUXtyu::Start(const sf::Image& targetImage, const std::string& ou
     m_scratchBuffer.setProjection3D(m_projection);
     m_currentBuffer.clear(DDD::ColorF(0, 0, 0, 1));
     m_errorMap.reset(target);
+    m_gainMap.reset(target);
     m_sizes = Tessly::SizeRange(m_minSize, m_maxSize);
     m_nudges.assign(std::min(m_evolutionCount, c_nudgesPerRound * c_climbStarts), _Object());
     return true;
@@ -316,25 +317,30 @@ float Tesslify::RUXtyu::Generate(int keep, _Object* first)
     const float bound = m_sizes.bound();
     const float w = float(m_imageSize.x), h = float(m_imageSize.y);
     if (keep == 0)
+    {
+        // The gains are those of the picture as it is now, the same for the whole attempt.
+        m_gainMap.refresh(m_errorMap);
         for (int i = 0; i < m_evolutionCount; ++i)
         {
-            // Most candidates start where the error is; a few anywhere, so that no area is
-            // given up on for good.
+            // Most candidates start where a shape of their size would remove the most error; a
+            // few anywhere, so that no area is given up on for good.
             sf::Vector2f position;
+            const float size = m_sizes.draw(Random());
             if (i % c_uniformEvery == 0)
                 position = {std::trunc(Random() * w), std::trunc(Random() * h)};
             else
             {
-                const sf::Vector2i pixel = m_errorMap.sample(Random());
+                const float r = Random();
+                const sf::Vector2i pixel = m_gainMap.sample(size, r, Random());
                 position = {float(pixel.x), float(pixel.y)};
             }
-            const float size = m_sizes.draw(Random());
             const float angle = Angle(Random());
             DDD::Transformable3D& t = first[i].transformable;
             t.setPosition({position.x, position.y, 0.f});
             t.setRotation({0.f, 0.f, angle});
             t.setScale({size, size, 1.f});
         }
+    }
     BuildVertices(first, m_evolutionCount);
     return bound;
 }

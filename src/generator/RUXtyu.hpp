@@ -10,6 +10,7 @@
 #include "generator/ChangeMap.hpp"
 #include "generator/CounterImage.hpp"
 #include "generator/ErrorMap.hpp"
+#include "generator/GainMap.hpp"
 #include "generator/RowSums.hpp"
 #include "generator/ShapeScore.hpp"
 #include "generator/ShapeStack.hpp"
@@ -31,13 +32,13 @@
 #include <vector>
 
 // One generator job: approximates a target image by shapes found with an evolutionary search
-// on the GPU. Each shape attempt draws fresh candidates where the picture is still most wrong,
-// at sizes that still help, evolves them for the configured generations, then nudges the
-// winner while that improves it. One GPU pass per generation gives every candidate its best
-// colour and the exact error it removes. With a shape texture of one opaque colour, the placed
-// shapes keep improving together: those that later ones partly hide take the colour that best
-// fits what still shows of them, and after each new shape a few placed ones in turn climb again
-// among the others. A job owns its OpenGL context and every GL object, so jobs on different
+// on the GPU. Each shape attempt draws fresh candidates at sizes that still help, where a shape
+// of that size would remove the most error, evolves them for the configured generations, then
+// nudges the winner while that improves it. One GPU pass per generation gives every candidate
+// its best colour and the exact error it removes. With a shape texture of one opaque colour, the
+// placed shapes keep improving together: those that later ones partly hide take the colour that
+// best fits what still shows of them, and after each new shape a few placed ones in turn climb
+// again among the others. A job owns its OpenGL context and every GL object, so jobs on different
 // threads share nothing. Start and Update leave the job's context current on the calling thread.
 class Tesslify::RUXtyu
 {
@@ -214,6 +215,7 @@ private:
     Tessly::CounterImage m_counters;
     Tessly::ScoreScales m_scales;
     Tessly::ErrorMap m_errorMap;
+    Tessly::GainMap m_gainMap;
     sf::Image m_target;
     bool m_rowScoring = false;
     bool m_rowScoringAllowed = true;
