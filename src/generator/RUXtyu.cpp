@@ -427,6 +427,20 @@ void Tesslify::RUXtyu::Evaluate(_Object* first, int count)
     }
 }
 
+void Tesslify::RUXtyu::ScoreHere(_Object* first, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        sf::Vector2f centre, edgeA, edgeB;
+        Square(first[i], centre, edgeA, edgeB);
+        std::int32_t counters[Tessly::c_countersPerShape] = {};
+        m_rowSums.sumSquare(centre, edgeA, edgeB, counters);
+        const Tessly::ShapeScore score = Tessly::BestColour(Tessly::SumsFromRows(counters, m_shapeWeight));
+        first[i].color = score.colour;
+        first[i].score = score.gain;
+    }
+}
+
 void Tesslify::RUXtyu::ScorePixels(int count)
 {
     DDD::RenderStates3D states;
@@ -509,8 +523,12 @@ void Tesslify::RUXtyu::Refine(std::vector<_Object>& starts)
 {
     // A short hill climb from each start at once: every batch holds nudges of each start still
     // climbing, so one evaluation serves them all; a start keeps its best nudge only when it
-    // scores higher and stops after a few batches in a row that bring nothing.
+    // scores higher and stops after a few batches in a row that bring nothing. Scored by rows,
+    // a batch costs less summed here from the table than a GPU pass, whose fixed cost dominates
+    // at this size; the starts are scored the same way, so that they compare alike.
     sf::Clock clock;
+    if (m_rowScoring)
+        ScoreHere(starts.data(), int(starts.size()));
     std::vector<int> kinds = {0, 1};
     if (!m_constantSize)
         kinds.push_back(2);
@@ -539,8 +557,13 @@ void Tesslify::RUXtyu::Refine(std::vector<_Object>& starts)
                 else
                     Nudge(nudge, kinds[std::size_t(i / 2) % kinds.size()], Random());
             }
-        BuildVertices(m_nudges.data(), count);
-        Evaluate(m_nudges.data(), count);
+        if (m_rowScoring)
+            ScoreHere(m_nudges.data(), count);
+        else
+        {
+            BuildVertices(m_nudges.data(), count);
+            Evaluate(m_nudges.data(), count);
+        }
         ++m_timings.refineRounds;
         for (int c = 0; c < int(climbing.size()); ++c)
         {

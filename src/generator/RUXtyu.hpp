@@ -159,6 +159,8 @@ private:
     void BuildVertices(const _Object* first, int count);
     void ScorePixels(int count);
     void ScoreRows(int count);
+    // Scores candidates as the row pass would, on the CPU from the row sums' table.
+    void ScoreHere(_Object* first, int count);
     void Vary(_Object& candidate);
     void Nudge(_Object& candidate, int kind, float r);
     void Refine(_Object& shape);

@@ -228,11 +228,26 @@ namespace
             }
             job.Generate(1, candidates.data());
             job.Evaluate(candidates.data());
+            // The climbs sum the same rows on the CPU from the table.
+            Tessly::RowSums table;
+            table.create(target.getPixelsPtr(), 32, 32, 1.f, 5);
+            table.update(0, 32, current.getPixelsPtr());
+            const float white[3] = {1, 1, 1};
             for (std::size_t i = 0; i < std::size(shapes); ++i)
             {
                 const Tessly::ShapeScore expected = Reference(target, current, candidates[i]);
                 if (rows)
+                {
                     EXPECT_EQ(candidates[i].score, expected.gain) << "rows " << i;
+                    const Job::_Object& shape = candidates[i];
+                    const sf::Vector2f c0 = Job::EvaluationCorner(shape, 0), c1 = Job::EvaluationCorner(shape, 1);
+                    const sf::Vector2f c2 = Job::EvaluationCorner(shape, 2), c3 = Job::EvaluationCorner(shape, 4);
+                    std::int32_t counters[Tessly::c_countersPerShape] = {};
+                    table.sumSquare((c0 + c2) * 0.5f, (c1 - c0) * 0.5f, (c3 - c0) * 0.5f, counters);
+                    const Tessly::ShapeScore here = Tessly::BestColour(Tessly::SumsFromRows(counters, white));
+                    EXPECT_EQ(here.gain, expected.gain) << "CPU rows " << i;
+                    EXPECT_EQ(here.colour, expected.colour) << "CPU rows " << i;
+                }
                 else
                     EXPECT_NEAR(double(candidates[i].score), double(expected.gain), 2 + 1e-5 * std::abs(double(expected.gain)))
                         << "pixels " << i;
