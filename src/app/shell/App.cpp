@@ -307,6 +307,7 @@ bool App::app() {
     while (true) {
         if (!window.isOpen())
             return restartRequested;
+        platform::MarkFrame();
         InputEvent::Get().ClearEdges();
         const std::uint64_t eventsBefore = platform::EventCount();
         ProcessEvents();
