@@ -17,12 +17,14 @@ PIDS=()
 export RUX_FRAME_FILE="$INST/frames"
 frames_drawn() { stat -c %s "$RUX_FRAME_FILE" 2>/dev/null || echo 0; }
 # pause SECONDS: waits SECONDS, then until four such frames have passed since the pause began
-# (30 s at most; not at all when the editor is not running). What a user would see after
-# SECONDS on a quiet machine, the editor has then seen on any machine.
+# (30 s at most; not at all when the editor is not running or keeps no count, as an editor
+# started with a bare environment). What a user would see after SECONDS on a quiet machine,
+# the editor has then seen on any machine.
 pause() {
     local start _
     start=$(frames_drawn)
     sleep "$1"
+    [ -e "$RUX_FRAME_FILE" ] || return 0
     for _ in $(seq 1 600); do
         [ $(($(frames_drawn) - start)) -ge 4 ] && return 0
         kill -0 "${EDITOR_PID:-none}" 2>/dev/null || return 0
