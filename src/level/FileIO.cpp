@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 namespace rux {
 namespace {
@@ -21,10 +22,19 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::str
         SetError(error, std::string("cannot open: ") + std::strerror(errno));
         return false;
     }
+    // Large blocks: read a character at a time, a 4096 x 4096 tile map's level took longer to
+    // read than to parse.
+    out.clear();
+    if (const auto size = std::filesystem::file_size(path, ec); !ec)
+        out.reserve(static_cast<std::size_t>(size));
     // The stream buffer throws on a failed read (a folder swapped in after the check, a bad
     // disk) whatever the stream's exception mask says.
     try {
-        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::vector<char> block(1 << 16);
+        do {
+            in.read(block.data(), static_cast<std::streamsize>(block.size()));
+            out.append(block.data(), static_cast<std::size_t>(in.gcount()));
+        } while (in);
     } catch (const std::ios_base::failure&) {
         in.setstate(std::ios::badbit);
     }
