@@ -63,7 +63,7 @@ public:
     void DropRecovery();
 
     // The settings dialog's backup section: backups on or off, travel to one, export as JSON.
-    void BackupSection();
+    void BackupSection(const InputEvent& input);
     // Lists the project's backups again, newest chosen (the settings dialog shows them).
     void RefillBackupList();
 

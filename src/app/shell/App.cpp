@@ -9,7 +9,7 @@
 #include "editor/Constants.hpp"
 #include "editor/InternalResource.hpp"
 #include "env/Global.hpp"
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 #include "env/LL.hpp"
 #include "env/Shortcuts.hpp"
 #include "env/Themes.hpp"
@@ -33,6 +33,7 @@ App::App() {
     LL::get().load(InternalResource::getResource(105));
     settings.targetHTTPServer = UpdateAvailable::Decode(UpdateAvailable::c_serverHost);
     Queue(LevelSelect);
+    FillShortcuts();
 }
 
 App::~App() {
@@ -221,7 +222,6 @@ void TrimSeries(std::vector<float>& series) {
 
 
 void App::ProcessEvents() {
-    InputEvent& input = InputEvent::Get();
     sf::Event event;
     while (platform::PollEvent(window, event)) {
         platform::ProcessEvent(event);
@@ -234,8 +234,8 @@ void App::ProcessEvents() {
         } else if (event.type == sf::Event::Resized) {
             RescaleWindow({event.size.width, event.size.height});
         }
-        input.Process(event);
     }
+    input = platform::TakeInput();
 }
 
 void App::Heartbeat() {
@@ -265,8 +265,7 @@ void App::OpenHandedProject(const fs::path& project) {
 }
 
 void App::HandleEscape() {
-    const InputEvent& input = InputEvent::Get();
-    if (!input.pressedWith(sf::Keyboard::Escape, 0) || Global::Get().textInputActive || code.Focused())
+    if (!input.pressedWith(sf::Keyboard::Escape, 0) || input.textInputActive || code.Focused())
         return;
     // Without a project there is nothing to lose; the create and open screens and the
     // dialogs above the start screen take Escape for themselves.
@@ -307,7 +306,6 @@ bool App::app() {
     while (true) {
         if (!window.isOpen())
             return restartRequested;
-        InputEvent::Get().ClearEdges();
         const std::uint64_t eventsBefore = platform::EventCount();
         ProcessEvents();
         bool dropped = false;
@@ -330,7 +328,7 @@ bool App::app() {
         Heartbeat();
         session.KeepRecovery();
 
-        if (settings.outOfFocus && !InputEvent::Get().windowFocused) {
+        if (settings.outOfFocus && !input.windowFocused) {
             platform::WaitForEvent(window, sf::milliseconds(100));
             TimeControl::get().Update();
             continue;
@@ -340,9 +338,6 @@ bool App::app() {
             fontRebuildRequested = false;
         }
         SwitchLayoutIfAsked();
-        HandleEscape();
-        if (view.state.viewHovered && view.state.viewFocused && Shortcuts::get().pressed(ActionShortcut::CenterCamera, InputEvent::Get()))
-            view.MoveCamera(-view.Camera().getCenter());
 
         for (auto& series : view.frameSeries)
             TrimSeries(series);
@@ -352,7 +347,10 @@ bool App::app() {
         if (settings.showDebugRefresh)
             view.frameSeries[1].push_back(stepClock.getElapsedTime().asSeconds() * 1000.f);
 
-        Global::Get().textInputActive = ImGui::GetIO().WantTextInput;
+        // The frame's input is complete once ImGui knows whether a text field has the keys.
+        input.textInputActive = ImGui::GetIO().WantTextInput;
+        Global::Get().textInputActive = input.textInputActive; // for the code editors
+        HandleEscape();
         TitleBar();
         Panels();
         UpdateCodeEditors();
@@ -361,15 +359,14 @@ bool App::app() {
         if (settings.showDebugRefresh)
             view.frameSeries[0].push_back(stepClock.getElapsedTime().asSeconds() * 1000.f);
 
-        if (Shortcuts::get().pressed(ActionShortcut::Fullscreen, InputEvent::Get()) && !Global::Get().textInputActive)
-            ToggleFullscreen();
+        RunShortcuts(ShortcutStage::Window);
         updates.Poll();
         tessly.Update();
         scripts.Windows();
         ErrorDialogUpkeep();
         if (properties.exportRequested)
             exports.StartCameraExport(properties);
-        dialogs.draw(settings.menuScale);
+        dialogs.draw(settings.menuScale, input);
         scripts.Frame();
         NoteFrameActivity(false);
 

@@ -23,6 +23,8 @@
 #include "panels/Properties.hpp"
 #include "panels/SceneTree.hpp"
 #include "env/AppSettings.hpp"
+#include "env/ShortcutTable.hpp"
+#include "platform/InputEvent.hpp"
 #include "files/Files.hpp"
 #include "package/PackageReader.hpp"
 #include "package/PackageSelection.hpp"
@@ -112,7 +114,16 @@ private:
     // Moves and sizes main window `index` (an existing window; ImGui ignores unknown ones).
     void PlacePanel(int index, const PanelRect& rect);
     void GenerateTextures();
+    // Polls the window's events and takes this frame's input from the platform layer.
     void ProcessEvents();
+    // The keys, buttons and pointer of the frame being drawn: taken once per frame, then only
+    // read (handed down to the parts).
+    InputEvent input;
+    // What each shortcut does (AppShortcuts.cpp).
+    ShortcutTable shortcuts;
+    void FillShortcuts();
+    void RunShortcuts(ShortcutStage stage);
+    void OpenSettings();
     // --- resting between frames (AppRest.cpp) ---------------------------------------------
     // Whether the next frame must follow at once: input in the last few frames, a request
     // through FrameRequests (env/Global.hpp), an export, a generator run or an update check
@@ -156,7 +167,6 @@ private:
     void EditMenu();
     void SettingsMenuItem();
     void StatusLine();
-    void MenuShortcuts();
     void Autosave();
     void SaveFromMenu();
     // The open project; only the session changes it, the parts read it.
