@@ -141,6 +141,21 @@ ProjectSession::ProjectSession(ProjectPaths& paths, Scene& scene, AppSettings& s
                                Hooks hooks)
     : scene(scene), settings(settings), dialogs(dialogs), hooks(std::move(hooks)), projectPaths(paths) {}
 
+bool ProjectSession::Open(const ProjectTarget& target) {
+    switch (target.kind) {
+    case ProjectTarget::Level:
+        Load(target.folder);
+        return true;
+    case ProjectTarget::FolderOnly:
+        // No level yet: the first save creates L/N.rux.
+        StartEmpty(target.folder, false);
+        return true;
+    case ProjectTarget::None:
+        break;
+    }
+    return false;
+}
+
 void ProjectSession::Load(const fs::path& folder) {
     hooks.stopScripts();
     const LoadOutcome outcome = LoadProjectInto(scene, folder, LL::get().lookup("version mismatch"));

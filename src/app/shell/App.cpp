@@ -48,7 +48,10 @@ App::~App() {
 
 bool App::Start(const fs::path& project, bool fromCommandLine, sf::Clock& clock, int restarts) {
     restartCount = restarts;
-    projectToOpen = project;
+    projectToOpen.clear();
+    startPath = project;
+    if (!project.empty())
+        startProject = ResolveProjectPath(project);
     openedFromCommandLine = fromCommandLine;
     startClock = &clock;
     ErrorLogs::Install();

@@ -88,6 +88,10 @@ public:
 
     std::filesystem::path projectToOpen;
     bool openedFromCommandLine = false;
+    // The project this start was given (command line or restart), judged once by Start and
+    // opened in the level-select screen's first frame.
+    ProjectTarget startProject;
+    std::filesystem::path startPath;
     int restartCount = 0;
 
     // The five main windows, in the order of their open flags.
@@ -156,7 +160,8 @@ private:
     void RebuildFont();
 
     // --- projects, saving and backups ---------------------------------------------------------
-    void OpenProjectFromCommandLine();
+    // Opens the project `target` names through the session; false when it names none.
+    bool OpenProject(const ProjectTarget& target);
     void OpenListedProject(const std::filesystem::path& folder);
     void AfterProjectOpened(const std::filesystem::path& folder, const std::string& title);
     void LevelSelectFirstFrame();
