@@ -36,7 +36,8 @@ app/files: app/kit app/project app/export
 app/tessly: app/kit app/project
 app/leveldialogs: app/kit
 app/session: app/kit app/project
-app/shell: app/kit app/project app/export app/view app/scripting app/files app/tessly app/leveldialogs app/session
+app/compare: app/kit
+app/shell: app/kit app/project app/export app/view app/scripting app/files app/tessly app/leveldialogs app/session app/compare
 TABLE
 
 # Angle-bracket headers beyond the C++ standard library (names without a dot) and the POSIX

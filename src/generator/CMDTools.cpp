@@ -345,14 +345,10 @@ namespace CMDTools
         if (CommonChecks(settings) != 1)
             return 0;
 
-        switch (settings.mode)
-        {
-        case Mode::Generator:
-            return Tessly::IsVideoInput(settings.input) ? RunVideoGenerator(settings) : RunGenerator(settings);
-        case Mode::Rerender: return RunRerender(settings);
-        case Mode::Merger: return RunMerger(settings);
-        case Mode::None: break;
-        }
-        return Report("Tessly mode not specified.");
+        if (settings.mode == Mode::Rerender)
+            return RunRerender(settings);
+        if (settings.mode == Mode::Merger)
+            return RunMerger(settings);
+        return Tessly::IsVideoInput(settings.input) ? RunVideoGenerator(settings) : RunGenerator(settings);
     }
 }

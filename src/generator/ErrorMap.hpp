@@ -9,8 +9,7 @@
 namespace Tessly
 {
     // The squared error of every pixel of the current image against the target, kept up to
-    // date region by region, so that candidate positions can be drawn where the picture is
-    // still most wrong.
+    // date region by region, so that the search can tell where the picture is still wrong.
     class ErrorMap
     {
     public:

@@ -27,13 +27,11 @@ namespace
     constexpr int c_nudgesPerRound = 40;
     constexpr int c_refineRounds = 10;
     constexpr int c_refineFailures = 2;
-    // After each shape, this many placed shapes in turn climb again among the others, in
-    // batches of this many nudges, at most this many batches.
-    constexpr int c_reshapes = 8;
+    // After each shape, at most this many placed shapes whose surroundings changed climb again
+    // among the others, in batches of this many nudges, at most this many batches.
+    constexpr int c_reshapes = 16;
     constexpr int c_reshapeNudges = 40;
     constexpr int c_reshapeRounds = 10;
-    // The newest shapes, which keep their places meanwhile.
-    constexpr int c_freshShapes = Tessly::SizeRange::c_window;
     // A video frame's shape is moved when more than this share of the pixels under it changed.
     constexpr float c_moveAboveChange = 0.02f;
 
@@ -127,7 +125,10 @@ bool Tesslify::RUXtyu::Start(const sf::Image& targetImage, const std::string& ou
     m_zeroStreak = 0;
     m_current = 0;
     m_rowScoring = m_stacking = false;
-    m_reshapeNext = m_carried = 0;
+    m_carried = 0;
+    m_unsettled.clear();
+    m_queued.clear();
+    m_reaches.clear();
     m_timings = Timings();
     m_outputPath = outputPath;
     m_totalShapes = totalShapes;
@@ -255,6 +256,7 @@ bool Tesslify::RUXtyu::Start(const sf::Image& targetImage, const std::string& ou
     m_scratchBuffer.setProjection3D(m_projection);
     m_currentBuffer.clear(DDD::ColorF(0, 0, 0, 1));
     m_errorMap.reset(target);
+    m_gainMap.reset(target);
     m_sizes = Tessly::SizeRange(m_minSize, m_maxSize);
     m_nudges.assign(std::min(m_evolutionCount, c_nudgesPerRound * c_climbStarts), _Object());
     return true;
@@ -269,7 +271,8 @@ float Tesslify::RUXtyu::Angle(float r) const
     return std::trunc(r * 512.f) * (float(m_maxRotation - m_minRotation) / 512.f) + float(m_minRotation);
 }
 
-sf::Vector2f Tesslify::RUXtyu::EvaluationCorner(const _Object& candidate, int corner)
+template <std::size_t N>
+std::array<sf::Vector2f, N> Tesslify::RUXtyu::Corners(const _Object& candidate, const std::array<int, N>& corners)
 {
     // Painting draws into a framebuffer whose rows run opposite to the image's and mirrors the
     // shape back; what lands in the image, and what a frame file draws, is the shape turned by
@@ -280,9 +283,19 @@ sf::Vector2f Tesslify::RUXtyu::EvaluationCorner(const _Object& candidate, int co
         .rotate({0.f, 0.f, -t.getRotation().z})
         .scale(t.getScale())
         .translate(-t.getOrigin());
-    const sf::Vector2f& c = Tesslify::Get().quad()[corner];
-    const sf::Vector3f p = transform.transformPoint({c.x, c.y, 0.f});
-    return {p.x, p.y};
+    std::array<sf::Vector2f, N> points;
+    for (std::size_t i = 0; i < N; ++i)
+    {
+        const sf::Vector2f& c = Tesslify::Get().quad()[std::size_t(corners[i])];
+        const sf::Vector3f p = transform.transformPoint({c.x, c.y, 0.f});
+        points[i] = {p.x, p.y};
+    }
+    return points;
+}
+
+sf::Vector2f Tesslify::RUXtyu::EvaluationCorner(const _Object& candidate, int corner)
+{
+    return Corners(candidate, std::array<int, 1>{corner}).front();
 }
 
 float Tesslify::RUXtyu::TurnedBy(float angle, int steps) const
@@ -304,25 +317,30 @@ float Tesslify::RUXtyu::Generate(int keep, _Object* first)
     const float bound = m_sizes.bound();
     const float w = float(m_imageSize.x), h = float(m_imageSize.y);
     if (keep == 0)
+    {
+        // The gains are those of the picture as it is now, the same for the whole attempt.
+        m_gainMap.refresh(m_errorMap);
         for (int i = 0; i < m_evolutionCount; ++i)
         {
-            // Most candidates start where the error is; a few anywhere, so that no area is
-            // given up on for good.
+            // Most candidates start where a shape of their size would remove the most error; a
+            // few anywhere, so that no area is given up on for good.
             sf::Vector2f position;
+            const float size = m_sizes.draw(Random());
             if (i % c_uniformEvery == 0)
                 position = {std::trunc(Random() * w), std::trunc(Random() * h)};
             else
             {
-                const sf::Vector2i pixel = m_errorMap.sample(Random());
+                const float r = Random();
+                const sf::Vector2i pixel = m_gainMap.sample(size, r, Random());
                 position = {float(pixel.x), float(pixel.y)};
             }
-            const float size = m_sizes.draw(Random());
             const float angle = Angle(Random());
             DDD::Transformable3D& t = first[i].transformable;
             t.setPosition({position.x, position.y, 0.f});
             t.setRotation({0.f, 0.f, angle});
             t.setScale({size, size, 1.f});
         }
+    }
     BuildVertices(first, m_evolutionCount);
     return bound;
 }
@@ -334,11 +352,14 @@ void Tesslify::RUXtyu::BuildVertices(const _Object* first, int count)
     {
         std::vector<EvaluationVertex>& vertices = m_evaluationVertices.vertices();
         for (int i = 0; i < count; ++i)
+        {
+            const auto corners = Corners(first[i], std::array<int, 6>{0, 1, 2, 3, 4, 5});
             for (int j = 0; j < 6; ++j)
             {
-                const sf::Vector2f p = EvaluationCorner(first[i], j);
+                const sf::Vector2f p = corners[std::size_t(j)];
                 vertices[std::size_t(6) * i + j] = {p, {p.x / w, p.y / h}};
             }
+        }
         m_evaluationVertices.update(std::size_t(6) * count);
         return;
     }
@@ -401,6 +422,20 @@ void Tesslify::RUXtyu::Evaluate(_Object* first, int count)
         const std::int32_t* c = &counters[std::size_t(Tessly::c_countersPerShape) * i];
         const Tessly::ShapeScore score = Tessly::BestColour(
             m_rowScoring ? Tessly::SumsFromRows(c, m_shapeWeight) : Tessly::SumsFromPixels(c, m_scales));
+        first[i].color = score.colour;
+        first[i].score = score.gain;
+    }
+}
+
+void Tesslify::RUXtyu::ScoreHere(_Object* first, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        sf::Vector2f centre, edgeA, edgeB;
+        Square(first[i], centre, edgeA, edgeB);
+        std::int32_t counters[Tessly::c_countersPerShape] = {};
+        m_rowSums.sumSquare(centre, edgeA, edgeB, counters);
+        const Tessly::ShapeScore score = Tessly::BestColour(Tessly::SumsFromRows(counters, m_shapeWeight));
         first[i].color = score.colour;
         first[i].score = score.gain;
     }
@@ -488,8 +523,12 @@ void Tesslify::RUXtyu::Refine(std::vector<_Object>& starts)
 {
     // A short hill climb from each start at once: every batch holds nudges of each start still
     // climbing, so one evaluation serves them all; a start keeps its best nudge only when it
-    // scores higher and stops after a few batches in a row that bring nothing.
+    // scores higher and stops after a few batches in a row that bring nothing. Scored by rows,
+    // a batch costs less summed here from the table than a GPU pass, whose fixed cost dominates
+    // at this size; the starts are scored the same way, so that they compare alike.
     sf::Clock clock;
+    if (m_rowScoring)
+        ScoreHere(starts.data(), int(starts.size()));
     std::vector<int> kinds = {0, 1};
     if (!m_constantSize)
         kinds.push_back(2);
@@ -518,8 +557,13 @@ void Tesslify::RUXtyu::Refine(std::vector<_Object>& starts)
                 else
                     Nudge(nudge, kinds[std::size_t(i / 2) % kinds.size()], Random());
             }
-        BuildVertices(m_nudges.data(), count);
-        Evaluate(m_nudges.data(), count);
+        if (m_rowScoring)
+            ScoreHere(m_nudges.data(), count);
+        else
+        {
+            BuildVertices(m_nudges.data(), count);
+            Evaluate(m_nudges.data(), count);
+        }
         ++m_timings.refineRounds;
         for (int c = 0; c < int(climbing.size()); ++c)
         {
@@ -599,13 +643,25 @@ void Tesslify::RUXtyu::GenerationLoop()
     m_zeroStreak = 0;
     Place(winner);
     // Shapes carried over from a video's previous frame keep their places, so still parts of
-    // the picture stay still; the newest shapes have just climbed, and the sizes the search
-    // gave them set the sizes it tries next.
-    const int settled = m_stack.size() - m_carried - c_freshShapes;
+    // the picture stay still. The others climb again once what lies around them has changed:
+    // a shape that others partly hide, uncover or border afresh often does better elsewhere.
     sf::Clock clock;
-    if (m_stacking && settled > 0)
-        for (int i = 0; i < c_reshapes; ++i)
-            Reshape(m_carried + m_reshapeNext++ % settled);
+    if (m_stacking)
+    {
+        Unsettle(Bounds(m_placed.back()), m_stack.size() - 1);
+        for (int i = 0; i < c_reshapes && !m_unsettled.empty(); ++i)
+        {
+            const int index = m_unsettled.front();
+            m_unsettled.pop_front();
+            m_queued[std::size_t(index)] = false;
+            const sf::IntRect before = Bounds(m_placed[std::size_t(index)]);
+            if (Reshape(index))
+            {
+                Unsettle(before, index);
+                Unsettle(Bounds(m_placed[std::size_t(index)]), index);
+            }
+        }
+    }
     m_timings.reshape += Lap(clock);
 }
 
@@ -613,6 +669,8 @@ void Tesslify::RUXtyu::Place(_Object winner, bool refresh)
 {
     const _Object evaluated = winner;
     m_placed.push_back(evaluated);
+    m_reaches.push_back(Reach(evaluated));
+    m_queued.push_back(false);
     DDD::Transformable3D& t = winner.transformable;
     const sf::Vector3f position = t.getPosition();
     const float h = float(m_imageSize.y);
@@ -657,8 +715,7 @@ Tessly::Object Tesslify::RUXtyu::Record(const _Object& shape) const
 void Tesslify::RUXtyu::Square(const _Object& shape, sf::Vector2f& centre, sf::Vector2f& edgeA, sf::Vector2f& edgeB) const
 {
     // Corners 0, 1, 2 and 4 of the unit quad are (0, 0), (1, 0), (1, 1) and (0, 1).
-    const sf::Vector2f c0 = EvaluationCorner(shape, 0), c1 = EvaluationCorner(shape, 1);
-    const sf::Vector2f c2 = EvaluationCorner(shape, 2), c3 = EvaluationCorner(shape, 4);
+    const auto [c0, c1, c2, c3] = Corners(shape, std::array<int, 4>{0, 1, 2, 4});
     centre = (c0 + c2) * 0.5f;
     edgeA = (c1 - c0) * 0.5f;
     edgeB = (c3 - c0) * 0.5f;
@@ -667,9 +724,8 @@ void Tesslify::RUXtyu::Square(const _Object& shape, sf::Vector2f& centre, sf::Ve
 sf::IntRect Tesslify::RUXtyu::Bounds(const _Object& shape) const
 {
     float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
-    for (int j = 0; j < 6; ++j)
+    for (const sf::Vector2f& p : Corners(shape, std::array<int, 6>{0, 1, 2, 3, 4, 5}))
     {
-        const sf::Vector2f p = EvaluationCorner(shape, j);
         left = std::min(left, p.x), right = std::max(right, p.x);
         top = std::min(top, p.y), bottom = std::max(bottom, p.y);
     }
@@ -735,15 +791,31 @@ void Tesslify::RUXtyu::Repaint(int top, int bottom)
     m_rowSums.update(unsigned(top), unsigned(bottom - top), m_stack.row(unsigned(top)));
 }
 
-void Tesslify::RUXtyu::Reshape(int index)
+void Tesslify::RUXtyu::Unsettle(const sf::IntRect& area, int except)
+{
+    for (int i = m_carried; i < int(m_placed.size()); ++i)
+        if (i != except && !m_queued[std::size_t(i)] && m_reaches[std::size_t(i)].intersects(area))
+        {
+            m_queued[std::size_t(i)] = true;
+            m_unsettled.push_back(i);
+        }
+}
+
+sf::IntRect Tesslify::RUXtyu::Reach(const _Object& shape) const
+{
+    // Where a placed shape's climb scores it: its box and as far around as a climb moves it.
+    const sf::IntRect box = Bounds(shape);
+    const int reach = int(std::max(8.f, shape.transformable.getScale().x * 0.75f));
+    return {box.left - reach, box.top - reach, box.width + 2 * reach, box.height + 2 * reach};
+}
+
+bool Tesslify::RUXtyu::Reshape(int index)
 {
     // A hill climb of a placed shape among the others: moved, resized or turned where that
     // lowers the error of the whole picture, scored on the CPU from what shows around it.
     _Object shape = m_placed[std::size_t(index)];
-    const float reach = std::max(8.f, shape.transformable.getScale().x * 0.75f);
-    const sf::IntRect box = Bounds(shape);
-    m_stack.lift(index, box.left - int(reach), box.top - int(reach), box.left + box.width + int(reach),
-                 box.top + box.height + int(reach));
+    const sf::IntRect area = m_reaches[std::size_t(index)];
+    m_stack.lift(index, area.left, area.top, area.left + area.width, area.top + area.height);
     auto gain = [this](const _Object& candidate) {
         sf::Vector2f centre, edgeA, edgeB;
         Square(candidate, centre, edgeA, edgeB);
@@ -751,7 +823,7 @@ void Tesslify::RUXtyu::Reshape(int index)
     };
     const std::optional<std::int64_t> start = gain(shape);
     if (!start)
-        return;
+        return false;
     std::int64_t best = *start;
     std::vector<int> kinds = {0, 1};
     if (!m_constantSize)
@@ -781,14 +853,16 @@ void Tesslify::RUXtyu::Reshape(int index)
             ++failures;
     }
     if (best <= *start)
-        return;
+        return false;
     sf::Vector2f centre, edgeA, edgeB;
     Square(moved, centre, edgeA, edgeB);
     int top = int(m_imageSize.y), bottom = 0;
     m_stack.move(centre, edgeA, edgeB, top, bottom);
     m_placed[std::size_t(index)].transformable = moved.transformable;
+    m_reaches[std::size_t(index)] = Reach(moved);
     m_results[std::size_t(index)] = Record(m_placed[std::size_t(index)]);
     Repaint(top, bottom);
+    return true;
 }
 
 bool Tesslify::RUXtyu::Update(bool save)

@@ -10,6 +10,7 @@
 #include "generator/ChangeMap.hpp"
 #include "generator/CounterImage.hpp"
 #include "generator/ErrorMap.hpp"
+#include "generator/GainMap.hpp"
 #include "generator/RowSums.hpp"
 #include "generator/ShapeScore.hpp"
 #include "generator/ShapeStack.hpp"
@@ -21,7 +22,9 @@
 #include <SFML/System/Time.hpp>
 #include <SFML/Window/Context.hpp>
 
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <random>
@@ -29,13 +32,13 @@
 #include <vector>
 
 // One generator job: approximates a target image by shapes found with an evolutionary search
-// on the GPU. Each shape attempt draws fresh candidates where the picture is still most wrong,
-// at sizes that still help, evolves them for the configured generations, then nudges the
-// winner while that improves it. One GPU pass per generation gives every candidate its best
-// colour and the exact error it removes. With a shape texture of one opaque colour, the placed
-// shapes keep improving together: those that later ones partly hide take the colour that best
-// fits what still shows of them, and after each new shape a few placed ones in turn climb again
-// among the others. A job owns its OpenGL context and every GL object, so jobs on different
+// on the GPU. Each shape attempt draws fresh candidates at sizes that still help, where a shape
+// of that size would remove the most error, evolves them for the configured generations, then
+// nudges the winner while that improves it. One GPU pass per generation gives every candidate
+// its best colour and the exact error it removes. With a shape texture of one opaque colour, the
+// placed shapes keep improving together: those that later ones partly hide take the colour that
+// best fits what still shows of them, and after each new shape a few placed ones in turn climb
+// again among the others. A job owns its OpenGL context and every GL object, so jobs on different
 // threads share nothing. Start and Update leave the job's context current on the calling thread.
 class Tesslify::RUXtyu
 {
@@ -147,12 +150,17 @@ public:
     const Timings& timings() const { return m_timings; }
 
 private:
+    // The image-space corners of a candidate with these numbers, through one transform.
+    template <std::size_t N>
+    static std::array<sf::Vector2f, N> Corners(const _Object& candidate, const std::array<int, N>& corners);
     float Random();
     float Angle(float r) const;
     float TurnedBy(float angle, int steps) const;
     void BuildVertices(const _Object* first, int count);
     void ScorePixels(int count);
     void ScoreRows(int count);
+    // Scores candidates as the row pass would, on the CPU from the row sums' table.
+    void ScoreHere(_Object* first, int count);
     void Vary(_Object& candidate);
     void Nudge(_Object& candidate, int kind, float r);
     void Refine(_Object& shape);
@@ -163,7 +171,11 @@ private:
     sf::IntRect Bounds(const _Object& shape) const;
     void Square(const _Object& shape, sf::Vector2f& centre, sf::Vector2f& edgeA, sf::Vector2f& edgeB) const;
     void Repaint(int top, int bottom);
-    void Reshape(int index);
+    // Climbs a placed shape among the others; true when it moved.
+    bool Reshape(int index);
+    // Queues the placed shapes, but `except`, whose climbs would score pixels of `area`.
+    void Unsettle(const sf::IntRect& area, int except);
+    sf::IntRect Reach(const _Object& shape) const;
     Tessly::Object Record(const _Object& shape) const;
     void WriteOutput();
     bool Fail(const std::string& message);
@@ -205,6 +217,7 @@ private:
     Tessly::CounterImage m_counters;
     Tessly::ScoreScales m_scales;
     Tessly::ErrorMap m_errorMap;
+    Tessly::GainMap m_gainMap;
     sf::Image m_target;
     bool m_rowScoring = false;
     bool m_rowScoringAllowed = true;
@@ -213,7 +226,10 @@ private:
     // Kept for shapes of one opaque colour, whose placed shapes can change with the others.
     Tessly::ShapeStack m_stack;
     bool m_stacking = false;
-    int m_reshapeNext = 0;
+    // Placed shapes whose surroundings changed since they last climbed, oldest change first.
+    std::deque<int> m_unsettled;
+    std::vector<bool> m_queued;
+    std::vector<sf::IntRect> m_reaches;   // per placed shape, what Reach gives
     int m_carried = 0;   // shapes Carry placed, which stay where they are
     Tessly::SizeRange m_sizes;
     std::vector<std::uint8_t> m_readBack;

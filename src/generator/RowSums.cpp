@@ -6,6 +6,26 @@
 
 namespace Tessly
 {
+    namespace
+    {
+        // Narrows [low, high] (offsets from the centre along the row) to where the row crosses
+        // the band |p . edge| <= |edge|^2, as the row-scoring pass does.
+        void Clip(sf::Vector2f edge, float dy, float& low, float& high)
+        {
+            const float reach = edge.x * edge.x + edge.y * edge.y;
+            if (edge.x == 0.f)
+            {
+                if (std::abs(dy * edge.y) > reach)
+                    low = 1.f, high = 0.f;
+                return;
+            }
+            const float a = (-reach - dy * edge.y) / edge.x;
+            const float b = (reach - dy * edge.y) / edge.x;
+            low = std::max(low, std::min(a, b));
+            high = std::min(high, std::max(a, b));
+        }
+    }
+
     RowSums::~RowSums()
     {
         if (m_name)
@@ -88,5 +108,35 @@ namespace Tessly
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, GLint(first), GLsizei(m_width + 1), GLsizei(count), GL_RGBA_INTEGER, GL_INT,
                         entry(0, first));
         glActiveTexture(GL_TEXTURE0);
+    }
+
+    void RowSums::sumSquare(sf::Vector2f centre, sf::Vector2f edgeA, sf::Vector2f edgeB, std::int32_t* counters) const
+    {
+        std::fill(counters, counters + 6, 0);
+        const float h = float(m_height), w = float(m_width);
+        const float reach = std::abs(edgeA.y) + std::abs(edgeB.y);
+        const int first = int(std::clamp(std::ceil(centre.y - reach - 0.5f), 0.f, h));
+        const int end = int(std::clamp(std::ceil(centre.y + reach - 0.5f), float(first), h));
+        std::int64_t change = 0;
+        for (int y = first; y < end; ++y)
+        {
+            const float dy = float(y) + 0.5f - centre.y;
+            float low = -1e9f, high = 1e9f;
+            Clip(edgeA, dy, low, high);
+            Clip(edgeB, dy, low, high);
+            const int x0 = int(std::clamp(std::ceil(centre.x + low - 0.5f), 0.f, w));
+            const int x1 = int(std::clamp(std::ceil(centre.x + high - 0.5f), 0.f, w));
+            if (x1 <= x0)
+                continue;
+            const std::int32_t* a = entry(unsigned(x0), unsigned(y));
+            const std::int32_t* b = entry(unsigned(x1), unsigned(y));
+            for (int k = 0; k < 3; ++k)
+                counters[k] += b[k] - a[k];
+            counters[3] += x1 - x0;
+            change += b[3] - a[3];
+        }
+        // The pass splits the error change into its low 16 bits and the rest.
+        counters[5] = std::int32_t(change >> 16);
+        counters[4] = std::int32_t(change - (change >> 16) * 65536);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <SFML/Graphics/Color.hpp>
+#include <SFML/System/Vector2.hpp>
 
 #include <cstdint>
 #include <vector>
@@ -29,6 +30,11 @@ namespace Tessly
         // Recomputes rows [first, first + count) from the current image's full rows (RGBA, first
         // row = image row `first`) and uploads them.
         void update(unsigned first, unsigned count, const std::uint8_t* current);
+
+        // The counters the row pass adds for the square centre + s edgeA + r edgeB (s, r in
+        // [-1, 1], image pixels), computed here from the table, so that a few shapes are scored
+        // without a GPU pass. Fills counters[0..5] as Tessly::SumsFromRows reads them.
+        void sumSquare(sf::Vector2f centre, sf::Vector2f edgeA, sf::Vector2f edgeB, std::int32_t* counters) const;
 
         unsigned texture() const { return m_name; }
         // Entry x of row y, four values.

@@ -70,6 +70,10 @@ namespace Tessly
         const float h = float(m_height);
         shape.firstRow = int(std::clamp(std::ceil(centre.y - reach - 0.5f), 0.f, h));
         shape.endRow = int(std::clamp(std::ceil(centre.y + reach - 0.5f), float(shape.firstRow), h));
+        const float across = std::abs(edgeA.x) + std::abs(edgeB.x);
+        const float w = float(m_width);
+        shape.firstColumn = int(std::clamp(std::floor(centre.x - across - 0.5f), 0.f, w));
+        shape.endColumn = int(std::clamp(std::ceil(centre.x + across + 0.5f), float(shape.firstColumn), w));
         return shape;
     }
 
@@ -196,6 +200,8 @@ namespace Tessly
         for (int j = index - 1; j >= 0 && pending > 0; --j)
         {
             const Shape& below = m_shapes[std::size_t(j)];
+            if (below.endColumn <= x0 || below.firstColumn >= x1)
+                continue;
             for (int y = std::max(below.firstRow, shape.firstRow); y < std::min(below.endRow, shape.endRow); ++y)
             {
                 int a = 0, b = 0;
@@ -330,6 +336,8 @@ namespace Tessly
         shape.edgeB = moved.edgeB;
         shape.firstRow = moved.firstRow;
         shape.endRow = moved.endRow;
+        shape.firstColumn = moved.firstColumn;
+        shape.endColumn = moved.endColumn;
         m_lifted = -1;
     }
 }

@@ -64,6 +64,7 @@ namespace Tessly
         {
             sf::Vector2f centre, edgeA, edgeB;
             int firstRow = 0, endRow = 0;
+            int firstColumn = 0, endColumn = 0;   // a bound on the pixels of every row
             sf::Color colour;
             std::uint64_t sum[3] = {0, 0, 0};   // target bytes over the visible pixels
             std::uint32_t visible = 0;

@@ -13,7 +13,11 @@
 
 #include <X11/Xlib.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -244,6 +248,18 @@ void Render(sf::RenderWindow& window) {
     // popGLStates brings back the GL state but not SFML's cache of it (bound texture, blend
     // mode); without this the next SFML draw may skip a bind it believes is done.
     window.resetGLStates();
+}
+
+void MarkFrame() {
+    // The file's size is the count: appends are atomic, so a reader never sees half a number.
+    static const int fd = [] {
+        const char* path = std::getenv("RUX_FRAME_FILE");
+        return path && *path ? ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
+    }();
+    if (fd >= 0 && !s_queue.holding()) {
+        // A byte lost to a full disk only makes a script wait longer.
+        [[maybe_unused]] const ssize_t written = ::write(fd, ".", 1);
+    }
 }
 
 void Shutdown() {

@@ -73,6 +73,12 @@ void Update(sf::RenderWindow& window, sf::Time dt);
 // after is unaffected.
 void Render(sf::RenderWindow& window);
 
+// Called at the top of each pass of the frame loop, for scripts that drive the window: with
+// RUX_FRAME_FILE set, adds one byte to that file when the last frame read all waiting input
+// (none held back for later frames), so a script waits for its input to be seen, not for
+// the clock.
+void MarkFrame();
+
 // Releases the renderer's GL objects and detaches from the ImGui context (which the app destroys).
 void Shutdown();
 

@@ -9,14 +9,14 @@ printf '{"checkUpdatesOnStart":"0"}' > "$INST/sett.json"
 start_editor "$INST/Projects/Sh"
 wait_window
 wait_started
-sleep 1.5
+pause 1.5
 click 655 420
 add_quick 500 300 5      # a camera, 1000 x 1000 around (500, 500); its "Camera" section opens
 # The export controls are at the bottom of the section, which the panel shows whole now that
 # it reaches the window's bottom; scrolling to its end changes nothing then.
-xdotool mousemove --window "$WID" 1140 400; sleep 0.2
-for _ in $(seq 1 12); do xdotool click --window "$WID" 5; sleep 0.1; done
-sleep 0.5
+xdotool mousemove --window "$WID" 1140 400; pause 0.2
+for _ in $(seq 1 12); do xdotool click --window "$WID" 5; pause 0.1; done
+pause 0.5
 screenshot "$INST/camera.png"
 out="$INST/Projects/Sh/render.png"
 slow_click 1078 664      # "Render & export"
@@ -36,10 +36,10 @@ for _ in $(seq 1 100); do [ -s "$out" ] && break; sleep 0.1; done
 # A name the encoders do not know writes nothing and brings up the error dialog.
 slow_click 1070 636
 chord ctrl a
-xdotool type --window "$WID" --delay 40 "$INST/shot.xyz"; sleep 0.2
-press Return; sleep 0.5
+xdotool type --window "$WID" --delay 40 "$INST/shot.xyz"; pause 0.2
+press Return; pause 0.5
 slow_click 1078 664
-sleep 1
+pause 1
 [ ! -e "$INST/shot.xyz" ] || fail "shot.xyz was written"
 # The error dialog's "OK" and "Copy message" buttons side by side across the middle.
 wait_buttons "$INST/error.png" 360 660 536 || fail "no error dialog"

@@ -11,6 +11,26 @@ INST=$(mktemp -d /tmp/rux-e2e.XXXXXX)
 cp "$RUX_BIN" "$INST/rux"
 cp -r "$BUILD_DIR/Res" "$INST/Res"
 PIDS=()
+# The editor adds a byte to this file for every frame that read all the input waiting for it
+# (a burst of keys is handed out over several frames), so that a step can wait until the
+# editor has seen it, however slowly a busy machine lets it draw.
+export RUX_FRAME_FILE="$INST/frames"
+frames_drawn() { stat -c %s "$RUX_FRAME_FILE" 2>/dev/null || echo 0; }
+# pause SECONDS: waits SECONDS, then until four such frames have passed since the pause began
+# (30 s at most; not at all when the editor is not running or keeps no count, as an editor
+# started with a bare environment). What a user would see after SECONDS on a quiet machine,
+# the editor has then seen on any machine.
+pause() {
+    local start _
+    start=$(frames_drawn)
+    sleep "$1"
+    [ -e "$RUX_FRAME_FILE" ] || return 0
+    for _ in $(seq 1 600); do
+        [ $(($(frames_drawn) - start)) -ge 4 ] && return 0
+        kill -0 "${EDITOR_PID:-none}" 2>/dev/null || return 0
+        sleep 0.05
+    done
+}
 cleanup() {
     for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; done
     [ -n "${KEEP_INST:-}" ] || rm -rf "$INST"
@@ -87,21 +107,21 @@ press() {
 chord() {
     local mod=$1; shift
     xdotool windowfocus --sync "$WID" 2>/dev/null
-    xdotool keydown --window "$WID" "$mod"; sleep 0.3
-    for k in "$@"; do xdotool key --window "$WID" "$k"; sleep 0.3; done
-    xdotool keyup --window "$WID" "$mod"; sleep 0.3
+    xdotool keydown --window "$WID" "$mod"; pause 0.3
+    for k in "$@"; do xdotool key --window "$WID" "$k"; pause 0.3; done
+    xdotool keyup --window "$WID" "$mod"; pause 0.3
 }
 
 # new_project NAME [example]: on the start screen, creates project NAME through the first tile
 # (the name field takes the keys at once), from the built-in example when asked.
 new_project() {
     click 555 260
-    sleep 0.5
+    pause 0.5
     xdotool type --window "$WID" --delay 60 "$1"
-    sleep 0.3
+    pause 0.3
     [ "${2:-}" = example ] && click 497 322
     press Return
-    sleep 1
+    pause 1
 }
 
 # start_with_example: starts the editor on the level-select screen and makes project "Ex"
@@ -110,27 +130,27 @@ start_with_example() {
     start_editor
     wait_window
     wait_started
-    sleep 1
+    pause 1
     new_project Ex example
-    sleep 2
+    pause 2
     [ -f "$INST/Projects/Ex/sprites/hero.png" ] || fail "the example was not unpacked: $(tail -n 5 "$INST/stderr.log")"
 }
 
 # slow_click X Y: a press and a release in different frames.
 slow_click() {
-    xdotool mousemove --window "$WID" "$1" "$2"; sleep 0.3
-    xdotool mousedown --window "$WID" 1; sleep 0.3
-    xdotool mouseup --window "$WID" 1; sleep 0.5
+    xdotool mousemove --window "$WID" "$1" "$2"; pause 0.3
+    xdotool mousedown --window "$WID" 1; pause 0.3
+    xdotool mouseup --window "$WID" 1; pause 0.5
 }
 # type_into X Y TEXT: Ctrl+click turns a drag field into a text field with its text selected.
 type_into() {
-    xdotool mousemove --window "$WID" "$1" "$2"; sleep 0.3
-    xdotool keydown --window "$WID" ctrl; sleep 0.3
-    xdotool mousedown --window "$WID" 1; sleep 0.3
-    xdotool mouseup --window "$WID" 1; sleep 0.3
-    xdotool keyup --window "$WID" ctrl; sleep 0.3
-    xdotool type --window "$WID" --delay 80 "$3"; sleep 0.2
-    press Return; sleep 0.6
+    xdotool mousemove --window "$WID" "$1" "$2"; pause 0.3
+    xdotool keydown --window "$WID" ctrl; pause 0.3
+    xdotool mousedown --window "$WID" 1; pause 0.3
+    xdotool mouseup --window "$WID" 1; pause 0.3
+    xdotool keyup --window "$WID" ctrl; pause 0.3
+    xdotool type --window "$WID" --delay 80 "$3"; pause 0.2
+    press Return; pause 0.6
 }
 # wait_buttons SHOT X1 X2 Y: waits up to 10 s for a dialog whose buttons cover (X1, Y) and
 # (X2, Y): both pixels of one colour, green well above red (the themes' button colour). The
@@ -148,28 +168,28 @@ wait_buttons() {
 }
 
 # click X Y [BUTTON]: moves to a window position, waits for a frame, clicks.
-click() { xdotool mousemove --window "$WID" "$1" "$2"; sleep 0.2; xdotool click --window "$WID" "${3:-1}"; sleep 0.4; }
+click() { xdotool mousemove --window "$WID" "$1" "$2"; pause 0.2; xdotool click --window "$WID" "${3:-1}"; pause 0.4; }
 
 # drag BUTTON X0 Y0 X1 Y1: presses at the first position and releases at the second, in small
 # steps so that every frame sees some movement.
 drag() {
     local b=$1 x0=$2 y0=$3 x1=$4 y1=$5 i
-    xdotool mousemove --window "$WID" "$x0" "$y0"; sleep 0.3
-    xdotool mousedown --window "$WID" "$b"; sleep 0.3
+    xdotool mousemove --window "$WID" "$x0" "$y0"; pause 0.3
+    xdotool mousedown --window "$WID" "$b"; pause 0.3
     for i in 1 2 3 4 5; do
-        xdotool mousemove --window "$WID" $((x0 + (x1 - x0) * i / 5)) $((y0 + (y1 - y0) * i / 5)); sleep 0.2
+        xdotool mousemove --window "$WID" $((x0 + (x1 - x0) * i / 5)) $((y0 + (y1 - y0) * i / 5)); pause 0.2
     done
-    sleep 0.3
-    xdotool mouseup --window "$WID" "$b"; sleep 0.5
+    pause 0.3
+    xdotool mouseup --window "$WID" "$b"; pause 0.5
 }
 
 # add_quick X Y ROW: right-clicks the main view and picks row ROW of "Add quick" (0 = Sprite).
 add_quick() {
     click "$1" "$2" 3
-    xdotool mousemove --window "$WID" $(($1 + 30)) $(($2 + 10)); sleep 0.5   # "Add quick"
-    xdotool mousemove --window "$WID" $(($1 + 180)) $(($2 + 10)); sleep 0.3  # into the submenu
-    xdotool mousemove --window "$WID" $(($1 + 180)) $(($2 + 10 + $3 * 22)); sleep 0.3
-    xdotool click --window "$WID" 1; sleep 0.5
+    xdotool mousemove --window "$WID" $(($1 + 30)) $(($2 + 10)); pause 0.5   # "Add quick"
+    xdotool mousemove --window "$WID" $(($1 + 180)) $(($2 + 10)); pause 0.3  # into the submenu
+    xdotool mousemove --window "$WID" $(($1 + 180)) $(($2 + 10 + $3 * 22)); pause 0.3
+    xdotool click --window "$WID" 1; pause 0.5
 }
 
 mtime() { stat -c %.9Y "$1" 2>/dev/null || echo none; }
@@ -178,9 +198,9 @@ mtime() { stat -c %.9Y "$1" 2>/dev/null || echo none; }
 save_level() {
     local before
     before=$(mtime "$1")
-    xdotool mousemove --window "$WID" "$2" "$3"; sleep 0.2
+    xdotool mousemove --window "$WID" "$2" "$3"; pause 0.2
     if [ "$4" = quick ]; then
-        xdotool windowfocus --sync "$WID" 2>/dev/null; xdotool key --delay 0 ctrl+s; sleep 0.5
+        xdotool windowfocus --sync "$WID" 2>/dev/null; xdotool key --delay 0 ctrl+s; pause 0.5
     else
         chord ctrl s
     fi

@@ -44,20 +44,23 @@ run_installed() {
     PIDS+=("$EDITOR_PID")
 }
 
-run_installed strace -f -qq -e trace=%file,chdir -o "$WORK/trace" "$ROOT/usr/bin/rux"
+# The kernel's filter stops the editor only at the traced calls: without it every call of the
+# renderer's threads goes through strace too, which slows the editor many times over.
+echo "packed and checked in ${SECONDS} s"
+run_installed strace -f -qq --seccomp-bpf -e trace=%file,chdir -o "$WORK/trace" "$ROOT/usr/bin/rux"
 wait_window
 wait_started
-sleep 1
+pause 1
 DATA="$HOME_DIR/.local/share/rux"
 [ -f "$DATA/Projects/Example.rux" ] || fail "the first start did not unpack the example: $(tail -n 5 "$INST/stderr.log")"
 add_quick 500 300 0
 chord ctrl s
-sleep 1
+pause 1
 LEVEL_TOOL="$ROOT/usr/bin/rux-level"
 "$LEVEL_TOOL" info "$DATA/Projects/Example.rux" 2>/dev/null | grep -q 'Sprite-1' ||
     fail "Ctrl+S did not save the example with its new sprite in $DATA/Projects"
 xdotool windowsize --sync "$WID" 1100 700 2>/dev/null || xdotool windowsize "$WID" 1100 700
-sleep 1
+pause 1
 press Escape
 wait_exit 30
 

@@ -3,7 +3,7 @@ source "$(dirname "$0")/common.bash"
 start_editor
 wait_window
 wait_started
-sleep 1
+pause 1
 screenshot "$INST/shot.png"
 cp "$INST/shot.png" "$BUILD_DIR/e2e_editor_start.png"
 whole=$(region_mean "$INST/shot.png" 1280x720+0+0)

@@ -13,8 +13,8 @@ DROP_TOOL="$BUILD_DIR/e2e_xdnd_drop"
 P="$INST/Projects"
 LEVEL="$P/Ex.rux"
 
-quick() { xdotool windowfocus --sync "$WID" 2>/dev/null; xdotool key --delay 0 "$1"; sleep 0.5; }
-tap() { xdotool mousemove --window "$WID" "$1" "$2"; sleep 0.3; xdotool click --window "$WID" 1; sleep 0.6; }
+quick() { xdotool windowfocus --sync "$WID" 2>/dev/null; xdotool key --delay 0 "$1"; pause 0.5; }
+tap() { xdotool mousemove --window "$WID" "$1" "$2"; pause 0.3; xdotool click --window "$WID" 1; pause 0.6; }
 # save FILE WHAT: a quick Ctrl+S over the main view; waits for FILE to be written.
 save() { save_level "$1" "$VIEW_X" "$VIEW_Y" quick "$2"; }
 # selected NAME WHAT: nudges the selection with a quick Ctrl+Right, saves, and checks that of
@@ -24,7 +24,7 @@ selected() {
     declare -A before
     local n moved=""
     for n in $CANDIDATES; do before[$n]=$(level_position "$LEVEL" "$n"); done
-    xdotool mousemove --window "$WID" "$VIEW_X" "$VIEW_Y"; sleep 0.2
+    xdotool mousemove --window "$WID" "$VIEW_X" "$VIEW_Y"; pause 0.2
     quick ctrl+Right
     save "$LEVEL" "after nudging for $1"
     for n in $CANDIDATES; do [ "$(level_position "$LEVEL" "$n")" != "${before[$n]}" ] && moved="$moved $n"; done
@@ -64,9 +64,9 @@ mkdir -p "$INST/outside"
 convert -size 24x24 xc:orange "$INST/outside/Star.png"
 "$DROP_TOOL" "$WID" $((OX + 300)) $((OY - 150)) "$INST/outside/Star.png" >"$INST/drop.log" 2>&1 ||
     fail "the window did not take the drop: $(cat "$INST/drop.log")"
-sleep 1
+pause 1
 press Return   # the copy-files dialog's Copy
-sleep 1
+pause 1
 [ -f "$P/Ex/Star.png" ] || fail "the dropped file was not copied into the project: $(tail -n 5 "$INST/stderr.log")"
 screenshot "$INST/load_dialog.png"
 # The load-asset dialog: "Sprite" from the type list, the proposed name replaced after a
@@ -75,7 +75,7 @@ tap 520 333
 tap 520 381
 tap 520 305
 quick ctrl+a
-xdotool type --window "$WID" --delay 80 "Star"; sleep 0.4
+xdotool type --window "$WID" --delay 80 "Star"; pause 0.4
 screenshot "$INST/named.png"
 tap 505 435
 save "$LEVEL" "after the drop"
@@ -101,11 +101,11 @@ tap 500 300
 quick ctrl+a
 for line in "function main()" "local n = 1" "rux_set_poss('Hero', n, 2)" "end"; do
     xdotool type --window "$WID" --delay 60 "$line"
-    xdotool key --window "$WID" Return; sleep 0.3
+    xdotool key --window "$WID" Return; pause 0.3
 done
 tap 341 76     # the editor's "File" menu
 tap 371 124    # "Execute as Lua"
-sleep 1
+pause 1
 screenshot "$INST/script.png"
 cp "$INST/script.png" "$BUILD_DIR/e2e_everyday_script.png"
 grep -q "Untitled:3: attempt to call a nil value" "$INST/stdout.log" ||
@@ -121,15 +121,15 @@ awk -v a="$(reddish 172)" -v b="$(reddish 132)" 'BEGIN { exit !(a > 0.5 && b < 0
 [ $? -eq 0 ] || fail "the second start failed: $(cat "$INST/second.out")"
 [ "$(wc -l <"$INST/second.out")" -eq 1 ] && grep -q "$P/Two" "$INST/second.out" ||
     fail "the second start did not say where the project went: $(cat "$INST/second.out")"
-sleep 2
+pause 2
 screenshot "$INST/prompt.png"
 tap 640 437    # "Don't save"
 for _ in $(seq 1 60); do grep -q "^Exit$" "$INST/stderr.log" && break; sleep 0.5; done
 grep -q "^Exit$" "$INST/stderr.log" || fail "the running editor did not restart for the project"
-sleep 2
+pause 2
 wait_window
 for _ in $(seq 1 60); do [ "$(grep -c "RUX started in" "$INST/stderr.log")" -ge 2 ] && break; sleep 0.5; done
-sleep 1.5
+pause 1.5
 save "$P/Two.rux" "in the handed-over project"
 press Escape
 wait_exit 20

@@ -15,25 +15,25 @@ cmp -s "$P/Ex.rux" "$INST/Reference/Ex.rux" || fail "the new project's level is 
 # The files panel (bottom left) lists shaders, sprites, spark.png, tiles.png; drag spark.png
 # into the main view and accept the load-asset dialog (a tile map of the picture).
 drag 1 213 465 640 300
-sleep 1
+pause 1
 press Return
-sleep 1
+pause 1
 chord ctrl s
-sleep 1
+pause 1
 [ -n "$(level_position "$P/Ex.rux" TileMap-1)" ] || fail "no tile map made from the dragged image"
 
 # File > "Save package": tick the project folder's box (every file below it) and export.
 click 83 12
-sleep 0.5
+pause 0.5
 click 109 124   # below New shader and New script
 wait_buttons "$INST/save_dialog.png" 360 700 592 || fail "no save-package dialog"
 click 343 182
-sleep 0.5
+pause 0.5
 screenshot "$INST/save_package.png"
 press Return
 for _ in $(seq 1 40); do [ -f "$P/Ex.rpk" ] && break; sleep 0.5; done
 [ -f "$P/Ex.rpk" ] || fail "Save package wrote no $P/Ex.rpk: $(tail -n 5 "$INST/stderr.log")"
-sleep 1
+pause 1
 press Escape   # nothing unsaved: quits at once
 wait_exit 20
 
@@ -45,7 +45,7 @@ rm -f "$INST/stderr.log"
 start_editor "$P/Copy"
 wait_window
 wait_started
-sleep 1.5
+pause 1.5
 add_quick 500 300 0
 # A click picks the entry (and focuses the panel), a double-click opens it. Under load two
 # clicks can fall too far apart in frame time to count as one double-click: try again.
@@ -62,7 +62,7 @@ click 343 182
 click 343 406
 click 343 434
 press Return
-sleep 1
+pause 1
 screenshot "$INST/import.png"
 cp "$INST/import.png" "$BUILD_DIR/e2e_files_packages.png"
 [ -f "$P/Copy.rux" ] && fail "imported over unsaved changes without asking"
@@ -71,7 +71,7 @@ for _ in $(seq 1 20); do [ -f "$P/Copy.rux" ] && break; sleep 0.5; done
 [ -f "$P/Copy.rux" ] || fail "the import wrote no level: $(tail -n 5 "$INST/stderr.log")"
 cmp -s "$P/Copy.rux" "$P/Ex.rux" || fail "imported level differs from the packed one"
 cmp -s "$P/Copy/spark.png" "$P/Ex/spark.png" || fail "imported picture differs"
-sleep 1
+pause 1
 kill -0 "$EDITOR_PID" 2>/dev/null || fail "the editor ended during the import"
 press Escape   # the reloaded level (without the unsaved sprite) equals its file: quits at once
 wait_exit 20

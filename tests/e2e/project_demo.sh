@@ -10,7 +10,7 @@ position() { level_position "$INST/Projects/Demo.rux" "$1"; }
 start_editor
 wait_window
 wait_started
-sleep 1
+pause 1
 new_project Demo
 [ -d "$INST/Projects/Demo" ] || fail "no project folder after Create new: $(tail -n 5 "$INST/stderr.log")"
 
@@ -18,7 +18,7 @@ new_project Demo
 add_quick 500 300 0
 add_quick 700 400 3
 chord ctrl s
-sleep 1
+pause 1
 [ -f "$INST/Projects/Demo.rux" ] || fail "Ctrl+S wrote no level file"
 [ -f "$INST/Projects/Demo.led" ] || fail "Ctrl+S wrote no side file"
 sprite=$(position "Sprite-1")
@@ -26,10 +26,10 @@ text=$(position "Text-1")
 [ -n "$sprite" ] && [ -n "$text" ] || fail "saved level lacks the objects: sprite '$sprite' text '$text'"
 
 # The text is selected: three nudges move it 30 to the right. Escape asks, "Save" saves.
-xdotool mousemove --window "$WID" 640 500; sleep 0.3
+xdotool mousemove --window "$WID" 640 500; pause 0.3
 chord ctrl Right Right Right
 press Escape
-sleep 1
+pause 1
 screenshot "$INST/prompt.png"
 kill -0 "$EDITOR_PID" 2>/dev/null || fail "closed without asking about the moved text"
 # A save that cannot replace the level file (a folder stands in its way) reports why and
@@ -37,12 +37,12 @@ kill -0 "$EDITOR_PID" 2>/dev/null || fail "closed without asking about the moved
 mv "$INST/Projects/Demo.rux" "$INST/first.rux"
 mkdir -p "$INST/Projects/Demo.rux/blocked"
 click 490 400
-sleep 1
+pause 1
 kill -0 "$EDITOR_PID" 2>/dev/null || fail "the editor closed although the save failed"
 screenshot "$INST/failed.png"
 grep -q "Save failed" "$INST/stderr.log" || fail "no word of the failed save"
 press Return   # the error dialog's OK
-sleep 0.5
+pause 0.5
 rm -rf "$INST/Projects/Demo.rux"
 click 490 400
 wait_exit 20
@@ -61,7 +61,7 @@ rm -f "$INST/stderr.log"
 start_editor "$INST/Projects/Demo/"
 wait_window
 wait_started
-sleep 1.5
+pause 1.5
 screenshot "$INST/reopened.png"
 cp "$INST/reopened.png" "$BUILD_DIR/e2e_project_demo.png"
 # The text (white letters) is drawn where it was saved; the same area without it is dark grid.

@@ -6,7 +6,7 @@ source "$(dirname "$0")/common.bash"
 LEVEL="$INST/Projects/Sh.rux"
 "$BUILD_DIR/e2e_make_level" "$INST/Projects/Sh" || fail "could not make the test project"
 
-save() { xdotool mousemove --window "$WID" 300 52; chord ctrl s; sleep 0.8; }
+save() { xdotool mousemove --window "$WID" 300 52; chord ctrl s; pause 0.8; }
 field() {  # NAME KEY: a field of object NAME in the saved level
     "$BUILD_DIR/rux-level" json "$LEVEL" - | python3 -c 'import json,sys
 for o in json.load(sys.stdin)["objects"]:
@@ -18,7 +18,7 @@ region_rg() { convert "$1" -crop "$2" +repage -format "%[fx:mean.r] %[fx:mean.g]
 start_editor "$INST/Projects/Sh"
 wait_window
 wait_started
-sleep 1.5
+pause 1.5
 save
 cp "$LEVEL" "$INST/before.rux"
 

@@ -8,20 +8,20 @@ LEVEL="$INST/Projects/Sc.rux"
 "$BUILD_DIR/e2e_make_level" "$PROJECT" || fail "could not make the test project"
 script() { printf '%s\n' "$1" >"$PROJECT/run.lua"; }
 
-save() { xdotool mousemove --window "$WID" 700 52; chord ctrl s; sleep 0.8; }
+save() { xdotool mousemove --window "$WID" 700 52; chord ctrl s; pause 0.8; }
 field() {  # NAME KEY: a field of object NAME in the saved level
     "$BUILD_DIR/rux-level" json "$LEVEL" - | python3 -c 'import json,sys
 for o in json.load(sys.stdin)["objects"]:
     if o["name"]==sys.argv[1]: print(o.get(sys.argv[2], ""))' "$1" "$2"
 }
-run_button() { click 84 132; sleep 0.5; }
+run_button() { click 84 132; pause 0.5; }
 # Mean brightness of the script log's first lines.
 log_brightness() { screenshot "$INST/log.png"; region_mean "$INST/log.png" 400x30+70+170; }
 
 start_editor "$PROJECT"
 wait_window
 wait_started
-sleep 1.5
+pause 1.5
 save
 cp "$LEVEL" "$INST/before.rux"
 
@@ -29,7 +29,7 @@ click 470 12     # "Scripts"
 click 483 104    # "Run script..."
 click 380 104    # the path field, which starts at the project folder
 press End
-xdotool type --window "$WID" --delay 80 "run.lua"; sleep 0.3
+xdotool type --window "$WID" --delay 80 "run.lua"; pause 0.3
 script "function main() rux_set_pos('Sprite-1', 123, 45) rux_add('Made', 'white.png', RUX_Sprite) end"
 run_button
 save
@@ -50,7 +50,7 @@ awk -v a="$quiet" -v b="$written" 'BEGIN { exit !(b > a + 0.01) }' || fail "no l
 click 121 132    # "Repeat script every frame"
 script "function main() rux_set_rot('Sprite-1', rux_time() * 90 + 1) end"
 run_button
-sleep 1
+pause 1
 click 333 132    # "Stop repeating"
 save
 rotation=$(field Sprite-1 rotation)

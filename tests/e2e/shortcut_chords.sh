@@ -20,7 +20,7 @@ shows() {
     for _ in $(seq 1 60); do
         python3 -c 'import sys; m,b,s=map(float,sys.argv[1:4]); want=sys.argv[4]=="1"
 sys.exit(0 if (abs(m-s) < abs(m-b)) == want else 1)' "$(spot)" "$bare" "$shown" "$1" && return 0
-        sleep 0.2
+        pause 0.2
     done
     fail "$2"
 }
@@ -34,10 +34,10 @@ start_editor "$INST/Projects/SC"
 for _ in $(seq 1 120); do
     WID=$(xdotool search --name "^RUX v.1.7.2\$" 2>/dev/null | head -n 1)
     [ -n "$WID" ] && break
-    sleep 0.5
+    pause 0.5
 done
 [ -n "$WID" ] || fail "no window"
-sleep 0.5
+pause 0.5
 geometry=$(xdotool getwindowgeometry "$WID")
 screen=$(xdotool getdisplaygeometry | tr ' ' x)
 python3 - "$geometry" "$screen" <<'PY' || fail "window not centred on the desktop: $geometry (screen $screen)"
@@ -50,7 +50,7 @@ sys.exit(0 if abs(x - (sw - w) // 2) <= 1 and abs(y - (sh - h) // 2) <= 1 and w 
 PY
 wait_window
 wait_started
-sleep 1.5
+pause 1.5
 
 add_quick 540 300 0
 quick ctrl+s
@@ -60,12 +60,12 @@ has Sprite-1 || fail "a quick Ctrl+S saved nothing"
 bare=$(spot)
 add_quick 640 300 0
 press q   # let go of it: undo and redo leave it unselected, without the gizmo over it
-sleep 0.8
+pause 0.8
 shown=$(spot)
 python3 -c 'import sys; sys.exit(0 if abs(float(sys.argv[1]) - float(sys.argv[2])) > 0.02 else 1)' "$bare" "$shown" ||
     fail "the second sprite cannot be told from the background ($bare, $shown)"
 quick ctrl+shift+s
-sleep 1.5
+pause 1.5
 has Sprite-2 && fail "Ctrl+Shift+S saved the level"
 
 quick ctrl+z

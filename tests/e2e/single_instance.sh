@@ -6,7 +6,7 @@ start_editor
 wait_window
 wait_started
 first=$EDITOR_PID
-sleep 1.5
+pause 1.5
 # Hold the first editor still so the focus request can be seen before it is taken.
 kill -STOP "$first"
 start_editor
@@ -15,7 +15,7 @@ wait_exit 10
 [ -f "$INST/pdo" ] || fail "second instance left no focus request"
 kill -CONT "$first"
 EDITOR_PID=$first
-for _ in $(seq 1 30); do [ -f "$INST/pdo" ] || break; sleep 0.1; done
+for _ in $(seq 1 30); do [ -f "$INST/pdo" ] || break; pause 0.1; done
 [ ! -f "$INST/pdo" ] || fail "the running editor did not take the focus request within 3 s"
 WID=$(xdotool search --name '^RUX v.1.7.2$' | head -n 1)
 press Escape

@@ -13,19 +13,19 @@ out="$INST/Projects/Sh/output.png"
 set_field() {
     click "$1" "$2"
     chord ctrl a
-    xdotool type --window "$WID" --delay 40 "$3"; sleep 0.3
+    xdotool type --window "$WID" --delay 40 "$3"; pause 0.3
 }
 
 start_editor "$INST/Projects/Sh"
 wait_window
 wait_started
-sleep 1
+pause 1
 click 420 12             # "Tessly"
 click 440 36             # its "Generator" entry
-sleep 1
+pause 1
 set_field 545 218 "$INST/Projects/Sh/in.png"   # "Input image location"
 set_field 515 274 20                           # "Shape count"
-press Return; sleep 0.3
+press Return; pause 0.3
 click 502 652            # "Convert"
 for _ in $(seq 1 300); do [ -s "$out" ] && break; sleep 0.2; done
 [ "$(identify -format '%wx%h' "$out" 2>/dev/null)" = "48x32" ] || fail "no output.png: $(tail -n 5 "$INST/stderr.log")"
@@ -33,9 +33,9 @@ for _ in $(seq 1 300); do [ -s "$out" ] && break; sleep 0.2; done
 # A long run: Escape saves the main job's picture so far and stops.
 rm -f "$out"
 set_field 515 274 100000
-press Return; sleep 0.3
+press Return; pause 0.3
 click 502 652
-sleep 3
+pause 3
 [ ! -e "$out" ] || fail "output.png written before the run ended"
 press Escape
 for _ in $(seq 1 50); do [ -s "$out" ] && break; sleep 0.2; done
@@ -46,9 +46,9 @@ set_field 545 218 "$INST/Projects/Sh/bad.png"
 click 502 652
 wait_buttons "$INST/bad.png" 360 660 536 || fail "no error dialog for a picture that does not load"
 press Return             # "OK" closes the error dialog
-sleep 0.5
+pause 0.5
 press Escape             # "Cancel" closes the generator dialog
-sleep 0.5
+pause 0.5
 press Escape             # the exit prompt
 kill -0 "$EDITOR_PID" || fail "the editor ended"
 echo "tessly_generator: ok"

@@ -6,7 +6,7 @@ shoot() {
     start_editor
     wait_window
     wait_started
-    sleep 1
+    pause 1
     screenshot "$2"
     press Escape
     wait_exit 20

@@ -44,7 +44,7 @@ at() { echo $((MX + 32 * $1 + 16)) $((MY + 32 * $2 + 16)); }
 start_editor "$INST/Projects/Tm"
 wait_window
 wait_started
-sleep 1.5
+pause 1.5
 save "at the start"
 before=$(cells)
 [ "$before" = "0,0:1/0 0,1:3/0 1,0:2/0" ] || fail "unexpected start: $before"
@@ -60,25 +60,25 @@ for _ in 1 2 3; do
 done
 slow_click 1214 80
 slow_click 1040 404
-xdotool mousemove --window "$WID" 700 200; sleep 0.5
+xdotool mousemove --window "$WID" 700 200; pause 0.5
 map_corner
 
 # Ctrl held while dragging from cell (0, 0) to (1, 1) picks those four cells as the stamp.
 read -r x0 y0 <<<"$(at 0 0)"
 read -r x1 y1 <<<"$(at 1 1)"
 xdotool windowfocus --sync "$WID" 2>/dev/null
-xdotool keydown --window "$WID" ctrl; sleep 0.3
+xdotool keydown --window "$WID" ctrl; pause 0.3
 drag 1 "$x0" "$y0" "$x1" "$y1"
-xdotool keyup --window "$WID" ctrl; sleep 0.3
+xdotool keyup --window "$WID" ctrl; pause 0.3
 
 # Mirrored both ways, then a quarter turn twice clockwise and twice back: half a turn in all.
-xdotool mousemove --window "$WID" $(at 6 3); sleep 0.3
-press x; sleep 0.3
-xdotool keydown --window "$WID" y; sleep 0.3; xdotool keyup --window "$WID" y; sleep 0.3
-press z; sleep 0.3
-xdotool keydown --window "$WID" z; sleep 0.3; xdotool keyup --window "$WID" z; sleep 0.3
+xdotool mousemove --window "$WID" $(at 6 3); pause 0.3
+press x; pause 0.3
+xdotool keydown --window "$WID" y; pause 0.3; xdotool keyup --window "$WID" y; pause 0.3
+press z; pause 0.3
+xdotool keydown --window "$WID" z; pause 0.3; xdotool keyup --window "$WID" z; pause 0.3
 chord shift z
-press shift+z; sleep 0.3
+press shift+z; pause 0.3
 
 # One click lays the stamp with its top-left cell at (4, 1).
 slow_click $(at 4 1)
@@ -90,7 +90,7 @@ expected="0,0:1/0 0,1:3/0 1,0:2/0 4,1:0/3 4,2:2/3 5,1:3/3 5,2:1/3"
 [ "$painted" = "$expected" ] || fail "painted stamp: got '$painted', expected '$expected'"
 
 # One Ctrl+Z over the main view takes the whole stroke back.
-xdotool mousemove --window "$WID" 300 52; sleep 0.2
+xdotool mousemove --window "$WID" 300 52; pause 0.2
 chord ctrl z
 save "after undo"
 undone=$(cells)

@@ -29,7 +29,7 @@ map_dialog() {
     slow_click 110 "$1"
     slow_click 560 344
     chord ctrl a
-    xdotool type --window "$WID" --delay 30 "$2"; sleep 0.3
+    xdotool type --window "$WID" --delay 30 "$2"; pause 0.3
     click "$3" 398
 }
 # The report and the export's notes come in the message dialog: "OK" and "Copy message".

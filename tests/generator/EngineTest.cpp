@@ -216,8 +216,12 @@ namespace
 
     TEST_F(EngineJob, SizeBoundFollowsThePlacedShapes)
     {
+        // A shape texture of more than one colour: placed shapes keep the sizes they were
+        // placed with (uniform ones may climb again later).
+        sf::Image textured = WhiteSquare();
+        textured.setPixel(0, 0, sf::Color(128, 128, 128));
         auto job = MakeJob(1);
-        ASSERT_TRUE(job->Start("target.png", "bound", WhiteSquare(), 40, 3, 200, 0));
+        ASSERT_TRUE(job->Start("target.png", "bound", textured, 40, 3, 200, 0));
         std::vector<Job::_Object> scratch(30);
         EXPECT_EQ(job->Generate(1, scratch.data()), 200.f);
         while (job->shapesPlaced() < 12)

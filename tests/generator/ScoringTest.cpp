@@ -1,6 +1,8 @@
 #include "TestImages.hpp"
 #include "generator/ErrorMap.hpp"
+#include "generator/GainMap.hpp"
 #include "generator/RUXtyu.hpp"
+#include "generator/RowSums.hpp"
 #include "generator/ShapeScore.hpp"
 #include "generator/SizeRange.hpp"
 
@@ -90,6 +92,40 @@ namespace
         EXPECT_EQ(map.total(), 0u);
         EXPECT_EQ(map.sample(0.f), sf::Vector2i(0, 0));
         EXPECT_EQ(map.sample(0.99f), sf::Vector2i(3, 2));
+    }
+
+    TEST(GainMap, SamplesWhereOneColourRemovesTheMostError)
+    {
+        // Left a 4 x 4 checkerboard of 0 and 250, right a flat 150: against black the checkerboard
+        // has more error (93750 a pixel against 67500), but one colour removes only half of it.
+        sf::Image target;
+        target.create(8, 4, sf::Color(150, 150, 150));
+        for (unsigned y = 0; y < 4; ++y)
+            for (unsigned x = 0; x < 4; ++x)
+                target.setPixel(x, y, (x + y) % 2 ? sf::Color(250, 250, 250) : sf::Color::Black);
+        Tessly::ErrorMap errors;
+        errors.reset(target);
+        Tessly::GainMap map;
+        map.reset(target);
+        map.refresh(errors);
+        EXPECT_EQ(map.gain(0, 0, 0), 16u * 46875u);
+        EXPECT_EQ(map.gain(0, 7, 3), 16u * 67500u);
+        // The flat block holds 1080000 of the 1830000 in all.
+        EXPECT_LT(map.sample(4, 0.40f, 0.f).x, 4);
+        EXPECT_EQ(map.sample(4, 0.42f, 0.f), sf::Vector2i(4, 0));
+        EXPECT_EQ(map.sample(4, 0.42f, 0.99f), sf::Vector2i(7, 3));
+        // Shapes of 8 pixels or more draw from the blocks of 8, here the whole image.
+        EXPECT_EQ(map.gain(1, 0, 0), 2580000u - 765000u);   // error less the spread about 137.5
+
+        // Painted right, the flat block has nothing left to give.
+        std::vector<std::uint8_t> grey(16 * 4);
+        for (std::size_t i = 0; i < grey.size(); i += 4)
+            grey[i] = grey[i + 1] = grey[i + 2] = 150, grey[i + 3] = 255;
+        errors.update({4, 0, 4, 4}, grey.data());
+        map.refresh(errors);
+        EXPECT_EQ(map.gain(0, 4, 0), 0u);
+        for (float r : {0.f, 0.5f, 0.99f})
+            EXPECT_LT(map.sample(4, r, 0.5f).x, 4) << r;
     }
 
     TEST(SizeRange, FollowsTheLargestRecentWinner)
@@ -192,11 +228,26 @@ namespace
             }
             job.Generate(1, candidates.data());
             job.Evaluate(candidates.data());
+            // The climbs sum the same rows on the CPU from the table.
+            Tessly::RowSums table;
+            table.create(target.getPixelsPtr(), 32, 32, 1.f, 5);
+            table.update(0, 32, current.getPixelsPtr());
+            const float white[3] = {1, 1, 1};
             for (std::size_t i = 0; i < std::size(shapes); ++i)
             {
                 const Tessly::ShapeScore expected = Reference(target, current, candidates[i]);
                 if (rows)
+                {
                     EXPECT_EQ(candidates[i].score, expected.gain) << "rows " << i;
+                    const Job::_Object& shape = candidates[i];
+                    const sf::Vector2f c0 = Job::EvaluationCorner(shape, 0), c1 = Job::EvaluationCorner(shape, 1);
+                    const sf::Vector2f c2 = Job::EvaluationCorner(shape, 2), c3 = Job::EvaluationCorner(shape, 4);
+                    std::int32_t counters[Tessly::c_countersPerShape] = {};
+                    table.sumSquare((c0 + c2) * 0.5f, (c1 - c0) * 0.5f, (c3 - c0) * 0.5f, counters);
+                    const Tessly::ShapeScore here = Tessly::BestColour(Tessly::SumsFromRows(counters, white));
+                    EXPECT_EQ(here.gain, expected.gain) << "CPU rows " << i;
+                    EXPECT_EQ(here.colour, expected.colour) << "CPU rows " << i;
+                }
                 else
                     EXPECT_NEAR(double(candidates[i].score), double(expected.gain), 2 + 1e-5 * std::abs(double(expected.gain)))
                         << "pixels " << i;

@@ -1,43 +1,24 @@
 // Levels in a real git repository: branches merged through the driver rux-level git-setup
 // installs, as a team would.
+#include "GitFixture.hpp"
 #include "MergeFixtures.hpp"
 #include "level/LevelLoadOptions.hpp"
 #include "level/LevelMerge.hpp"
 #include <filesystem>
-#include <fstream>
-#include <gtest/gtest.h>
-#include <sys/wait.h>
 
 using namespace testing_rux;
 
 namespace {
 
-const std::string c_tool = RUX_BUILD_DIR "/rux-level";
-
-class LevelGit : public ::testing::Test {
+class LevelGit : public GitRepository {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(c_tool)) GTEST_FAIL() << "rux-level was not built";
-        m_dir = std::filesystem::absolute(std::string("git-") +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir / "repo");
-        ASSERT_EQ(Sh("git init -q -b main . && git config user.name Tester && git config user.email t@example.org"
-                     " && git config commit.gpgsign false"), 0);
-        ASSERT_EQ(Sh(c_tool + " git-setup"), 0) << m_err;
-        ASSERT_EQ(Sh(c_tool + " git-setup ."), 0) << m_err;
+        MakeRepository("git-");
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Tool("git-setup"), 0) << m_err;
+        ASSERT_EQ(Tool("git-setup ."), 0) << m_err;
         EXPECT_NE(m_out.find("already"), std::string::npos) << m_out;
         Commit(Base(), "base");
-    }
-
-    // Runs a shell command in the repository; its output lands in m_out and m_err.
-    int Sh(const std::string& command) {
-        const std::string out = (m_dir / "out").string(), err = (m_dir / "err").string();
-        const int raw = std::system(("cd '" + (m_dir / "repo").string() + "' && export ASAN_OPTIONS=detect_leaks=0 && " +
-                                     command + " >'" + out + "' 2>'" + err + "'").c_str());
-        m_out = Slurp(out);
-        m_err = Slurp(err);
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
 
     void Commit(const Level& level, const std::string& message) {
@@ -61,14 +42,6 @@ protected:
         EXPECT_TRUE(rux::LoadLevelForCompare(m_dir / "repo/level.rux", level, error)) << error;
         return level;
     }
-
-    static std::string Slurp(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    std::filesystem::path m_dir;
-    std::string m_out, m_err;
 };
 
 TEST_F(LevelGit, EditsOfDifferentPartsMergeWithoutConflict) {

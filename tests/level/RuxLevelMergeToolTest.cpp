@@ -1,37 +1,19 @@
 // rux-level diff and merge on files: exit statuses, bad input, mixed versions.
+#include "GitFixture.hpp"
 #include "LevelImage.hpp"
 #include "MergeFixtures.hpp"
 #include "level/LevelLoadOptions.hpp"
 #include "level/LevelMerge.hpp"
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
-#include <sys/wait.h>
 
 using namespace testing_rux;
 
 namespace {
 
-const std::string c_tool = RUX_BUILD_DIR "/rux-level";
-
-class RuxLevelMerge : public ::testing::Test {
+class RuxLevelMerge : public ToolFolder {
 protected:
-    void SetUp() override {
-        if (!std::filesystem::exists(c_tool)) GTEST_FAIL() << "rux-level was not built";
-        m_dir = std::filesystem::absolute(std::string("merge-tool-") +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir / "work");
-    }
-
-    int Tool(const std::string& args) {
-        const std::string out = (m_dir / "out").string(), err = (m_dir / "err").string();
-        const int raw = std::system(("cd '" + (m_dir / "work").string() + "' && ASAN_OPTIONS=detect_leaks=0 " + c_tool +
-                                     " " + args + " >'" + out + "' 2>'" + err + "'").c_str());
-        m_out = Slurp(out);
-        m_err = Slurp(err);
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
+    void SetUp() override { MakeFolder("merge-tool-", "work"); }
 
     void Save(const Level& level, const std::string& name) {
         std::string error;
@@ -42,13 +24,6 @@ protected:
     }
     std::string Read(const std::string& name) { return Slurp(m_dir / "work" / name); }
 
-    static std::string Slurp(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    std::filesystem::path m_dir;
-    std::string m_out, m_err;
 };
 
 TEST_F(RuxLevelMerge, DiffSaysEqualDifferentOrUnreadable) {

@@ -165,7 +165,7 @@ void FindDialog::draw() {
         close();
         return;
     }
-    const bool escape = in.keyPressed[sf::Keyboard::Escape] && !Global::Get().textInputActive;
+    const bool escape = in.keyPressed[sf::Keyboard::Escape] && !in.textInputActive;
     if (ImGui::Button(LL::get().lookup("Cancel").c_str(), {-1, 0}) || escape)
         close();
 }

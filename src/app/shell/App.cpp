@@ -309,6 +309,7 @@ bool App::app() {
     while (true) {
         if (!window.isOpen())
             return restartRequested;
+        platform::MarkFrame();
         const std::uint64_t eventsBefore = platform::EventCount();
         ProcessEvents();
         bool dropped = false;
@@ -366,6 +367,7 @@ bool App::app() {
         updates.Poll();
         tessly.Update();
         scripts.Windows();
+        compare.Window();
         ErrorDialogUpkeep();
         if (properties.exportRequested)
             exports.StartCameraExport(properties);

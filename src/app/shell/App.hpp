@@ -1,6 +1,7 @@
 #pragma once
 // The editor: owns the window, the user interface, the panels, the settings and
 // everything that lives as long as one start of the editor.
+#include "app/compare/CompareView.hpp"
 #include "app/kit/Dialog.hpp"
 #include "app/scripting/CodeEditorHost.hpp"
 #include "app/export/ExportJobs.hpp"
@@ -269,6 +270,9 @@ private:
     // --- the open project: opening, saving, backups, crash recovery (ProjectSession) ---------
     ProjectSession session{projectPaths, scene, settings, dialogs, SessionHooks()};
     ProjectSession::Hooks SessionHooks();
+    // --- File > "Compare with file...": differences and merge conflicts (CompareView) -------
+    CompareView compare{scene, settings, CompareViewHooks()};
+    CompareHooks CompareViewHooks();
 
     // Last member: destroyed first, so a running export ends before anything it might use.
     ExportJobs exports{scene, settings, dialogs, [this] {

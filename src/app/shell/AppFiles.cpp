@@ -36,6 +36,13 @@ MainViewPanel::Hooks App::ViewHooks() {
     hooks.stopScripts = [this] { scripts.Disarm(); };
     hooks.shortcuts = [this](ShortcutStage stage) { RunShortcuts(stage); };
     hooks.command = [this](ActionShortcut action) { shortcuts.Invoke(action); };
+    hooks.drawMarks = [this](sf::RenderTarget& target) { compare.DrawMarks(target); };
+    return hooks;
+}
+
+CompareHooks App::CompareViewHooks() {
+    CompareHooks hooks;
+    hooks.showInView = [this](sf::Vector2f centre) { view.MoveCamera(centre - view.Camera().getCenter()); };
     return hooks;
 }
 

@@ -83,6 +83,7 @@ void App::FileMenu() {
         level.ImportMap();
     if (ImGui::MenuItem(LL::ind("fileMenu[]", 8).c_str(), nullptr, false, open))
         level.ExportMap();
+    compare.MenuItem(open);
     if (ImGui::MenuItem(LL::ind("fileMenu[]", 5).c_str(), ShortcutName(ActionShortcut::Save).c_str(), false, open))
         SaveFromMenu();
     if (ImGui::MenuItem(LL::ind("fileMenu[]", 6).c_str(), "Escape"))

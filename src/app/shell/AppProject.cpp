@@ -20,7 +20,10 @@ namespace rux {
 
 ProjectSession::Hooks App::SessionHooks() {
     ProjectSession::Hooks hooks;
-    hooks.levelReplaced = [this] { view.DropGizmoTarget(); };
+    hooks.levelReplaced = [this] {
+        view.DropGizmoTarget();
+        compare.LevelReplaced();
+    };
     hooks.restart = [this] {
         restartRequested = true;  // back to the level-select screen, with everything read afresh
         window.close();
@@ -41,6 +44,7 @@ void App::AfterProjectOpened(const fs::path& folder, const std::string& title) {
     projectToOpen.clear();
     dialogs.remove(LevelSelect);
     session.AfterOpened();
+    compare.ProjectOpened(paths.levelFile());
 }
 
 bool App::OpenProject(const ProjectTarget& target) {

@@ -245,6 +245,8 @@ void MainViewPanel::Render() {
     viewImage.draw(scene);
     if (!settings.drawGridFirst)
         viewImage.draw(grid);
+    if (hooks.drawMarks)
+        hooks.drawMarks(viewImage);
     if (scene.boxSelecting)
         viewImage.draw(scene.selectionBox);
     gizmo.target = scene.SelectionTransformable();

@@ -40,6 +40,8 @@ public:
         std::function<void(ShortcutStage stage)> shortcuts;
         // Runs what `action` does, chosen from the view's right-click menu.
         std::function<void(ActionShortcut action)> command;
+        // Draws marks over the level, in its coordinates (may be left empty).
+        std::function<void(sf::RenderTarget& target)> drawMarks;
     };
     MainViewPanel(sf::RenderWindow& window, const AppSettings& settings, Scene& scene, UndoSystem& undo,
                   Properties& properties, Hooks hooks);
