@@ -2,7 +2,7 @@
 // the view and nothing happening, and while one selected object is dragged with Ctrl held.
 #include "SpriteGrid.hpp"
 #include "editor/Scene.hpp"
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 // - BM_TerrainStroke1024: the time of a 100-cell terrain stroke on a 1024 x 1024 map, its
 //   undo step included (held to under 5 ms).
 #include "editor/Scene.hpp"
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 #include "level/Graphics.hpp"
 
 #include <SFML/Window/Keyboard.hpp>

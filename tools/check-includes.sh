@@ -16,8 +16,8 @@ ddd:
 generator: ddd
 package: level
 tiled: level
-env: level
 platform:
+env: level platform
 editor: level env platform
 panels: level env platform editor
 files: level ddd generator env platform editor

@@ -212,7 +212,7 @@ def scene_figures():
     matched = {}
     for path in sources("src/app", "src/editor", "src/panels", "src/env"):
         text = blank(read(path))
-        for action in re.findall(r"(?:pressed\(|keys\[|Item\([^,]*,\s*)ActionShortcut::(\w+)", text):
+        for action in re.findall(r"(?:pressed\(|keys\[|Item\([^,\n]*,\s*|\.Add\(\s*)(?:ActionShortcut|A)::(\w+)", text):
             matched[action] = matched.get(action, 0) + 1
     most = sorted(matched.items(), key=lambda kv: (-kv[1], kv[0]))
     print("Shortcut actions matched in more than one place: " +

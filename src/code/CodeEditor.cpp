@@ -3,7 +3,7 @@
 
 #include "code/Utf8.hpp"
 #include "env/Global.hpp"
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 #include "env/LL.hpp"
 #include "platform/Platform.hpp"
 

@@ -2,7 +2,7 @@
 #include "code/CodeEditor.hpp"
 
 #include "code/Utf8.hpp"
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 #include "env/LL.hpp"
 #include "env/Shortcuts.hpp"
 

@@ -6,7 +6,7 @@
 #include "code/CodeLanguage.hpp"
 #include "code/EditHistory.hpp"
 #include "code/Highlight.hpp"
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 #include "level/GpuBuffer.hpp"
 
 #include <SFML/Graphics/Drawable.hpp>

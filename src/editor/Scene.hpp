@@ -159,6 +159,8 @@ public:
     // object properties follow the renamed. `newNames` gets the names given.
     void ImportObjects(const ObjectMap& objects, std::vector<std::string>& newNames);
     bool DuplicateSelectedObjects(std::vector<std::string>& names);
+    // Duplicates the selected objects and selects the copies instead.
+    void DuplicateAndSelect();
     void DeleteSelectedObjects();
 
     // --- undo -----------------------------------------------------------------------------
@@ -275,7 +277,8 @@ public:
 
     // --- per-frame update and drawing (SceneUpdate.cpp, SceneTiles.cpp, SceneVertices.cpp,
     //     SceneParticles.cpp, SceneDraw.cpp) ---------------------------------------------------
-    // The one place where the mouse and keys reach the level, once per frame.
+    // The one place where the mouse reaches the level, once per frame (the selection's
+    // shortcuts come through the shell's shortcut table).
     void Update(const SceneInput& input);
     // Carries out the requests the properties panel posted (see PanelRequests).
     void UpdateProperties();
@@ -329,16 +332,15 @@ protected:
 
 private:
     // --- per-frame update state -----------------------------------------------------------
-    void ShortcutsOnSelection(const SceneInput& input);
     void DragOrBoxSelect(const SceneInput& input);
     void PaintTiles(const SceneInput& input);
     // The brush keys (flip and turn) while a tile map is edited.
     void BrushKeys(const InputEvent& input);
-    void EditVertices(const SceneInput& input);
+    // Takes the left release it handles out of `remaining`.
+    void EditVertices(const SceneInput& input, InputEvent& remaining);
     void RecordVertexMove(Object& object, const std::string& name);
     void AddVertexAt(Object& object, const std::string& name, sf::Vector2f position);
     void RenderCameraPreview(const Camera& camera, sf::Color background);
-    void DuplicateAndSelect();
     void CheckSelectedVertex();
     void ClearSelectedVertex();
     void DrawVertexHandles(const Object& object, sf::RenderTarget& target, sf::RenderStates states) const;

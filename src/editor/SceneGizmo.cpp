@@ -1,7 +1,6 @@
 #include "editor/SceneGizmo.hpp"
 
-#include "env/Global.hpp"
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 
 #include <SFML/Window/Keyboard.hpp>
 #include <SFML/Window/Mouse.hpp>
@@ -57,7 +56,7 @@ void UpdateSceneGizmo(Scene& scene, TransformType& gizmo, const GizmoFrame& fram
     r.clear();
 
     // Ctrl + arrows in a code editor or a panel must not nudge the level.
-    if (!frame.focused || Global::Get().textInputActive)
+    if (!frame.focused || frame.events->textInputActive)
         return;
     const NudgeKeys keys = nudgeKeys(*frame.events);
     const sf::Vector2f move = MoveNudge(keys);

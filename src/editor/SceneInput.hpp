@@ -1,7 +1,7 @@
 #pragma once
 // What the per-frame scene update is told from outside: the main view's state for this frame,
 // and the requests the properties panel posts for the scene to carry out in the same frame.
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Rect.hpp>
@@ -15,9 +15,11 @@ namespace rux {
 
 // The main view as it stood at the end of its window this frame.
 struct SceneInput {
-    // This frame's keys and buttons; the update clears the releases it consumes. Never null
-    // when handed to Scene::Update.
-    InputEvent* events = nullptr;
+    // This frame's keys and buttons, as the shell took them; never null when handed to
+    // Scene::Update, which leaves them as they are.
+    const InputEvent* events = nullptr;
+    // The view's own menu took this frame's left release: the scene does not pick with it.
+    bool leftReleaseTaken = false;
     bool viewFocused = false;
     bool viewHovered = false;
     sf::FloatRect viewRect;   // the image, in window pixels

@@ -2,7 +2,7 @@
 // each stroke one undo step.
 #include "editor/Scene.hpp"
 #include "editor/TileEdit.hpp"
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 #include "env/Shortcuts.hpp"
 
 #include <SFML/Graphics/RectangleShape.hpp>

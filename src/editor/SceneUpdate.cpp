@@ -4,8 +4,7 @@
 #include "editor/SceneGizmo.hpp"
 #include "editor/TileEdit.hpp"
 #include "env/Global.hpp"
-#include "env/InputEvent.hpp"
-#include "env/Shortcuts.hpp"
+#include "platform/InputEvent.hpp"
 #include "level/Collision.hpp"
 
 
@@ -42,8 +41,13 @@ std::string Scene::EditedName() const {
     return {};
 }
 
-void Scene::Update(const SceneInput& input) {
-    InputEvent& in = *input.events;
+void Scene::Update(const SceneInput& frameInput) {
+    // Each step takes the left release it handles (the gizmo also the key that picks a tool) out
+    // of this copy, so that no later step acts on it again; the frame's input stays as it came.
+    InputEvent in = *frameInput.events;
+    if (frameInput.leftReleaseTaken) in.mouseReleased[sf::Mouse::Left] = false;
+    SceneInput input = frameInput;
+    input.events = &in;
     const bool held = in.mouseHeld[sf::Mouse::Left];
     if (held && !leftWasHeld) pressInImage = input.viewHovered && InImage(input);
     leftWasHeld = held;
@@ -55,8 +59,6 @@ void Scene::Update(const SceneInput& input) {
     if (animateShaders) SetShaderTime(static_cast<float>(static_cast<double>(totalTime) / 1e6));
     CheckSelectedVertex();
 
-    ShortcutsOnSelection(input);
-
     if (gizmo && AnyObjectSelected(selection)) {
         GizmoFrame frame;
         frame.focused = input.viewFocused;
@@ -65,14 +67,14 @@ void Scene::Update(const SceneInput& input) {
         frame.uiMouse = input.uiMouse;
         frame.menuScale = input.menuScale;
         frame.grid = input.grid;
-        frame.events = input.events;
+        frame.events = &in;
         UpdateSceneGizmo(*this, *gizmo, frame, gizmoChanges);
     }
 
     if (!selection.empty()) {
         switch (selection.front().second) {
         case ObjectType::TileMap: PaintTiles(input); break;
-        case ObjectType::VertexObject: EditVertices(input); break;
+        case ObjectType::VertexObject: EditVertices(input, in); break;
         case ObjectType::Camera: {
             const auto it = objects.find(selection.front().first);
             if (it != objects.end() && it->second.camera) RenderCameraPreview(*it->second.camera, input.background);
@@ -114,16 +116,6 @@ void Scene::Update(const SceneInput& input) {
     }
 
     if (updateParticles) UpdateParticles(input.frameTime);
-}
-
-void Scene::ShortcutsOnSelection(const SceneInput& input) {
-    // Shortcuts answer nothing while a text field takes the keys.
-    if (!input.viewFocused) return;
-    const FrameKeys keys{Shortcuts::get(), *input.events};
-    if (!selection.empty() && keys[ActionShortcut::Delete]) DeleteSelectedObjects();
-    if (!selection.empty() && keys[ActionShortcut::Duplicate]) DuplicateAndSelect();
-    if (!selection.empty() && keys[ActionShortcut::Copy]) CopySelectedObjectsToClipboard();
-    if (!clipboard.empty() && keys[ActionShortcut::Paste]) PasteObjectsFromClipboardAndSelect();
 }
 
 void Scene::DuplicateAndSelect() {

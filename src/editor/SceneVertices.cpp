@@ -3,7 +3,7 @@
 #include "editor/ObjectProperty.hpp"
 #include "editor/Scene.hpp"
 #include "editor/VertexEdit.hpp"
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 
 #include <SFML/System/Err.hpp>
 #include <SFML/Window/Mouse.hpp>
@@ -43,13 +43,12 @@ void Scene::SelectVertex(std::int32_t index) {
     selectedVertex = vo && index >= 0 && static_cast<std::size_t>(index) < vo->vertices.getVertexCount() ? index : -1;
 }
 
-void Scene::EditVertices(const SceneInput& input) {
+void Scene::EditVertices(const SceneInput& input, InputEvent& in) {
     if (!editModeFlag) return;
     Object* o = EditedObject();
     VertexObject* vo = VerticesOf(o);
     if (!vo) return;
     const std::string name = selection.front().first;
-    InputEvent& in = *input.events;
     const bool held = in.mouseHeld[sf::Mouse::Left];
     const sf::Vector2f m = input.mouse;
     // A release that ends a drag is not also a click on the vertex.

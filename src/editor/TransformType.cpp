@@ -1,8 +1,7 @@
 #include "editor/TransformType.hpp"
 
 #include "editor/InternalResource.hpp"
-#include "env/Global.hpp"
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Window/Keyboard.hpp>
@@ -92,7 +91,7 @@ void TransformType::UpdateButtons(InputEvent& in, bool focused, sf::Vector2f uiM
             button.setFillColor(c_buttonIdle);
         }
     }
-    if (focused && !Global::Get().textInputActive && in.noModifier()) {
+    if (focused && !in.textInputActive && in.noModifier()) {
         static constexpr sf::Keyboard::Key keys[] = {sf::Keyboard::Q, sf::Keyboard::E, sf::Keyboard::R,
                                                      sf::Keyboard::T};
         for (int i = 0; i < 4; ++i)

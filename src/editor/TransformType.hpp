@@ -3,7 +3,7 @@
 // tool bar that picks the active tool, and the drag state that turns mouse movement into a
 // requested move, rotation or scale for the scene to apply.
 #include "editor/GizmoMath.hpp"
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 
 #include <SFML/Graphics/Drawable.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>

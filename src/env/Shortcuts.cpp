@@ -1,7 +1,6 @@
 #include "env/Shortcuts.hpp"
 
-#include "env/Global.hpp"
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 
 #include <SFML/Window/Keyboard.hpp>
 
@@ -83,7 +82,7 @@ bool PressedThisFrame(std::uint32_t code, const InputEvent& input) {
 
 bool Shortcuts::pressed(ActionShortcut action, const InputEvent& input) const {
     const auto index = static_cast<std::size_t>(action);
-    if (index >= c_count || rux::Global::Get().textInputActive)
+    if (index >= c_count || input.textInputActive)
         return false;
     if (PressedThisFrame(table()[index], input))
         return true;

@@ -1,6 +1,6 @@
 #include "files/Files.hpp"
 
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 #include "env/LL.hpp"
 #include "env/Themes.hpp"
 #include "files/DropPayload.hpp"
@@ -125,7 +125,7 @@ FilesEvent Files::ContextMenu() {
     return event;
 }
 
-FilesEvent Files::DrawEntry(InputEvent& input, std::size_t index, float side, ImVec2 cell) {
+FilesEvent Files::DrawEntry(const InputEvent& input, std::size_t index, float side, ImVec2 cell) {
     FilesEvent event;
     Entry& entry = list[index];
     const ImGuiStyle& style = ImGui::GetStyle();
@@ -154,7 +154,6 @@ FilesEvent Files::DrawEntry(InputEvent& input, std::size_t index, float side, Im
     }
     if (hovered && input.mouseReleased[sf::Mouse::Right] && entry.kind.type != FileType::Folder &&
         entry.kind.type != FileType::Text) {
-        input.mouseReleased[sf::Mouse::Right] = false;
         chosen = picked;
         event.kind = FilesEvent::Kind::Delete;
     }
@@ -182,7 +181,7 @@ FilesEvent Files::DrawEntry(InputEvent& input, std::size_t index, float side, Im
     return event;
 }
 
-FilesEvent Files::Update(InputEvent& input, float menuScale) {
+FilesEvent Files::Update(const InputEvent& input, float menuScale) {
     FilesEvent event;
     if (!started())
         return event;

@@ -6,7 +6,7 @@
 #include "env/UserDirs.hpp"
 #include "files/ChosenFile.hpp"
 #include "files/FolderLoader.hpp"
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 
 #include <SFML/Graphics/Texture.hpp>
 #include <imgui.h>
@@ -54,8 +54,8 @@ public:
     bool loading() const { return loader != nullptr || !retiring.empty(); }
     // Takes over what the loader finished (the entry list, thumbnails); once per frame.
     void Collect();
-    // Draws the panel into the current window; a right click it handles is cleared from `input`.
-    FilesEvent Update(InputEvent& input, float menuScale);
+    // Draws the panel into the current window for the frame `input` describes.
+    FilesEvent Update(const InputEvent& input, float menuScale);
 
     bool started() const { return !project.empty(); }
     const std::filesystem::path& projectFolder() const { return project; }
@@ -82,7 +82,7 @@ public:
 
 private:
     FilesEvent ContextMenu();
-    FilesEvent DrawEntry(InputEvent& input, std::size_t index, float side, ImVec2 cell);
+    FilesEvent DrawEntry(const InputEvent& input, std::size_t index, float side, ImVec2 cell);
 
     const sf::Texture* icons = nullptr;
     std::filesystem::path project;

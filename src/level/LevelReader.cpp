@@ -2,6 +2,7 @@
 // record is parsed and checked completely before it touches the level, so a damaged file
 // leaves only whole records behind.
 #include "level/Binary.hpp"
+#include "level/FileIO.hpp"
 #include "level/Graphics.hpp"
 #include "level/Level.hpp"
 #include "level/LevelLoadOptions.hpp"
@@ -443,6 +444,9 @@ bool ReadAsset(Reading& rd, std::size_t slot, std::int32_t type, std::string_vie
         }
     } else if (kind == ObjectType::Font) {
         failed = !IsFile(file) || (!rd.headless && asset.font && !asset.font->loadFromFile(file.string()));
+    } else if (IsFile(file)) {
+        // Read once: the objects' programs compile from it and the editor finds its uniforms in it.
+        ReadWholeFile(file, asset.source);
     }
     AssetTables& tables = rd.tables;
     switch (kind) {
@@ -523,11 +527,11 @@ void AttachShaders(Reading& rd, Level::Object& obj, const ObjectRecord& r) {
     obj.shader = std::make_unique<sf::Shader>();
     const bool load = present || !f.markMissing;
     if (load && obj.vertexShader && obj.fragmentShader)
-        obj.shader->loadFromFile(vs.string(), fs.string());
+        obj.shader->loadFromMemory(obj.vertexShader->source, obj.fragmentShader->source);
     else if (load && obj.vertexShader)
-        obj.shader->loadFromFile(vs.string(), sf::Shader::Vertex);
+        obj.shader->loadFromMemory(obj.vertexShader->source, sf::Shader::Vertex);
     else if (load)
-        obj.shader->loadFromFile(fs.string(), sf::Shader::Fragment);
+        obj.shader->loadFromMemory(obj.fragmentShader->source, sf::Shader::Fragment);
 }
 
 // Visibility, layer, blend mode, transform and hitbox: what every kind's record holds.

@@ -6,7 +6,7 @@
 #include "editor/Constants.hpp"
 #include "editor/ObjectProperty.hpp"
 #include "env/Global.hpp"
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 #include "env/LL.hpp"
 #include "env/Shortcuts.hpp"
 #include "platform/Platform.hpp"
@@ -92,7 +92,7 @@ void Properties::Select() {
     tabMask = k < c_ItemTabs.size() ? c_ItemTabs[k] : 0;
 }
 
-void Properties::Draw() {
+void Properties::Draw(const InputEvent& input) {
     Select();
     if (!object && !asset) {
         pending.clear();
@@ -103,8 +103,8 @@ void Properties::Draw() {
         ImGui::SetWindowFocus();
     ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x / 1.75f);
     TabBar();
-    TabKeys();
-    if (object && Shortcuts::get().pressed(ActionShortcut::ToggleVisibility, InputEvent::Get()) && !Global::Get().textInputActive) {
+    TabKeys(input);
+    if (object && Shortcuts::get().pressed(ActionShortcut::ToggleVisibility, input)) {
         object->visible = !object->visible;
         Edited(A::Visible);
     }
@@ -160,9 +160,8 @@ void Properties::TabBar() {
     ImGui::Separator();
 }
 
-void Properties::TabKeys() {
-    const InputEvent& in = InputEvent::Get();
-    if (!ImGui::IsWindowFocused(ImGuiFocusedFlags_ChildWindows) || Global::Get().textInputActive ||
+void Properties::TabKeys(const InputEvent& in) {
+    if (!ImGui::IsWindowFocused(ImGuiFocusedFlags_ChildWindows) || in.textInputActive ||
         ImGui::GetIO().WantTextInput)
         return;
     const bool up = in.pressedWith(sf::Keyboard::Up, 0) || in.pressedWith(sf::Keyboard::W, 0);

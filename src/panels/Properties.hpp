@@ -18,6 +18,8 @@
 
 namespace rux {
 
+class InputEvent;
+
 enum PropertyTabes : std::uint8_t {
     General_ = 0,
     Transform_,
@@ -39,8 +41,9 @@ class Properties {
 public:
     explicit Properties(Scene& scene);
 
-    // The window's contents; call between its Begin and End, once a frame.
-    void Draw();
+    // The window's contents for the frame `input` describes; call between its Begin and End,
+    // once a frame.
+    void Draw(const InputEvent& input);
     void OpenTab(PropertyTabes tab);
     // The section a new object of `kind` opens in: General_ for sprites, the kind's own
     // section for the others.
@@ -75,7 +78,7 @@ private:
     // Item shown this frame.
     void Select();
     void TabBar();
-    void TabKeys();
+    void TabKeys(const InputEvent& input);
     void GeneralTab();
     void TransformTab();
     void TexturesTab();

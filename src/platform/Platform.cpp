@@ -198,8 +198,21 @@ void BringToFront(sf::Window& window) {
 
 void ProcessEvent(const sf::Event& event) {
     ++s_eventCount;
+    InputEvent::Get().Process(event);
     if (!s_state) return;
     ApplyEvent(ImGui::GetIO(), event, s_state->latch);
+}
+
+InputEvent TakeInput() {
+    InputEvent& collected = InputEvent::Get();
+    InputEvent frame = collected;
+    collected.ClearEdges();
+    return frame;
+}
+
+void WarpPointer(sf::Window& window, sf::Vector2i position) {
+    sf::Mouse::setPosition(position, window);
+    InputEvent::Get().mousePosition = position;
 }
 
 std::uint64_t EventCount() { return s_eventCount; }

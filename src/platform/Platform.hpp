@@ -25,6 +25,7 @@
 #include <SFML/Window/Keyboard.hpp>
 
 #include "platform/DesktopDrop.hpp"
+#include "platform/InputEvent.hpp"
 
 #include <imgui.h>
 
@@ -54,9 +55,16 @@ void BringToFront(sf::Window& window);
 // The display connection desktop drops arrive on, for waiting on it; -1 before the first poll.
 int DropConnection();
 
-// Feeds one window event to ImGui. A button or key released in the same frame it was pressed
-// stays down until ImGui has seen it for one frame, so fast clicks and taps are not lost.
+// Feeds one window event to ImGui and to the input of the frame being collected (TakeInput).
+// A button or key released in the same frame it was pressed stays down until ImGui has seen it
+// for one frame, so fast clicks and taps are not lost.
 void ProcessEvent(const sf::Event& event);
+// The frame's input: what the events handed to ProcessEvent since the last call left. Held
+// keys and buttons and the pointer carry over; the edges (presses, releases, text, wheel)
+// belong to this frame alone.
+InputEvent TakeInput();
+// Moves the pointer to `position` in `window`; the input collected from now on starts there.
+void WarpPointer(sf::Window& window, sf::Vector2i position);
 
 // Display size, delta time, mouse cursor shape, then ImGui::NewFrame().
 void Update(sf::RenderWindow& window, sf::Time dt);

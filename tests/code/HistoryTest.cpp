@@ -1,7 +1,7 @@
 // Undo and redo of the text: steps, merging of typing, the changed flag and the memory cap.
 #include "CodeTest.hpp"
 
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 
 #include <SFML/Window/Keyboard.hpp>
 

@@ -1,5 +1,5 @@
 #include "editor/TransformType.hpp"
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 
 #include <SFML/Window/Keyboard.hpp>
 #include <SFML/Window/Mouse.hpp>

@@ -2,7 +2,7 @@
 #include "SceneFixture.hpp"
 
 #include "editor/SceneGizmo.hpp"
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 
 #include <SFML/Window/Keyboard.hpp>
 #include <SFML/Window/Mouse.hpp>

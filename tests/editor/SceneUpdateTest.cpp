@@ -6,7 +6,7 @@
 #include "editor/ObjectProperty.hpp"
 #include "editor/TileEdit.hpp"
 #include "editor/VertexEdit.hpp"
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 #include "level/TileChunks.hpp"
 #include "support/TileMapImage.hpp"
 

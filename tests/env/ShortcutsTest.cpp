@@ -1,6 +1,6 @@
 #include "env/AppSettings.hpp"
 #include "env/Global.hpp"
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 #include "env/Shortcuts.hpp"
 
 #include <SFML/Window/Event.hpp>
@@ -148,7 +148,7 @@ TEST_F(ShortcutsTest, ChordsShorterThanAFrame) {
 TEST_F(ShortcutsTest, QuietWhileTypingInATextField) {
     frame({K::LControl}, {K::S});
     EXPECT_TRUE(Shortcuts::get().pressed(ActionShortcut::Save, InputEvent::Get()));
-    rux::Global::Get().textInputActive = true;
+    InputEvent::Get().textInputActive = true;
     EXPECT_FALSE(Shortcuts::get().pressed(ActionShortcut::Save, InputEvent::Get()));
 }
 

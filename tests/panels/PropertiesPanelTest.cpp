@@ -40,7 +40,7 @@ protected:
         // Collapsed sections open, as if the user had clicked their headers.
         for (const char* id : {"###psgeneral", "###psevents", "###psrandom", "###dangerzone"})
             ImGui::GetStateStorage()->SetInt(ImGui::GetID(id), 1);
-        panel.Draw();
+        panel.Draw(rux::InputEvent{});
         ImGui::End();
         ImGui::Render();
     }

@@ -146,7 +146,7 @@ void CopyFilesDialog::draw() {
     InputPath(ll.lookup("destinationFolder").c_str(), destination);
     ImGui::EndDisabled();
     ImGui::EndChild();
-    if (ImGui::Button(ll.lookup("Copy").c_str(), {HalfWidth(), 0}) || DialogEnter()) {
+    if (ImGui::Button(ll.lookup("Copy").c_str(), {HalfWidth(), 0}) || DialogEnter(input())) {
         const CopyReport report = CopyFilesInto(tools.dropped, destination);
         for (const std::string& line : report.failures)
             tools.scene.errorText += line + "\n";
@@ -157,7 +157,7 @@ void CopyFilesDialog::draw() {
         return;
     }
     ImGui::SameLine();
-    if (ImGui::Button(ll.lookup("Cancel").c_str(), {-1, 0}) || DialogEscape()) {
+    if (ImGui::Button(ll.lookup("Cancel").c_str(), {-1, 0}) || DialogEscape(input())) {
         tools.dropped.clear();
         close();
     }
@@ -171,7 +171,7 @@ void NewFolderDialog::draw() {
     ImGui::TextWrapped(ll.lookup("createFolder").c_str(), name.c_str(), folder.string().c_str());
     ImGui::InputText(ll.lookup("destinationFolder").c_str(), &name);
     ImGui::EndChild();
-    const DialogChoice choice = ConfirmCancelRow("Create", true);
+    const DialogChoice choice = ConfirmCancelRow("Create", true, input());
     if (choice == DialogChoice::Confirm) {
         std::string error;
         if (!CreateNewFolder(folder, name, error))

@@ -60,7 +60,7 @@ void SavePackageDialog::draw() {
     std::string& exportLocation = tools.exportLocation;
     InputPath(ll.lookup("File name").c_str(), exportLocation);
     DialogButtonRow(scale);
-    const DialogChoice choice = ConfirmCancelRow("Export", true);
+    const DialogChoice choice = ConfirmCancelRow("Export", true, input());
     if (choice == DialogChoice::Cancel) {
         close();
     } else if (choice == DialogChoice::Confirm) {
@@ -102,10 +102,10 @@ void ImportPackageDialog::draw() {
     ImGui::TextColored({1, 200 / 255.f, 0, 1}, "Warning: files with same names will be replaced!");
     DialogButtonRow(scale);
     ImGui::BeginDisabled(!shown.ok());
-    const bool import = ImGui::Button(ll.lookup("Import").c_str(), {HalfWidth(), 0}) || (shown.ok() && DialogEnter());
+    const bool import = ImGui::Button(ll.lookup("Import").c_str(), {HalfWidth(), 0}) || (shown.ok() && DialogEnter(input()));
     ImGui::EndDisabled();
     ImGui::SameLine();
-    const bool cancel = ImGui::Button(ll.lookup("Cancel").c_str(), {-1, 0}) || DialogEscape();
+    const bool cancel = ImGui::Button(ll.lookup("Cancel").c_str(), {-1, 0}) || DialogEscape(input());
     if (import) {
         // Unpacking reloads the project: unsaved edits would be lost without a word.
         if (tools.hooks.unsavedChanges())
@@ -122,7 +122,7 @@ void ImportPackageDialog::draw() {
             Import();
         }
         ImGui::SameLine();
-        if (ImGui::Button(ll.lookup("Cancel").c_str()) || DialogEscape())
+        if (ImGui::Button(ll.lookup("Cancel").c_str()) || DialogEscape(input()))
             ImGui::CloseCurrentPopup();
         ImGui::EndPopup();
     }

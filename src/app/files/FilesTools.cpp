@@ -5,7 +5,7 @@
 #include "app/project/Project.hpp"
 #include "editor/Scene.hpp"
 #include "env/AppSettings.hpp"
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 #include "env/LL.hpp"
 #include "package/PackageWriter.hpp"
 
@@ -55,9 +55,9 @@ void FilesTools::ShowProject(const ProjectPaths& paths) {
         panel.Start(paths.parent, paths.name, context.settings.alwaysShowImages);
 }
 
-void FilesTools::Panel() {
+void FilesTools::Panel(const InputEvent& input) {
     Files& files = context.files;
-    const FilesEvent event = files.Update(InputEvent::Get(), context.settings.menuScale);
+    const FilesEvent event = files.Update(input, context.settings.menuScale);
     switch (event.kind) {
     case FilesEvent::Kind::Open:
         // Objects made from a double-clicked file appear where the main view looks.
@@ -125,12 +125,12 @@ void DeleteFileDialog::draw() {
     ImGui::InputText("##File size", bytes.data(), bytes.size() + 1, ImGuiInputTextFlags_ReadOnly);
     ImGui::PopStyleColor();
     ImGui::EndChild();
-    if (ImGui::Button(ll.lookup("OK").c_str(), {HalfWidth(), 0}) || DialogEnter()) {
+    if (ImGui::Button(ll.lookup("OK").c_str(), {HalfWidth(), 0}) || DialogEnter(input())) {
         close();
         return;
     }
     ImGui::SameLine();
-    const bool deleteKey = InputEvent::Get().keyPressed[sf::Keyboard::Delete] && !Global::Get().textInputActive;
+    const bool deleteKey = input().keyPressed[sf::Keyboard::Delete] && !input().textInputActive;
     if (ImGui::Button(ll.lookup("Delete").c_str(), {-1, 0}) || deleteKey) {
         if (!fs::remove(path, ec))
             tools.scene.errorText += "Cannot delete " + path.string() + ": " + (ec ? ec.message() : "it is gone") + "\n";

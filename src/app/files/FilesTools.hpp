@@ -84,7 +84,7 @@ public:
     // the panel in its folder and reads it again.
     void ShowProject(const ProjectPaths& paths);
     // Draws the panel's window body and acts on its events.
-    void Panel();
+    void Panel(const InputEvent& input);
     // The folder the panel shows; the project folder while there is no panel.
     std::filesystem::path CurrentFolder() const;
     // Takes the files dragged onto the window from outside (let go at `windowPoint`): one copy

@@ -53,6 +53,11 @@ sf::Vector2f Dialog::size(float scale, sf::Vector2f) const {
     return DialogBaseSize(kind_) * scale;
 }
 
+const InputEvent& Dialog::input() const {
+    static const InputEvent none;
+    return input_ ? *input_ : none;
+}
+
 void Dialog::close() {
     if (drawing_ && !closed_ && modal())
         ImGui::CloseCurrentPopup();
@@ -110,7 +115,7 @@ void DialogQueue::dropClosed() {
     }
 }
 
-void DialogQueue::draw(float scale) {
+void DialogQueue::draw(float scale, const InputEvent& input) {
     Dialog* dialog = top();
     if (!dialog)
         return;
@@ -136,9 +141,11 @@ void DialogQueue::draw(float scale) {
     }
     // Dialogs pushed meanwhile live in their own allocations: `dialog` stays valid.
     dialog->drawing_ = true;
+    dialog->input_ = &input;
     current_ = dialog;
     dialog->draw();
     current_ = nullptr;
+    dialog->input_ = nullptr;
     dialog->drawing_ = false;
     if (dialog->modal()) {
         ImGui::EndPopup();

@@ -3,6 +3,7 @@
 // last one as a modal window on top of everything; a dialog closes itself, and the queue drops
 // it once its frame is drawn.
 #include "editor/PopUpState.hpp"
+#include "platform/InputEvent.hpp"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -35,8 +36,13 @@ public:
     // Centre the window on its next frame again (a new screen of another size).
     void recentre() { centred_ = false; }
 
+protected:
+    // The keys and buttons of the frame being drawn, as the queue hands them over.
+    const InputEvent& input() const;
+
 private:
     friend class DialogQueue;
+    const InputEvent* input_ = nullptr;
     PopUpState kind_;
     bool closed_ = false;
     bool centred_ = false;
@@ -68,8 +74,9 @@ public:
     void closeCurrent();
     // Closes every queued dialog of `kind`.
     void remove(PopUpState kind);
-    // Draws the top dialog at menu scale `scale`, then drops closed dialogs.
-    void draw(float scale);
+    // Draws the top dialog at menu scale `scale` for the frame `input` describes, then drops
+    // closed dialogs.
+    void draw(float scale, const InputEvent& input);
     // Changes with every dialog that is queued or dropped, so a frame loop notices both.
     unsigned revision() const { return revision_; }
 

@@ -1,7 +1,6 @@
 #pragma once
 // Keys and button rows shared by the dialogs of the pop-up queue.
-#include "env/Global.hpp"
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 #include "env/LL.hpp"
 
 #include <SFML/Window/Keyboard.hpp>
@@ -9,12 +8,12 @@
 
 namespace rux {
 
-// Enter this frame while no text field has focus.
-inline bool DialogEnter() {
-    return InputEvent::Get().keyPressed[sf::Keyboard::Enter] && !Global::Get().textInputActive;
+// Enter in the frame `input` describes while no text field has focus.
+inline bool DialogEnter(const InputEvent& input) {
+    return input.keyPressed[sf::Keyboard::Enter] && !input.textInputActive;
 }
 
-inline bool DialogEscape() { return InputEvent::Get().keyPressed[sf::Keyboard::Escape]; }
+inline bool DialogEscape(const InputEvent& input) { return input.keyPressed[sf::Keyboard::Escape]; }
 
 // Puts the cursor on the button row at the bottom of a dialog.
 inline void DialogButtonRow(float scale) { ImGui::SetCursorPosY(ImGui::GetWindowHeight() - 30 * scale); }
@@ -35,21 +34,21 @@ inline bool BottomButton(const char* key, int count, float scale, bool first) {
 }
 
 // The "OK" button across the bottom of a dialog; also answers Enter.
-inline bool OkRow(float scale) {
+inline bool OkRow(float scale, const InputEvent& input) {
     DialogButtonRow(scale);
-    return ImGui::Button(LL::get().lookup("OK").c_str(), {-1, 0}) || DialogEnter();
+    return ImGui::Button(LL::get().lookup("OK").c_str(), {-1, 0}) || DialogEnter(input);
 }
 
 enum class DialogChoice { None, Confirm, Cancel };
 
 // The usual "<confirm> | Cancel" row: the confirm button takes half the width and, with
 // `enter`, also answers Enter; "Cancel" takes the rest and answers Escape.
-inline DialogChoice ConfirmCancelRow(const char* confirmKey, bool enter) {
+inline DialogChoice ConfirmCancelRow(const char* confirmKey, bool enter, const InputEvent& input) {
     const LL& ll = LL::get();
-    if (ImGui::Button(ll.lookup(confirmKey).c_str(), {HalfWidth(), 0}) || (enter && DialogEnter()))
+    if (ImGui::Button(ll.lookup(confirmKey).c_str(), {HalfWidth(), 0}) || (enter && DialogEnter(input)))
         return DialogChoice::Confirm;
     ImGui::SameLine();
-    if (ImGui::Button(ll.lookup("Cancel").c_str(), {-1, 0}) || DialogEscape())
+    if (ImGui::Button(ll.lookup("Cancel").c_str(), {-1, 0}) || DialogEscape(input))
         return DialogChoice::Cancel;
     return DialogChoice::None;
 }

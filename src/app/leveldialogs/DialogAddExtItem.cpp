@@ -82,7 +82,7 @@ void AddExtItemDialog::draw() {
     }
     InputPath(ll.lookup("Item location").c_str(), exportLocation);
     ImGui::EndChild();
-    const DialogChoice choice = ConfirmCancelRow("OK", true);
+    const DialogChoice choice = ConfirmCancelRow("OK", true, input());
     if (choice == DialogChoice::Confirm) {
         std::string error;
         if (WriteExtItem(addExtItemType, exportLocation, level.uiFont, level.codeFont, error).empty())

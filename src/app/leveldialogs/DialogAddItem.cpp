@@ -154,7 +154,7 @@ void AddItemDialog::draw() {
     ImGui::BeginDisabled(!ready);
     const bool ok = ImGui::Button(ll.lookup("OK").c_str(), {HalfWidth(), 0});
     ImGui::EndDisabled();
-    if (ready && (ok || DialogEnter())) {
+    if (ready && (ok || DialogEnter(input()))) {
         if (AddItemToScene(scene, req))
             level.properties.OpenTab(Properties::NewObjectTab(AddItemKind(req.type)));
         else
@@ -163,7 +163,7 @@ void AddItemDialog::draw() {
         return;
     }
     ImGui::SameLine();
-    if (ImGui::Button(ll.lookup("Cancel").c_str(), {-1, 0}) || DialogEscape())
+    if (ImGui::Button(ll.lookup("Cancel").c_str(), {-1, 0}) || DialogEscape(input()))
         close();
 }
 

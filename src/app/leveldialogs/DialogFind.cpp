@@ -7,7 +7,7 @@
 #include "app/kit/DialogButtons.hpp"
 #include "editor/Scene.hpp"
 #include "env/Global.hpp"
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 #include "env/LL.hpp"
 
 #include <imgui.h>
@@ -138,7 +138,7 @@ void FindDialog::draw() {
             st.current = st.candidates.empty() ? -1 : 0;
     }
 
-    const InputEvent& in = InputEvent::Get();
+    const InputEvent& in = input();
     bool choose = false;
     if (in.keyPressed[sf::Keyboard::Up])
         st.current = FindStep(st.current, st.candidates.size(), false);
@@ -165,7 +165,7 @@ void FindDialog::draw() {
         close();
         return;
     }
-    const bool escape = in.keyPressed[sf::Keyboard::Escape] && !Global::Get().textInputActive;
+    const bool escape = in.keyPressed[sf::Keyboard::Escape] && !in.textInputActive;
     if (ImGui::Button(LL::get().lookup("Cancel").c_str(), {-1, 0}) || escape)
         close();
 }

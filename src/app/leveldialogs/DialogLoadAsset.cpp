@@ -118,7 +118,7 @@ void LoadAssetDialog::draw() {
         }
         ImGui::EndChild();
         const bool acceptable = !newObjectName.empty() || level.loadAssetType == 2;
-        if ((ImGui::Button(ll.lookup("OK").c_str(), {HalfWidth(), 0}) || DialogEnter()) && acceptable) {
+        if ((ImGui::Button(ll.lookup("OK").c_str(), {HalfWidth(), 0}) || DialogEnter(input())) && acceptable) {
             const ImageLoad load{level.loadAssetType, newObjectName, assetPath, loadAssetTileSize, loadAssetMapSize,
                                  level.dropPosition};
             if (!LoadImage(scene, load))
@@ -138,7 +138,7 @@ void LoadAssetDialog::draw() {
         }
         ImGui::EndChild();
         const float third = ImGui::GetContentRegionAvail().x / 3;
-        const bool load = ImGui::Button(ll.lookup("Load").c_str(), {third, 0}) || DialogEnter();
+        const bool load = ImGui::Button(ll.lookup("Load").c_str(), {third, 0}) || DialogEnter(input());
         ImGui::SameLine();
         const bool loadAndOpen = ImGui::Button(ll.lookup("Load and open").c_str(), {HalfWidth(), 0});
         if (load || loadAndOpen) {
@@ -158,7 +158,7 @@ void LoadAssetDialog::draw() {
         const bool tiles = chosenFile.type == FileType::TileMap;
         ImGui::InputText(ll.lookup(tiles ? "Tilemap name" : "Particle system name").c_str(), &newObjectName);
         ImGui::EndChild();
-        if (ImGui::Button(ll.lookup("OK").c_str(), {HalfWidth(), 0}) || DialogEnter()) {
+        if (ImGui::Button(ll.lookup("OK").c_str(), {HalfWidth(), 0}) || DialogEnter(input())) {
             std::string error;
             const bool added = tiles ? LoadTileMapFile(scene, newObjectName, filePath, level.dropPosition, error)
                                      : LoadParticleFile(scene, newObjectName, filePath, level.dropPosition, error);
@@ -174,7 +174,7 @@ void LoadAssetDialog::draw() {
     case FileType::Font: {
         ImGui::TextWrapped(ll.lookup("addFont").c_str(), chosenFile.name.c_str());
         ImGui::EndChild();
-        if (ImGui::Button(ll.lookup("OK").c_str(), {HalfWidth(), 0}) || DialogEnter()) {
+        if (ImGui::Button(ll.lookup("OK").c_str(), {HalfWidth(), 0}) || DialogEnter(input())) {
             if (!scene.assets.count(assetPath) && !scene.AddAsset(assetPath, ObjectType::Font))
                 scene.errorText += "Cannot load the font " + assetPath.generic_string() + ".\n";
             close();
@@ -192,7 +192,7 @@ void LoadAssetDialog::draw() {
         close();
         return;
     }
-    if (ImGui::Button(ll.lookup("Cancel").c_str(), {-1, 0}) || DialogEscape())
+    if (ImGui::Button(ll.lookup("Cancel").c_str(), {-1, 0}) || DialogEscape(input()))
         close();
 }
 

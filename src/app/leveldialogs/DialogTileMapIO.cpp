@@ -99,7 +99,7 @@ void ExportAssetDialog::draw() {
         ImGui::TextUnformatted(ll.lookup("Exporting particle system").c_str());
     InputPath(ll.lookup("File name").c_str(), exportLocation);
     ImGui::EndChild();
-    const DialogChoice choice = ConfirmCancelRow("Save", false);
+    const DialogChoice choice = ConfirmCancelRow("Save", false, input());
     if (choice == DialogChoice::Confirm) {
         std::string error;
         if (object && ExportObjectToFile(*object, exportLocation, error).empty())
@@ -121,7 +121,7 @@ void ImportTileMapDialog::draw() {
         ImGui::TextUnformatted(ll.lookup("Importing tilemap").c_str());
     InputPath(ll.lookup("File name").c_str(), importLocation);
     ImGui::EndChild();
-    const DialogChoice choice = ConfirmCancelRow("Import", false);
+    const DialogChoice choice = ConfirmCancelRow("Import", false, input());
     if (choice == DialogChoice::Confirm) {
         std::string error;
         if (tileMap && !ImportTileMapInto(scene, importLocation, error))

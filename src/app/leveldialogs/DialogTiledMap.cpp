@@ -84,7 +84,7 @@ void TiledMapDialog::draw() {
     ImGui::BeginChild(import ? "##ImportMap" : "##ExportMap", {0, -30 * scale});
     InputPath(ll.lookup("File name").c_str(), mapLocation);
     ImGui::EndChild();
-    const DialogChoice choice = ConfirmCancelRow(import ? "Import" : "Save", false);
+    const DialogChoice choice = ConfirmCancelRow(import ? "Import" : "Save", false, input());
     if (choice == DialogChoice::Confirm && import) {
         std::string error, notes;
         if (!ImportMapIntoScene(scene, mapLocation, notes, error)) scene.errorText += error + "\n";

@@ -20,7 +20,7 @@ public:
     explicit CannotOpenDialog(const float& scale) : Dialog(CannotOpen), scale(scale) {}
     void draw() override {
         ImGui::TextWrapped(LL::get().lookup("ruxCannotOpen").c_str(), c_AppName.c_str());
-        if (OkRow(scale))
+        if (OkRow(scale, input()))
             close();
     }
 

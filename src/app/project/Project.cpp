@@ -12,11 +12,17 @@ namespace rux {
 std::uint16_t getProjectVersion(const fs::path& levelFile) {
     std::ifstream in(levelFile, std::ios::binary);
     char tag[8] = {};
-    if (!in.read(tag, sizeof tag) || tag[4] != '#' || tag[6] != '.')
+    if (!in.read(tag, sizeof tag))
         return 0;
-    if (tag[5] < '0' || tag[5] > '9' || tag[7] < '0' || tag[7] > '9')
+    return ProjectVersionOf({tag, sizeof tag});
+}
+
+std::uint16_t ProjectVersionOf(std::string_view bytes) {
+    if (bytes.size() < 8 || bytes[4] != '#' || bytes[6] != '.')
         return 0;
-    return static_cast<std::uint16_t>((tag[5] - '0') | (tag[7] - '0') << 8);
+    if (bytes[5] < '0' || bytes[5] > '9' || bytes[7] < '0' || bytes[7] > '9')
+        return 0;
+    return static_cast<std::uint16_t>((bytes[5] - '0') | (bytes[7] - '0') << 8);
 }
 
 std::string BackupTimeStamp(const std::tm& t) {

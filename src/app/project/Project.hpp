@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rux {
@@ -24,6 +25,8 @@ struct ProjectPaths {
 // The level file's version tag "#M.m" at byte offset 4 as major | minor << 8; 0 when the
 // file cannot be read or holds no tag.
 std::uint16_t getProjectVersion(const std::filesystem::path& levelFile);
+// The same from the first bytes of a level file already read.
+std::uint16_t ProjectVersionOf(std::string_view levelBytes);
 
 // "2026_03_02_09_05_07": the local time of a save, for backup file names.
 std::string BackupTimeStamp(const std::tm& local);

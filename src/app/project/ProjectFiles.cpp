@@ -6,7 +6,7 @@
 #include "level/FileIO.hpp"
 
 #include <SFML/System/Err.hpp>
-#include <SFML/System/FileInputStream.hpp>
+#include <SFML/System/MemoryInputStream.hpp>
 
 #include <algorithm>
 #include <exception>
@@ -17,13 +17,19 @@ namespace fs = std::filesystem;
 namespace rux {
 
 namespace {
-// Reads `levelFile` into the scene with assets from `folder`; the error text on failure.
-bool ReadLevel(Scene& scene, const fs::path& levelFile, const fs::path& folder, std::string& error) {
-    sf::FileInputStream stream;
-    if (!stream.open(levelFile.string())) {
+// Reads `levelFile` into the scene with assets from `folder`, and its version tag from the same
+// bytes (0 when it has none); the error text on failure.
+bool ReadLevel(Scene& scene, const fs::path& levelFile, const fs::path& folder, std::string& error,
+               std::uint16_t* version = nullptr) {
+    std::string bytes;
+    if (!ReadWholeFile(levelFile, bytes)) {
         error = "cannot open " + levelFile.string();
         return false;
     }
+    if (version)
+        *version = ProjectVersionOf(bytes);
+    sf::MemoryInputStream stream;
+    stream.open(bytes.data(), bytes.size());
     if (scene.loadFromStream(stream, folder))
         return true;
     error = scene.getLoadError();
@@ -31,11 +37,10 @@ bool ReadLevel(Scene& scene, const fs::path& levelFile, const fs::path& folder, 
 }
 } // namespace
 
-void RefreshShaders(Scene& scene) {
+void ApplyShaderUniforms(Scene& scene) {
     for (auto& [path, asset] : scene.assets) {
         if (asset.type != ObjectType::FragmentShader && asset.type != ObjectType::VertexShader)
             continue;
-        copyFileToMemory(scene.projectFolder / path, asset.source);
         scene.DetectUniforms(&asset);
     }
     for (auto& entry : scene.objects)
@@ -58,7 +63,7 @@ LoadOutcome LoadProjectInto(Scene& scene, const fs::path& folder, const std::str
         std::string why;
         if (!out.levelExists)
             out.loaded = true;  // a project without a level yet: the first save creates it
-        else if (ReadLevel(scene, level, project.folder, why))
+        else if (ReadLevel(scene, level, project.folder, why, &out.version))
             out.loaded = true;
         else
             out.error = why.empty() ? unreadable : unreadable + " (" + why + ")";
@@ -66,9 +71,8 @@ LoadOutcome LoadProjectInto(Scene& scene, const fs::path& folder, const std::str
         out.error = e.what();
     }
     try {
-        out.version = getProjectVersion(level);
         scene.MirrorAllToReference();
-        RefreshShaders(scene);
+        ApplyShaderUniforms(scene);
         if (out.loaded) {
             scene.loadLED(project.sideFile());
             const int major = out.version & 0xff, minor = out.version >> 8;
@@ -164,7 +168,7 @@ bool RestoreLevelInto(Scene& scene, const ProjectPaths& project, const fs::path&
     try {
         ok = ReadLevel(scene, backupFile, project.folder, error);
         scene.MirrorAllToReference();
-        RefreshShaders(scene);
+        ApplyShaderUniforms(scene);
         scene.loadLED(sideFile);
     } catch (const std::exception& e) {
         error = e.what();

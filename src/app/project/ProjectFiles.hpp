@@ -28,9 +28,9 @@ struct LoadOutcome {
 // `unreadable` is the (translated) message for a level file that exists but cannot be read.
 LoadOutcome LoadProjectInto(Scene& scene, const std::filesystem::path& folder, const std::string& unreadable);
 
-// Reads every shader asset's source from the project folder, finds its uniforms and applies
-// each object's stored uniform values.
-void RefreshShaders(Scene& scene);
+// Finds every shader asset's uniforms in the source read with the level and applies each
+// object's stored uniform values.
+void ApplyShaderUniforms(Scene& scene);
 
 struct SaveRequest {
     std::string_view level;  // the level file image

@@ -242,7 +242,7 @@ void CloseCodeEditorDialog::draw() {
     CodeEditor& editor = **it;
     const std::string name = editor.path().empty() ? LL::get().lookup("Untitled") : editor.path().string();
     ImGui::TextWrapped(LL::get().lookup("codeUnsaved").c_str(), name.c_str());
-    if (BottomButton("Save", 3, scale, true) || DialogEnter()) {
+    if (BottomButton("Save", 3, scale, true) || DialogEnter(input())) {
         if (editor.path().empty()) {
             // Save as comes on top of this prompt; once it saved, the editor closes.
             editor.closeAfterSave = true;
@@ -255,7 +255,7 @@ void CloseCodeEditorDialog::draw() {
     } else if (BottomButton("Don't save", 3, scale, false)) {
         editor.open = false;
         close();
-    } else if (BottomButton("Cancel", 3, scale, false) || DialogEscape()) {
+    } else if (BottomButton("Cancel", 3, scale, false) || DialogEscape(input())) {
         editor.closeRequested = false;
         close();
     }
@@ -278,7 +278,7 @@ void SaveCodeAsDialog::draw() {
         ImGui::TextColored(ImGui::GetStyleColorVec4(ImGuiCol_ButtonHovered), "%s",
                            ll.lookup("The file exists and will be replaced.").c_str());
     DialogButtonRow(scale);
-    DialogChoice choice = ConfirmCancelRow("Save", true);
+    DialogChoice choice = ConfirmCancelRow("Save", true, input());
     if (entered)
         choice = DialogChoice::Confirm;
     if (choice == DialogChoice::Cancel || !editor) {

@@ -27,7 +27,6 @@ std::tm LocalNow() {
     return local;
 }
 
-bool EnterNoText() { return DialogEnter(); }
 ImVec4 AccentColour() { return ImGui::GetStyle().Colors[ImGuiCol_ButtonHovered]; }
 } // namespace
 
@@ -41,7 +40,7 @@ public:
         ImGui::PushStyleColor(ImGuiCol_Text, AccentColour());
         ImGui::TextWrapped("%s: %s", LL::get().lookup("errorMessage").c_str(), reason.c_str());
         ImGui::PopStyleColor();
-        if (BottomButton("Restart", 2, scale, true) || EnterNoText()) {
+        if (BottomButton("Restart", 2, scale, true) || DialogEnter(input())) {
             close();
             restart();
         } else if (BottomButton("Use anyway", 2, scale, false)) {
@@ -65,7 +64,7 @@ public:
         ImGui::TextWrapped("%s", LL::get().lookup("upgradeProject2").c_str());
         ImGui::PopStyleColor();
         ImGui::TextWrapped("%s", LL::get().lookup("upgradeProject3").c_str());
-        if (BottomButton("OK", 1, scale, true) || EnterNoText())
+        if (BottomButton("OK", 1, scale, true) || DialogEnter(input()))
             close();
     }
 
@@ -123,7 +122,7 @@ public:
             ImGui::TextWrapped("%s%s", LL::get().lookup("recoverCode").c_str(), names.c_str());
         }
         ImGui::PopStyleColor();
-        if (BottomButton("Recover", 2, scale, true) || EnterNoText()) {
+        if (BottomButton("Recover", 2, scale, true) || DialogEnter(input())) {
             close();
             answer(true);
         } else if (BottomButton("Discard", 2, scale, false)) {
@@ -141,6 +140,21 @@ private:
 ProjectSession::ProjectSession(ProjectPaths& paths, Scene& scene, AppSettings& settings, DialogQueue& dialogs,
                                Hooks hooks)
     : scene(scene), settings(settings), dialogs(dialogs), hooks(std::move(hooks)), projectPaths(paths) {}
+
+bool ProjectSession::Open(const ProjectTarget& target) {
+    switch (target.kind) {
+    case ProjectTarget::Level:
+        Load(target.folder);
+        return true;
+    case ProjectTarget::FolderOnly:
+        // No level yet: the first save creates L/N.rux.
+        StartEmpty(target.folder, false);
+        return true;
+    case ProjectTarget::None:
+        break;
+    }
+    return false;
+}
 
 void ProjectSession::Load(const fs::path& folder) {
     hooks.stopScripts();
@@ -231,7 +245,7 @@ void ProjectSession::TravelToBackup() {
         scene.errorText += LL::get().lookup("travelFailed") + " " + error + "\n";
 }
 
-void ProjectSession::BackupSection() {
+void ProjectSession::BackupSection(const InputEvent& input) {
     const LL& ll = LL::get();
     if (ImGui::Checkbox(ll.lookup("Enable backups").c_str(), &settings.enableBackups) && settings.enableBackups)
         RefillBackupList();
@@ -273,7 +287,7 @@ void ProjectSession::BackupSection() {
         }
         ImGui::SameLine();
         if (ImGui::Button(ll.lookup("Cancel").c_str()) ||
-            (InputEvent::Get().keyPressed[sf::Keyboard::Escape] && !Global::Get().textInputActive))
+            (input.keyPressed[sf::Keyboard::Escape] && !input.textInputActive))
             ImGui::CloseCurrentPopup();
         ImGui::EndPopup();
     }

@@ -42,6 +42,9 @@ public:
     const ProjectPaths& paths() const { return projectPaths; }
     bool open() const { return projectPaths.open(); }
 
+    // Opens the project `target` names: its level (Load), or an empty scene on a folder without
+    // one (StartEmpty). False, with nothing changed, when it names no project.
+    bool Open(const ProjectTarget& target);
     // Opens the project folder L/N: its level L/N.rux, side file and shaders, queueing the
     // open-failure, upgrade and missing-assets dialogs as needed.
     void Load(const std::filesystem::path& folder);
@@ -63,7 +66,7 @@ public:
     void DropRecovery();
 
     // The settings dialog's backup section: backups on or off, travel to one, export as JSON.
-    void BackupSection();
+    void BackupSection(const InputEvent& input);
     // Lists the project's backups again, newest chosen (the settings dialog shows them).
     void RefillBackupList();
 

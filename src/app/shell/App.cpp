@@ -9,7 +9,7 @@
 #include "editor/Constants.hpp"
 #include "editor/InternalResource.hpp"
 #include "env/Global.hpp"
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 #include "env/LL.hpp"
 #include "env/Shortcuts.hpp"
 #include "env/Themes.hpp"
@@ -33,6 +33,7 @@ App::App() {
     LL::get().load(InternalResource::getResource(105));
     settings.targetHTTPServer = UpdateAvailable::Decode(UpdateAvailable::c_serverHost);
     Queue(LevelSelect);
+    FillShortcuts();
 }
 
 App::~App() {
@@ -47,7 +48,10 @@ App::~App() {
 
 bool App::Start(const fs::path& project, bool fromCommandLine, sf::Clock& clock, int restarts) {
     restartCount = restarts;
-    projectToOpen = project;
+    projectToOpen.clear();
+    startPath = project;
+    if (!project.empty())
+        startProject = ResolveProjectPath(project);
     openedFromCommandLine = fromCommandLine;
     startClock = &clock;
     ErrorLogs::Install();
@@ -221,7 +225,6 @@ void TrimSeries(std::vector<float>& series) {
 
 
 void App::ProcessEvents() {
-    InputEvent& input = InputEvent::Get();
     sf::Event event;
     while (platform::PollEvent(window, event)) {
         platform::ProcessEvent(event);
@@ -234,8 +237,8 @@ void App::ProcessEvents() {
         } else if (event.type == sf::Event::Resized) {
             RescaleWindow({event.size.width, event.size.height});
         }
-        input.Process(event);
     }
+    input = platform::TakeInput();
 }
 
 void App::Heartbeat() {
@@ -265,8 +268,7 @@ void App::OpenHandedProject(const fs::path& project) {
 }
 
 void App::HandleEscape() {
-    const InputEvent& input = InputEvent::Get();
-    if (!input.pressedWith(sf::Keyboard::Escape, 0) || Global::Get().textInputActive || code.Focused())
+    if (!input.pressedWith(sf::Keyboard::Escape, 0) || input.textInputActive || code.Focused())
         return;
     // Without a project there is nothing to lose; the create and open screens and the
     // dialogs above the start screen take Escape for themselves.
@@ -308,7 +310,6 @@ bool App::app() {
         if (!window.isOpen())
             return restartRequested;
         platform::MarkFrame();
-        InputEvent::Get().ClearEdges();
         const std::uint64_t eventsBefore = platform::EventCount();
         ProcessEvents();
         bool dropped = false;
@@ -331,7 +332,7 @@ bool App::app() {
         Heartbeat();
         session.KeepRecovery();
 
-        if (settings.outOfFocus && !InputEvent::Get().windowFocused) {
+        if (settings.outOfFocus && !input.windowFocused) {
             platform::WaitForEvent(window, sf::milliseconds(100));
             TimeControl::get().Update();
             continue;
@@ -341,9 +342,6 @@ bool App::app() {
             fontRebuildRequested = false;
         }
         SwitchLayoutIfAsked();
-        HandleEscape();
-        if (view.state.viewHovered && view.state.viewFocused && Shortcuts::get().pressed(ActionShortcut::CenterCamera, InputEvent::Get()))
-            view.MoveCamera(-view.Camera().getCenter());
 
         for (auto& series : view.frameSeries)
             TrimSeries(series);
@@ -353,7 +351,10 @@ bool App::app() {
         if (settings.showDebugRefresh)
             view.frameSeries[1].push_back(stepClock.getElapsedTime().asSeconds() * 1000.f);
 
-        Global::Get().textInputActive = ImGui::GetIO().WantTextInput;
+        // The frame's input is complete once ImGui knows whether a text field has the keys.
+        input.textInputActive = ImGui::GetIO().WantTextInput;
+        Global::Get().textInputActive = input.textInputActive; // for the code editors
+        HandleEscape();
         TitleBar();
         Panels();
         UpdateCodeEditors();
@@ -362,8 +363,7 @@ bool App::app() {
         if (settings.showDebugRefresh)
             view.frameSeries[0].push_back(stepClock.getElapsedTime().asSeconds() * 1000.f);
 
-        if (Shortcuts::get().pressed(ActionShortcut::Fullscreen, InputEvent::Get()) && !Global::Get().textInputActive)
-            ToggleFullscreen();
+        RunShortcuts(ShortcutStage::Window);
         updates.Poll();
         tessly.Update();
         scripts.Windows();
@@ -371,7 +371,7 @@ bool App::app() {
         ErrorDialogUpkeep();
         if (properties.exportRequested)
             exports.StartCameraExport(properties);
-        dialogs.draw(settings.menuScale);
+        dialogs.draw(settings.menuScale, input);
         scripts.Frame();
         NoteFrameActivity(false);
 

@@ -24,6 +24,8 @@
 #include "panels/Properties.hpp"
 #include "panels/SceneTree.hpp"
 #include "env/AppSettings.hpp"
+#include "env/ShortcutTable.hpp"
+#include "platform/InputEvent.hpp"
 #include "files/Files.hpp"
 #include "package/PackageReader.hpp"
 #include "package/PackageSelection.hpp"
@@ -87,6 +89,10 @@ public:
 
     std::filesystem::path projectToOpen;
     bool openedFromCommandLine = false;
+    // The project this start was given (command line or restart), judged once by Start and
+    // opened in the level-select screen's first frame.
+    ProjectTarget startProject;
+    std::filesystem::path startPath;
     int restartCount = 0;
 
     // The five main windows, in the order of their open flags.
@@ -113,7 +119,16 @@ private:
     // Moves and sizes main window `index` (an existing window; ImGui ignores unknown ones).
     void PlacePanel(int index, const PanelRect& rect);
     void GenerateTextures();
+    // Polls the window's events and takes this frame's input from the platform layer.
     void ProcessEvents();
+    // The keys, buttons and pointer of the frame being drawn: taken once per frame, then only
+    // read (handed down to the parts).
+    InputEvent input;
+    // What each shortcut does (AppShortcuts.cpp).
+    ShortcutTable shortcuts;
+    void FillShortcuts();
+    void RunShortcuts(ShortcutStage stage);
+    void OpenSettings();
     // --- resting between frames (AppRest.cpp) ---------------------------------------------
     // Whether the next frame must follow at once: input in the last few frames, a request
     // through FrameRequests (env/Global.hpp), an export, a generator run or an update check
@@ -146,7 +161,8 @@ private:
     void RebuildFont();
 
     // --- projects, saving and backups ---------------------------------------------------------
-    void OpenProjectFromCommandLine();
+    // Opens the project `target` names through the session; false when it names none.
+    bool OpenProject(const ProjectTarget& target);
     void OpenListedProject(const std::filesystem::path& folder);
     void AfterProjectOpened(const std::filesystem::path& folder, const std::string& title);
     void LevelSelectFirstFrame();
@@ -157,7 +173,6 @@ private:
     void EditMenu();
     void SettingsMenuItem();
     void StatusLine();
-    void MenuShortcuts();
     void Autosave();
     void SaveFromMenu();
     // The open project; only the session changes it, the parts read it.

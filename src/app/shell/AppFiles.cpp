@@ -32,12 +32,10 @@ LevelDialogHooks App::LevelHooks() {
 MainViewPanel::Hooks App::ViewHooks() {
     MainViewPanel::Hooks hooks;
     hooks.openFile = [this](const ChosenFile& file, sf::Vector2f world) { OpenFile(file, world); };
-    hooks.find = [this] { level.Find(); };
     hooks.dialogOpen = [this] { return !dialogs.empty(); };
-    hooks.findAllowed = [this] {
-        return !dialogs.has(LevelSelect) && !dialogs.has(UpdateAvailable) && !dialogs.has(Find) && !code.Focused();
-    };
     hooks.stopScripts = [this] { scripts.Disarm(); };
+    hooks.shortcuts = [this](ShortcutStage stage) { RunShortcuts(stage); };
+    hooks.command = [this](ActionShortcut action) { shortcuts.Invoke(action); };
     hooks.drawMarks = [this](sf::RenderTarget& target) { compare.DrawMarks(target); };
     return hooks;
 }

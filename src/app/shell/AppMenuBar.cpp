@@ -4,7 +4,6 @@
 #include "app/view/ViewControl.hpp"
 
 #include "env/Global.hpp"
-#include "env/InputEvent.hpp"
 #include "env/LL.hpp"
 #include "env/Shortcuts.hpp"
 
@@ -31,8 +30,7 @@ void App::TitleBar() {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.f);
     if (ImGui::Begin("##MenuBar", nullptr, c_barFlags)) {
         if (ImGui::BeginMenuBar()) {
-            if (ImGui::MenuItem(appTitle.c_str()) ||
-                (Shortcuts::get().pressed(ActionShortcut::About, InputEvent::Get()) && dialogs.empty()))
+            if (ImGui::MenuItem(appTitle.c_str()))
                 Queue(About);
             FileMenu();
             EditMenu();
@@ -48,7 +46,8 @@ void App::TitleBar() {
     }
     ImGui::End();
     ImGui::PopStyleVar();
-    MenuShortcuts();
+    if (!input.textInputActive)
+        RunShortcuts(ShortcutStage::MenuBar);
     Autosave();
 }
 
@@ -63,10 +62,8 @@ void App::FileMenu() {
     if (!ImGui::BeginMenu(ll.lookup("File").c_str()))
         return;
     const bool open = projectPaths.open();
-    if (ImGui::MenuItem(LL::ind("fileMenu[]", 0).c_str(), ShortcutName(ActionShortcut::NewLevel).c_str())) {
-        restartRequested = true;
-        Queue(ExitPrompt);
-    }
+    if (ImGui::MenuItem(LL::ind("fileMenu[]", 0).c_str(), ShortcutName(ActionShortcut::NewLevel).c_str()))
+        shortcuts.Invoke(ActionShortcut::NewLevel);
     if (ImGui::MenuItem(LL::ind("fileMenu[]", 1).c_str()))
         code.OpenEmpty("#version 110\n\nvoid main()\n{\n}", CodeLanguage::GLSL);
     if (ImGui::MenuItem(LL::ind("fileMenu[]", 2).c_str()))
@@ -100,44 +97,35 @@ void App::EditMenu() {
     const bool selected = !scene.selection.empty();
     if (ImGui::MenuItem(LL::ind("editMenu[]", 0).c_str(), ShortcutName(ActionShortcut::Undo).c_str(), false,
                         undo.getUndoStepCount() > 0))
-        view.UndoRedoStep();
+        shortcuts.Invoke(ActionShortcut::Undo);
     if (ImGui::MenuItem(LL::ind("editMenu[]", 6).c_str(), ShortcutName(ActionShortcut::Redo).c_str(), false,
                         undo.getRedoStepCount() > 0))
-        view.UndoRedoStep(true);
+        shortcuts.Invoke(ActionShortcut::Redo);
     if (ImGui::MenuItem(LL::ind("editMenu[]", 1).c_str(), ShortcutName(ActionShortcut::Copy).c_str(), false, selected))
-        scene.CopySelectedObjectsToClipboard();
+        shortcuts.Invoke(ActionShortcut::Copy);
     if (ImGui::MenuItem(LL::ind("editMenu[]", 2).c_str(), ShortcutName(ActionShortcut::Paste).c_str(), false,
                         !scene.clipboard.empty()))
-        scene.PasteObjectsFromClipboardAndSelect();
+        shortcuts.Invoke(ActionShortcut::Paste);
     if (ImGui::MenuItem(LL::ind("editMenu[]", 3).c_str(), ShortcutName(ActionShortcut::Duplicate).c_str(), false,
-                        selected)) {
-        std::vector<std::string> names;
-        if (scene.DuplicateSelectedObjects(names)) {
-            scene.DeselectAll();
-            scene.SelectObjectAuto(names);
-        }
-    }
-    if (ImGui::MenuItem(LL::ind("editMenu[]", 4).c_str(), "Ctrl + A")) {
-        std::vector<std::string> names;
-        for (const auto& entry : scene.objects)
-            names.push_back(entry.first);
-        scene.DeselectAll();
-        scene.SelectObjectAuto(names);
-    }
+                        selected))
+        shortcuts.Invoke(ActionShortcut::Duplicate);
+    if (ImGui::MenuItem(LL::ind("editMenu[]", 4).c_str(), "Ctrl + A"))
+        shortcuts.Invoke(ActionShortcut::SelectAll);
     if (ImGui::MenuItem(LL::ind("editMenu[]", 5).c_str(), ShortcutName(ActionShortcut::Delete).c_str(), false,
                         selected))
-        scene.DeleteSelectedObjects();
+        shortcuts.Invoke(ActionShortcut::Delete);
     ImGui::EndMenu();
 }
 
 void App::SettingsMenuItem() {
-    const bool shortcut = Shortcuts::get().pressed(ActionShortcut::OpenSettings, InputEvent::Get()) && !dialogs.has(LevelSelect) &&
-                          !dialogs.has(UpdateAvailable) && !dialogs.has(Settings) && !Global::Get().textInputActive;
-    if (ImGui::MenuItem(LL::get().lookup("Settings").c_str()) || shortcut) {
-        if (settings.enableBackups)
-            session.RefillBackupList();
-        Queue(Settings);
-    }
+    if (ImGui::MenuItem(LL::get().lookup("Settings").c_str()))
+        OpenSettings();
+}
+
+void App::OpenSettings() {
+    if (settings.enableBackups)
+        session.RefillBackupList();
+    Queue(Settings);
 }
 
 void App::ViewMenu() {
@@ -194,30 +182,10 @@ void App::StatusLine() {
         // The frame rate's six decimals are wider than its 70-pixel slot in most fonts.
         const float fpsWidth = ImGui::GetItemRectSize().x + ImGui::GetStyle().ItemSpacing.x;
         ImGui::SameLine(fpsX + std::max(70.f * settings.menuScale, fpsWidth));
-        const sf::Vector2f world = getSFMLViewMousePos(st.viewRect, view.Camera());
+        const sf::Vector2f world = getSFMLViewMousePos(st.viewRect, view.Camera(), input.mousePosition);
         ImGui::Text("%s %.2f  %s %.2f  %s %.3f", ll.lookup("Tile X:").c_str(),
                     world.x / static_cast<float>(st.gridSize.x), ll.lookup("Tile Y:").c_str(),
                     world.y / static_cast<float>(st.gridSize.y), ll.lookup("Scale:").c_str(), st.zoom);
-    }
-}
-
-void App::MenuShortcuts() {
-    if (Global::Get().textInputActive || !dialogs.empty())
-        return;
-    const FrameKeys keys{Shortcuts::get(), InputEvent::Get()};
-    // A focused code editor takes its own Save, and New level must not leave it behind.
-    if (code.Focused()) {
-        if (keys[ActionShortcut::AddItem] && view.state.viewFocused && view.state.viewHovered)
-            level.AddItem();
-        return;
-    }
-    if (keys[ActionShortcut::NewLevel]) {
-        restartRequested = true;
-        Queue(ExitPrompt);
-    } else if (keys[ActionShortcut::Save] && projectPaths.open()) {
-        SaveFromMenu();
-    } else if (keys[ActionShortcut::AddItem] && view.state.viewFocused && view.state.viewHovered) {
-        level.AddItem();
     }
 }
 

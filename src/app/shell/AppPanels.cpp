@@ -4,10 +4,8 @@
 #include "app/shell/App.hpp"
 #include "panels/History.hpp"
 
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 #include "env/LL.hpp"
-#include "env/Shortcuts.hpp"
-#include "env/Global.hpp"
 #include "platform/Platform.hpp"
 
 #include <imgui.h>
@@ -21,7 +19,7 @@ void App::DrawProperties() {
         properties.openInCodeEditor = [this](const std::filesystem::path& asset) {
             code.OpenFile(scene.projectFolder / asset);
         };
-    properties.Draw();
+    properties.Draw(input);
 }
 
 void App::Panels() {
@@ -61,7 +59,7 @@ void App::Panels() {
             layers.Split(list, 2);
             layers.SetCurrentChannel(list, 1);
             code.Tabs(-1);
-            view.Draw();
+            view.Draw(input);
             layers.SetCurrentChannel(list, 0);
             ImVec4 bg = ImGui::GetStyleColorVec4(ImGuiCol_WindowBg);
             if (shared)
@@ -72,7 +70,7 @@ void App::Panels() {
                         opaqueImage ? image : sf::FloatRect(), ImGui::GetColorU32(bg));
             layers.Merge(list);
         } else if (i == 2 && shown)
-            files.Panel();
+            files.Panel(input);
         else if (i == 3 && shown)
             DrawProperties();
         else if (i == 4)
@@ -96,7 +94,9 @@ void App::UpdateScene() {
         scene.requests.replaceState = 2;
         properties.replaceState = 0;
     }
-    scene.Update(view.SceneInputOfFrame());
+    const SceneInput sceneInput = view.SceneInputOfFrame(input);
+    RunShortcuts(ShortcutStage::Scene);
+    scene.Update(sceneInput);
     auto& open = settings.windowFlags[static_cast<std::size_t>(layoutInUse)];
     sceneTree.DrawWindow(&open[1], PanelTitle(1));
     // A vertex picked in the view is the one the panel shows.
@@ -120,7 +120,7 @@ sf::FloatRect App::CodeEditorArea() const {
 }
 
 void App::UpdateCodeEditors() {
-    scripts.UpdateEditors(InputEvent::Get(), CodeEditorArea(), settings.menuScale);
+    scripts.UpdateEditors(input, CodeEditorArea(), settings.menuScale);
 }
 
 } // namespace rux

@@ -7,7 +7,7 @@
 #include "app/shell/DialogSettings.hpp"
 #include "editor/Constants.hpp"
 
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 #include "env/LL.hpp"
 #include "env/Themes.hpp"
 #include "platform/Platform.hpp"
@@ -47,7 +47,7 @@ void App::Queue(PopUpState kind) {
         hooks.autosaveChanged = [this] {
             autosaveRemaining = sf::seconds(static_cast<float>(settings.autoSaveInterval) * 60.f);
         };
-        hooks.backupSection = [this] { session.BackupSection(); };
+        hooks.backupSection = [this](const InputEvent& input) { session.BackupSection(input); };
         dialogs.open<SettingsDialog>(settings, window, projectEntries, std::move(hooks));
         return;
     }

@@ -47,43 +47,26 @@ void App::AfterProjectOpened(const fs::path& folder, const std::string& title) {
     compare.ProjectOpened(paths.levelFile());
 }
 
-void App::OpenProjectFromCommandLine() {
-    const ProjectTarget target = ResolveProjectPath(projectToOpen);
-    switch (target.kind) {
-    case ProjectTarget::Level:
-        session.Load(target.folder);
-        break;
-    case ProjectTarget::FolderOnly:
-        // No level yet: the scene starts empty and the first save creates L/N.rux.
-        session.StartEmpty(target.folder, false);
-        break;
-    case ProjectTarget::None:
-        sf::err() << "Not a project: " << projectToOpen.string() << std::endl;
-        projectToOpen.clear();
-        return;
-    }
+bool App::OpenProject(const ProjectTarget& target) {
+    if (!session.Open(target))
+        return false;
     AfterProjectOpened(target.folder, target.title);
+    return true;
 }
 
 void App::OpenListedProject(const fs::path& folder) {
+    // A listed project opens its level, or starts one where it has none yet.
     session.Load(folder);
     AfterProjectOpened(folder, "RUX - " + ProjectPaths::Of(folder).name);
 }
 
 void App::LevelSelectFirstFrame() {
     projectEntries = ListProjects("Projects");
-    if (!projectToOpen.empty()) {
-        if (openedFromCommandLine) {
-            OpenProjectFromCommandLine();
-            return;
-        }
-        for (const ProjectEntry& entry : projectEntries)
-            if (entry.folder == projectToOpen) {
-                OpenListedProject(entry.folder);
-                return;
-            }
-        // Handed over by a restart but not under "Projects": open it like a command-line path.
-        OpenProjectFromCommandLine();
+    if (!startPath.empty()) {
+        // Named on the command line or handed over by a restart, and judged once by Start.
+        if (!OpenProject(startProject))
+            sf::err() << "Not a project: " << startPath.string() << std::endl;
+        startPath.clear();
         return;
     }
     if (restartCount == 0 && !openedFromCommandLine && !settings.autoOpenLevel.empty())

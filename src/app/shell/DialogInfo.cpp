@@ -6,7 +6,7 @@
 #include "platform/VulkanProbe.hpp"
 
 #include "env/Global.hpp"
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 #include "env/LL.hpp"
 #include "platform/Platform.hpp"
 
@@ -115,7 +115,7 @@ void AboutDialog::draw() {
     ImGui::Text(ll.lookup("ruxAbout11").c_str(), LUA_VERSION_MAJOR, LUA_VERSION_MINOR, LUA_VERSION_RELEASE);
     ImGui::Text(ll.lookup("ruxAbout12").c_str(), static_cast<int>(sources.startupTime.asMilliseconds()));
     ImGui::Unindent();
-    if (OkRow(scale))
+    if (OkRow(scale, input()))
         close();
 }
 
@@ -124,7 +124,7 @@ void OutlineDialog::draw() {
     ImGui::BeginChild("##Outline", {0, -30 * scale}, true);
     OutlineText(text);
     ImGui::EndChild();
-    if (OkRow(scale))
+    if (OkRow(scale, input()))
         close();
 }
 
@@ -169,7 +169,7 @@ void GraphicsInfoDialog::draw() {
     if (shown < lines.size())
         ImGui::SetScrollHereY(1.f);
     ImGui::EndChild();
-    if (OkRow(scale))
+    if (OkRow(scale, input()))
         close();
 }
 

@@ -2,7 +2,7 @@
 
 #include "app/kit/DialogButtons.hpp"
 #include "env/Global.hpp"
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 #include "env/LL.hpp"
 #include "env/Themes.hpp"
 #include "platform/Platform.hpp"
@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 namespace rux {
 
 namespace {
-bool KeyNoText(sf::Keyboard::Key key) {
-    return InputEvent::Get().keyPressed[key] && !Global::Get().textInputActive;
+bool KeyNoText(const InputEvent& input, sf::Keyboard::Key key) {
+    return input.keyPressed[key] && !input.textInputActive;
 }
 
 ImVec4 AccentColour() { return ImGui::GetStyle().Colors[ImGuiCol_ButtonHovered]; }
@@ -106,9 +106,9 @@ void LevelSelectDialog::CreateScreen() {
 
     ImGui::BeginDisabled(!problem.empty());
     const bool create = BottomButton("Create new", 2, scale, true) ||
-                        (problem.empty() && InputEvent::Get().keyPressed[sf::Keyboard::Enter]);
+                        (problem.empty() && input().keyPressed[sf::Keyboard::Enter]);
     ImGui::EndDisabled();
-    const bool cancel = BottomButton("Cancel", 2, scale, false) || KeyNoText(sf::Keyboard::Escape);
+    const bool cancel = BottomButton("Cancel", 2, scale, false) || KeyNoText(input(), sf::Keyboard::Escape);
     if (create && problem.empty())
         hooks.create(location, newName, example);  // opening the project closes this dialog
     else if (cancel)
@@ -131,7 +131,7 @@ void LevelSelectDialog::OpenScreen() {
             chosen = entry.folder.string();
     }
     ImGui::EndChild();
-    const bool cancel = BottomButton("Cancel", 1, scale, true) || KeyNoText(sf::Keyboard::Escape);
+    const bool cancel = BottomButton("Cancel", 1, scale, true) || KeyNoText(input(), sf::Keyboard::Escape);
     if (!chosen.empty())
         hooks.open(chosen);
     else if (cancel)

@@ -3,7 +3,7 @@
 #include "app/kit/DialogButtons.hpp"
 
 #include "env/Global.hpp"
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 #include "env/LL.hpp"
 
 #include <SFML/Window/Clipboard.hpp>
@@ -19,10 +19,6 @@ namespace fs = std::filesystem;
 namespace rux {
 
 namespace {
-bool KeyNoText(sf::Keyboard::Key key) {
-    return InputEvent::Get().keyPressed[key] && !Global::Get().textInputActive;
-}
-bool EnterNoText() { return KeyNoText(sf::Keyboard::Enter); }
 
 } // namespace
 
@@ -82,7 +78,7 @@ void ExitPromptDialog::draw() {
 
 void ErrorMessageDialog::draw() {
     ImGui::InputTextMultiline("##Error message", &errorText, {-1, -30 * scale}, ImGuiInputTextFlags_ReadOnly);
-    if (BottomButton("OK", 2, scale, true) || EnterNoText()) {
+    if (BottomButton("OK", 2, scale, true) || DialogEnter(input())) {
         errorText.clear();
         close();
     } else if (BottomButton("Copy message", 2, scale, false)) {

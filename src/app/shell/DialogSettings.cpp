@@ -4,7 +4,7 @@
 #include "app/kit/ToolTip.hpp"
 
 #include "env/Global.hpp"
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 #include "env/LL.hpp"
 #include "env/ShortcutEditor.hpp"
 #include "env/Themes.hpp"
@@ -166,7 +166,7 @@ void SettingsDialog::draw() {
     Check("Check for updates on startup", settings.checkUpdatesOnStart);
 
     Heading("Backup");
-    hooks.backupSection();
+    hooks.backupSection(input());
 
     Heading("Animations");
     ImGui::BeginDisabled(!sf::Shader::isAvailable());
@@ -175,10 +175,10 @@ void SettingsDialog::draw() {
     Check("Animate zoom", settings.animateZoom);
 
     Heading("Shortcuts");
-    ShortcutRows(scale, shortcutCapturing, InputEvent::Get());
+    ShortcutRows(scale, shortcutCapturing, input());
     ImGui::EndChild();
 
-    const bool enter = InputEvent::Get().keyPressed[sf::Keyboard::Enter] && !Global::Get().textInputActive &&
+    const bool enter = input().keyPressed[sf::Keyboard::Enter] && !input().textInputActive &&
                        shortcutCapturing < 0;
     if (ImGui::Button(LL::get().lookup("OK").c_str(), {-1, 0}) || enter) {
         shortcutCapturing = -1;

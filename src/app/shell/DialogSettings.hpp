@@ -24,7 +24,7 @@ struct SettingsHooks {
     std::function<void()> fontChanged;
     std::function<void()> autosaveChanged;
     // The project's backups: the section under the "Backup" heading.
-    std::function<void()> backupSection;
+    std::function<void(const InputEvent& input)> backupSection;
 };
 
 class SettingsDialog : public Dialog {

@@ -100,7 +100,7 @@ void NoUpdateDialog::draw() {
     } else {
         ImGui::TextUnformatted(ll.lookup("Failed to check for updates.").c_str());
     }
-    if (OkRow(scale))
+    if (OkRow(scale, input()))
         close();
 }
 

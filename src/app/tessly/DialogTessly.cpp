@@ -407,7 +407,7 @@ void TesslyViewerDialog::draw() {
     ImGui::EndDisabled();
     ShowNote(v.renderNote);
     ImGui::EndChild();
-    if (OkRow(scale))
+    if (OkRow(scale, input()))
         close();
 }
 
@@ -524,7 +524,7 @@ void TesslyVideoDialog::draw() {
     }
     ShowNote(v.exportNote);
     ImGui::EndChild();
-    if (OkRow(scale))
+    if (OkRow(scale, input()))
         close();
 }
 

@@ -241,7 +241,7 @@ void TesslyGeneratorDialog::draw() {
             tools.window.setActive(true);
         }
         ImGui::SameLine();
-        if (ImGui::Button(ll.lookup("Save and stop").c_str(), {-1, 0}) || (DialogEscape() && !keysElsewhere)) {
+        if (ImGui::Button(ll.lookup("Save and stop").c_str(), {-1, 0}) || (DialogEscape(input()) && !keysElsewhere)) {
             run.Stop(true);
             tools.window.setActive(true);
         }
@@ -249,12 +249,12 @@ void TesslyGeneratorDialog::draw() {
     }
     ImGui::BeginDisabled(!available);
     const bool convert =
-        ImGui::Button(ll.lookup("Convert").c_str(), {HalfWidth(), 0}) || (available && !keysElsewhere && DialogEnter());
+        ImGui::Button(ll.lookup("Convert").c_str(), {HalfWidth(), 0}) || (available && !keysElsewhere && DialogEnter(input()));
     ImGui::EndDisabled();
     if (convert)
         StartGenerator(tools);
     ImGui::SameLine();
-    if (ImGui::Button(ll.lookup("Cancel").c_str(), {-1, 0}) || (DialogEscape() && !keysElsewhere))
+    if (ImGui::Button(ll.lookup("Cancel").c_str(), {-1, 0}) || (DialogEscape(input()) && !keysElsewhere))
         close();
 }
 

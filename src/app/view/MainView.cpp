@@ -7,9 +7,8 @@
 #include "panels/Properties.hpp"
 
 #include "env/Global.hpp"
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 #include "env/LL.hpp"
-#include "env/Shortcuts.hpp"
 #include "platform/Platform.hpp"
 
 #include <imgui.h>
@@ -71,7 +70,7 @@ void MainViewPanel::Zoom(bool in, bool towardPointer) {
     MainViewState& st = state;
     sf::View& camera = Camera();
     const CameraState start = CameraState::Of(camera);
-    if (!ZoomStep(in, st.zoom, camera, st.viewRect, InputEvent::Get().mousePosition, towardPointer,
+    if (!ZoomStep(in, st.zoom, camera, st.viewRect, st.pointer, towardPointer,
                   settings.overrideMaxZoom))
         return;
     st.zoomAnimation.Begin(start, CameraState::Of(camera));
@@ -80,12 +79,14 @@ void MainViewPanel::Zoom(bool in, bool towardPointer) {
         start.applyTo(camera);
 }
 
-void MainViewPanel::Draw() {
+void MainViewPanel::Draw(const InputEvent& in) {
     MainViewState& st = state;
-    InputEvent& in = InputEvent::Get();
     const sf::Vector2i pointer = in.mousePosition;
-    const bool textInput = Global::Get().textInputActive;
+    st.pointer = pointer;
+    st.leftReleaseTaken = false;
+    const bool textInput = in.textInputActive;
     const bool hovered = ImGui::IsWindowHovered();
+    st.hoveredNow = hovered;
     st.shownFrame = ImGui::GetFrameCount();
 
     // Right and middle presses; a right press that ends where it began is a click.
@@ -141,14 +142,11 @@ void MainViewPanel::Draw() {
         } else if (in.wheelHorizontal != 0 || in.wheelVertical != 0) {
             MoveCamera(TouchpadOffset(st.zoom, in.wheelHorizontal, in.wheelVertical));
         }
-        if (Shortcuts::get().pressed(ActionShortcut::ZoomIn, InputEvent::Get()))
-            ZoomIn(true);
-        if (Shortcuts::get().pressed(ActionShortcut::ZoomOut, InputEvent::Get()))
-            ZoomOut(true);
     }
+    hooks.shortcuts(ShortcutStage::ViewZoom);
     st.zoomAnimation.Apply(settings.animateZoom, Camera());
 
-    Pan(hovered);
+    Pan(in, hovered);
 
     st.uiView.reset({0, 0, static_cast<float>(image.x), static_cast<float>(image.y)});
     st.viewHovered = hovered;
@@ -171,7 +169,7 @@ void MainViewPanel::Draw() {
     }
 
     Grid(pointer);
-    Keys();
+    Keys(in);
 
     sf::Clock renderClock;
     Render();
@@ -180,13 +178,12 @@ void MainViewPanel::Draw() {
 
     platform::Image(viewImage, {static_cast<float>(image.x), static_cast<float>(image.y)});
     if (inside(st.viewRect, pointer))
-        Drop(pointer);
+        Drop(in, pointer);
     FramePlots();
 }
 
-void MainViewPanel::Pan(bool hovered) {
+void MainViewPanel::Pan(const InputEvent& in, bool hovered) {
     MainViewState& st = state;
-    InputEvent& in = InputEvent::Get();
     // Only a press that began on the image pans.
     const bool buttonHeld = (in.mouseHeld[sf::Mouse::Right] && st.rightPress) ||
                             (in.mouseHeld[sf::Mouse::Middle] && st.middlePress);
@@ -195,16 +192,15 @@ void MainViewPanel::Pan(bool hovered) {
         return;
     }
     const bool focused = ImGui::IsWindowFocused();
-    sf::Vector2i pointer = in.mousePosition;
+    sf::Vector2i pointer = st.pointer;
     // A pan that reaches an edge goes on from the opposite one.
     const sf::IntRect rect(static_cast<int>(st.viewRect.left), static_cast<int>(st.viewRect.top),
                            static_cast<int>(st.viewRect.width), static_cast<int>(st.viewRect.height));
     sf::Vector2i warped;
     if (hovered && focused && st.panning && in.windowFocused && WrapPointer(rect, pointer, warped)) {
         MoveCamera(PanOffset(st.zoom, st.lastPointer, pointer));
-        sf::Mouse::setPosition(warped, window);
-        in.mousePosition = warped;
-        st.lastPointer = pointer = warped;
+        platform::WarpPointer(window, warped);
+        st.lastPointer = st.pointer = pointer = warped;
     }
     if (!hovered || !focused)
         return;

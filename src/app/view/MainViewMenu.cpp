@@ -6,8 +6,7 @@
 #include "panels/Properties.hpp"
 #include "files/DropPayload.hpp"
 
-#include "env/Global.hpp"
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 #include "env/LL.hpp"
 #include "env/Shortcuts.hpp"
 #include "level/Collision.hpp"
@@ -39,13 +38,22 @@ constexpr std::array<QuickItem, 8> c_quickItems{{
     {"Directional light", ObjectType::DirectionalLight},
 }};
 
-// A menu item that also fires on its shortcut while the menu is open.
-bool CommandItem(const char* label, ActionShortcut action, bool enabled = true) {
+std::uint32_t Bit(ActionShortcut action) { return 1u << static_cast<unsigned>(action); }
+} // namespace
+
+bool MainViewPanel::MenuOffers(ActionShortcut action) const { return (state.menuOffers & Bit(action)) != 0; }
+
+// An item showing its action's shortcut; its key reaches the action through the shortcut table
+// while the menu offers it.
+bool MainViewPanel::MenuCommand(const char* label, ActionShortcut action, bool enabled) {
+    if (enabled)
+        state.menuOffers |= Bit(action);
     const bool clicked = ImGui::MenuItem(LL::get().lookup(label).c_str(),
                                          Shortcuts::get().getName(action).c_str(), false, enabled);
-    return enabled && (clicked || Shortcuts::get().pressed(action, InputEvent::Get()));
+    if (clicked)
+        hooks.command(action);
+    return clicked;
 }
-} // namespace
 
 bool MainViewPanel::SelectedObjectAt(sf::Vector2f world) {
     for (const auto& [name, kind] : scene.selection) {
@@ -73,29 +81,27 @@ void MainViewPanel::AddQuick(ObjectType kind) {
     scene.SelectObject(name);
     properties.OpenTab(Properties::NewObjectTab(kind));
     // The click on the menu item must not reach the picking below the menu.
-    InputEvent::Get().mouseReleased[sf::Mouse::Left] = false;
+    state.leftReleaseTaken = true;
 }
 
 void MainViewPanel::RightClickMenu() {
+    state.menuOffers = 0;
+    const bool close = state.closeMenu;
+    state.closeMenu = false;
     if (!ImGui::BeginPopup("RightClick"))
         return;
+    if (close) {
+        ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+        return;
+    }
     if (state.pressHitSelected) {
-        if (CommandItem("Copy", ActionShortcut::Copy)) {
-            scene.CopySelectedObjectsToClipboard();
+        if (MenuCommand("Copy", ActionShortcut::Copy))
             ImGui::CloseCurrentPopup();
-        }
-        if (CommandItem("Duplicate", ActionShortcut::Duplicate)) {
-            std::vector<std::string> names;
-            if (scene.DuplicateSelectedObjects(names)) {
-                scene.DeselectAll();
-                scene.SelectObjectAuto(names);
-            }
+        if (MenuCommand("Duplicate", ActionShortcut::Duplicate))
             ImGui::CloseCurrentPopup();
-        }
-        if (CommandItem("Delete", ActionShortcut::Delete)) {
-            scene.DeleteSelectedObjects();
+        if (MenuCommand("Delete", ActionShortcut::Delete))
             ImGui::CloseCurrentPopup();
-        }
     } else {
         if (ImGui::BeginMenu("Add quick"_C)) {
             for (const QuickItem& item : c_quickItems)
@@ -103,14 +109,10 @@ void MainViewPanel::RightClickMenu() {
                     AddQuick(item.kind);
             ImGui::EndMenu();
         }
-        if (CommandItem("Center camera", ActionShortcut::CenterCamera)) {
-            MoveCamera(-Camera().getCenter());
+        if (MenuCommand("Center camera", ActionShortcut::CenterCamera))
             ImGui::CloseCurrentPopup();
-        }
-        if (CommandItem("Paste", ActionShortcut::Paste, !scene.clipboard.empty())) {
-            scene.PasteObjectsFromClipboardAndSelect();
+        if (MenuCommand("Paste", ActionShortcut::Paste, !scene.clipboard.empty()))
             ImGui::CloseCurrentPopup();
-        }
     }
     ImGui::EndPopup();
 }
@@ -125,16 +127,13 @@ void MainViewPanel::ToggleView(int index) {
 void MainViewPanel::Tools() {
     MainViewState& st = state;
     static constexpr const char* labels[] = {"Grid", "Animate shaders", "Update particles"};
-    static constexpr ActionShortcut keys[] = {ActionShortcut::ToggleGrid, ActionShortcut::ToggleShaderAnimation,
-                                              ActionShortcut::ToggleParticleUpdate};
     const bool values[] = {grid.visible, scene.animateShaders, scene.updateParticles};
-    const bool viewActive = st.viewFocused && st.viewHovered && !Global::Get().textInputActive;
+    hooks.shortcuts(ShortcutStage::ViewToggles);
     for (int i = 0; i < 3; ++i) {
         if (i > 0)
             ImGui::SameLine();
         bool value = values[i];
-        const bool key = viewActive && Shortcuts::get().pressed(keys[i], InputEvent::Get());
-        if (ImGui::Checkbox(LL::get().lookup(labels[i]).c_str(), &value) || key)
+        if (ImGui::Checkbox(LL::get().lookup(labels[i]).c_str(), &value))
             ToggleView(i);
         if (i == 0) {
             ImGui::SameLine();
@@ -165,24 +164,11 @@ int MainViewPanel::UndoRedoStep(bool redo) {
     return redo ? undo.Redo(scene, toggle) : undo.Undo(scene, toggle);
 }
 
-void MainViewPanel::Keys() {
+void MainViewPanel::Keys(const InputEvent& in) {
     MainViewState& st = state;
-    const InputEvent& in = InputEvent::Get();
-    if (Global::Get().textInputActive)
+    if (in.textInputActive)
         return;
-    if (st.viewFocused && Shortcuts::get().pressed(ActionShortcut::SelectAll, InputEvent::Get())) {
-        std::vector<std::string> names;
-        for (const auto& entry : scene.objects)
-            names.push_back(entry.first);
-        scene.DeselectAll();
-        scene.SelectObjectAuto(names);
-    }
-    if (st.viewFocused && Shortcuts::get().pressed(ActionShortcut::Undo, InputEvent::Get()))
-        UndoRedoStep();
-    if (st.viewFocused && Shortcuts::get().pressed(ActionShortcut::Redo, InputEvent::Get()))
-        UndoRedoStep(true);
-    if (hooks.findAllowed() && Shortcuts::get().pressed(ActionShortcut::Find, InputEvent::Get()))
-        hooks.find();
+    hooks.shortcuts(ShortcutStage::ViewKeys);
 
     // Q: bring back the last selection, or let go of the current one.
     if (st.viewFocused && in.pressedWith(sf::Keyboard::Q, 0)) {
@@ -198,7 +184,7 @@ void MainViewPanel::Keys() {
     }
 }
 
-void MainViewPanel::Drop(sf::Vector2i pointer) {
+void MainViewPanel::Drop(const InputEvent& in, sf::Vector2i pointer) {
     if (!ImGui::BeginDragDropTarget())
         return;
     const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(c_createObjPayload);
@@ -209,7 +195,7 @@ void MainViewPanel::Drop(sf::Vector2i pointer) {
         const sf::Vector2f at = getSFMLViewMousePos(state.viewRect, Camera(), pointer);
         const bool asset = drop->type == FileType::Image || drop->type == FileType::Font;
         // Ctrl adds an image or font as an asset alone, without asking.
-        if (asset && InputEvent::onlyCtrlPressed())
+        if (asset && in.onlyCtrl())
             scene.AddAsset(drop->path, drop->type == FileType::Image ? ObjectType::Texture : ObjectType::Font);
         else
             hooks.openFile(file, at);

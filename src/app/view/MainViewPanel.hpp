@@ -6,6 +6,7 @@
 #include "app/view/TileMapLines.hpp"
 #include "editor/Scene.hpp"
 #include "editor/TransformType.hpp"
+#include "env/ShortcutTable.hpp"
 #include "files/ChosenFile.hpp"
 
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -31,13 +32,14 @@ public:
     struct Hooks {
         // Opens a file dragged from the files panel, objects going to `world`.
         std::function<void(const ChosenFile& file, sf::Vector2f world)> openFile;
-        // The find dialog, asked for by its shortcut.
-        std::function<void()> find;
         // Whether a dialog or a code editor has the keys, so the view's own keys wait.
         std::function<bool()> dialogOpen;
-        std::function<bool()> findAllowed;
         // A repeated script stops before undo takes its changes back.
         std::function<void()> stopScripts;
+        // Runs the shortcuts of `stage` that went down this frame (the shell's ShortcutTable).
+        std::function<void(ShortcutStage stage)> shortcuts;
+        // Runs what `action` does, chosen from the view's right-click menu.
+        std::function<void(ActionShortcut action)> command;
         // Draws marks over the level, in its coordinates (may be left empty).
         std::function<void(sf::RenderTarget& target)> drawMarks;
     };
@@ -46,8 +48,8 @@ public:
 
     // Loads the grid's and gizmo's resources and hands the gizmo to the scene.
     void Start(const sf::Texture& handle);
-    // Draws the view in the current ImGui window.
-    void Draw();
+    // Draws the view in the current ImGui window for the frame `input` describes.
+    void Draw(const InputEvent& input);
     // The camera the view shows: the level's main camera, or its own while there is none.
     sf::View& Camera();
     void MoveCamera(sf::Vector2f offset);
@@ -56,8 +58,14 @@ public:
     void ZoomOut(bool towardPointer) { Zoom(false, towardPointer); }
     // Undoes (or redoes) one group of steps, the view switches included; returns the steps done.
     int UndoRedoStep(bool redo = false);
-    // The view's state for the scene's per-frame update.
-    SceneInput SceneInputOfFrame();
+    // The view's state for the scene's per-frame update, with `input` as its keys and buttons.
+    SceneInput SceneInputOfFrame(const InputEvent& input);
+    // Whether the right-click menu, open in the last frame drawn, offers `action`.
+    bool MenuOffers(ActionShortcut action) const;
+    // A shortcut answered the right-click menu: it closes in the next frame.
+    void CloseMenu() { state.closeMenu = true; }
+    // Switches the grid (0), shader animation (1) or particle updates (2), as one undo step.
+    void ToggleView(int index);
     // The world point under window pixel `point`; the middle of the view when it is not on it.
     sf::Vector2f WorldAt(sf::Vector2i point);
     // The view lets go of its gizmo's object (the level is about to be replaced).
@@ -71,17 +79,17 @@ public:
 
 private:
     void Zoom(bool in, bool towardPointer);
-    void Pan(bool hovered);
+    void Pan(const InputEvent& in, bool hovered);
     void Grid(sf::Vector2i pointer);
     void Render();
     void Tools();
     void RightClickMenu();
-    void Keys();
-    void Drop(sf::Vector2i pointer);
+    bool MenuCommand(const char* label, ActionShortcut action, bool enabled = true);
+    void Keys(const InputEvent& in);
+    void Drop(const InputEvent& in, sf::Vector2i pointer);
     void FramePlots();
     bool SelectedObjectAt(sf::Vector2f world);
     void AddQuick(ObjectType kind);
-    void ToggleView(int index);
 
     sf::RenderWindow& window;
     const AppSettings& settings;

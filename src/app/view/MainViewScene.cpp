@@ -4,24 +4,28 @@
 #include "env/AppSettings.hpp"
 
 #include "env/Global.hpp"
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 
 #include <imgui.h>
 
 namespace rux {
 
-SceneInput MainViewPanel::SceneInputOfFrame() {
+SceneInput MainViewPanel::SceneInputOfFrame(const InputEvent& events) {
     MainViewState& st = state;
-    if (st.shownFrame != ImGui::GetFrameCount())
+    if (st.shownFrame != ImGui::GetFrameCount()) {
         st.viewHovered = st.viewFocused = false; // closed or hidden this frame
+        st.leftReleaseTaken = false;
+        st.pointer = events.mousePosition;
+    }
     SceneInput input;
-    input.events = &InputEvent::Get();
+    input.events = &events;
+    input.leftReleaseTaken = st.leftReleaseTaken;
     input.viewFocused = st.viewFocused;
     input.viewHovered = st.viewHovered;
     input.viewRect = st.viewRect;
-    input.mouse = getSFMLViewMousePos(st.viewRect, Camera());
-    input.uiMouse = getSFMLViewMousePos(st.viewRect, st.uiView);
-    input.mousePixel = InputEvent::Get().mousePosition;
+    input.mouse = getSFMLViewMousePos(st.viewRect, Camera(), st.pointer);
+    input.uiMouse = getSFMLViewMousePos(st.viewRect, st.uiView, st.pointer);
+    input.mousePixel = st.pointer;
     input.zoom = st.zoom;
     input.menuScale = settings.menuScale;
     input.grid = st.gridSize;

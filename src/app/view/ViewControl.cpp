@@ -1,6 +1,6 @@
 #include "app/view/ViewControl.hpp"
 
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -22,10 +22,6 @@ sf::Vector2f getSFMLViewMousePos(const sf::FloatRect& rect, const sf::View& view
     const sf::Vector2f s = view.getSize();
     return {mapAxis(static_cast<float>(pointer.x), rect.left, rect.width, c.x, s.x),
             mapAxis(static_cast<float>(pointer.y), rect.top, rect.height, c.y, s.y)};
-}
-
-sf::Vector2f getSFMLViewMousePos(const sf::FloatRect& rect, const sf::View& view) {
-    return getSFMLViewMousePos(rect, view, InputEvent::Get().mousePosition);
 }
 
 bool ZoomStep(bool in, float& zoom, sf::View& camera, const sf::FloatRect& viewRect, sf::Vector2i pointer,

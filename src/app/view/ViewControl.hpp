@@ -12,8 +12,6 @@ namespace rux {
 // stretched over `rect`. View rotation is ignored. An axis of `rect` without extent maps to
 // the view's centre on that axis.
 sf::Vector2f getSFMLViewMousePos(const sf::FloatRect& rect, const sf::View& view, sf::Vector2i pointer);
-// The same for the pointer position InputEvent holds now.
-sf::Vector2f getSFMLViewMousePos(const sf::FloatRect& rect, const sf::View& view);
 
 // The centre and size of a camera, as the zoom animation interpolates them.
 struct CameraState {

@@ -1,5 +1,7 @@
 #pragma once
-// Keyboard, mouse and touch state collected from window events, with per-frame edges.
+// One frame's keyboard, mouse and touch state, collected from window events by the platform
+// layer (ProcessEvent, TakeInput) with per-frame edges. The shell takes it once per frame and
+// hands it down read-only; code that handles an event reports that in what it returns.
 // Key codes are sf::Keyboard::Key values 0..100.
 #include <SFML/System/Vector2.hpp>
 
@@ -23,8 +25,7 @@ public:
     std::array<bool, c_keyCount> keyPressed{};  // went down this frame
     std::array<bool, c_keyCount> keyReleased{}; // went up this frame
     std::array<bool, c_buttonCount> mouseHeld{};
-    // Went up this frame; a consumer that handles the release may clear it.
-    std::array<bool, c_buttonCount> mouseReleased{};
+    std::array<bool, c_buttonCount> mouseReleased{}; // went up this frame
     std::array<bool, c_fingerCount> touchHeld{};
     std::array<bool, c_fingerCount> touchEnded{};
     std::array<sf::Vector2i, c_fingerCount> touchPosition{};
@@ -37,6 +38,9 @@ public:
     // First code point typed this frame, 0 if none; typed holds all of them in order.
     std::uint32_t textEntered = 0;
     std::u32string typed;
+    // A text field has the keyboard this frame: shortcuts and single-key commands keep quiet.
+    // Set by the shell once ImGui has begun the frame; no window event changes it.
+    bool textInputActive = false;
 
     // Modifier bits of a key press.
     enum Modifier : std::uint8_t { Ctrl = 1, Shift = 2, Alt = 4, System = 8 };
@@ -50,6 +54,7 @@ public:
     // modifier is up again.
     std::vector<KeyPress> presses;
 
+    // The state the platform layer collects events into; only src/platform and tests touch it.
     static InputEvent& Get();
 
     // Start of every frame: drop the edges of the previous one.

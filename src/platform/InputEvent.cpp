@@ -1,4 +1,4 @@
-#include "env/InputEvent.hpp"
+#include "platform/InputEvent.hpp"
 
 #include <cstring>
 
