@@ -123,6 +123,13 @@ TEST(LevelDiff, ReadsAsADesignerWould) {
 
 // Copying every field copies the object: no stored value is outside the field table.
 TEST(ObjectFields, CopyingEveryFieldCopiesEveryKind) {
+    // Both switches are process-wide: later tests of this process load textures and check files.
+    struct Restore {
+        ~Restore() {
+            Graphics::setHeadless(false);
+            SetAssetFilesChecked(true);
+        }
+    } restore;
     Graphics::setHeadless(true);
     SetAssetFilesChecked(false);
     const std::string image = testing_rux::EveryKind().bytes();
