@@ -1,31 +1,12 @@
 #include "ddd/GL.hpp"
 #include "generator/RowSums.hpp"
+#include "generator/RowSpan.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 namespace Tessly
 {
-    namespace
-    {
-        // Narrows [low, high] (offsets from the centre along the row) to where the row crosses
-        // the band |p . edge| <= |edge|^2, as the row-scoring pass does.
-        void Clip(sf::Vector2f edge, float dy, float& low, float& high)
-        {
-            const float reach = edge.x * edge.x + edge.y * edge.y;
-            if (edge.x == 0.f)
-            {
-                if (std::abs(dy * edge.y) > reach)
-                    low = 1.f, high = 0.f;
-                return;
-            }
-            const float a = (-reach - dy * edge.y) / edge.x;
-            const float b = (reach - dy * edge.y) / edge.x;
-            low = std::max(low, std::min(a, b));
-            high = std::min(high, std::max(a, b));
-        }
-    }
-
     RowSums::~RowSums()
     {
         if (m_name)
@@ -122,8 +103,8 @@ namespace Tessly
         {
             const float dy = float(y) + 0.5f - centre.y;
             float low = -1e9f, high = 1e9f;
-            Clip(edgeA, dy, low, high);
-            Clip(edgeB, dy, low, high);
+            ClipRowToBand(edgeA, dy, low, high);
+            ClipRowToBand(edgeB, dy, low, high);
             const int x0 = int(std::clamp(std::ceil(centre.x + low - 0.5f), 0.f, w));
             const int x1 = int(std::clamp(std::ceil(centre.x + high - 0.5f), 0.f, w));
             if (x1 <= x0)

@@ -1,4 +1,5 @@
 #include "generator/ShapeStack.hpp"
+#include "generator/RowSpan.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,26 +7,6 @@
 
 namespace Tessly
 {
-    namespace
-    {
-        // Narrows `span` (offsets from the centre along the row) to where the row crosses the
-        // band |p . edge| <= |edge|^2, as the row-scoring pass does.
-        void Clip(sf::Vector2f edge, float dy, float& low, float& high)
-        {
-            const float reach = edge.x * edge.x + edge.y * edge.y;
-            if (edge.x == 0.f)
-            {
-                if (std::abs(dy * edge.y) > reach)
-                    low = 1.f, high = 0.f;
-                return;
-            }
-            const float a = (-reach - dy * edge.y) / edge.x;
-            const float b = (reach - dy * edge.y) / edge.x;
-            low = std::max(low, std::min(a, b));
-            high = std::min(high, std::max(a, b));
-        }
-    }
-
     void ShapeStack::reset(const std::uint8_t* target, unsigned width, unsigned height, const float weight[3])
     {
         m_target = target;
@@ -45,8 +26,8 @@ namespace Tessly
     {
         const float dy = float(y) + 0.5f - shape.centre.y;
         float low = -1e9f, high = 1e9f;
-        Clip(shape.edgeA, dy, low, high);
-        Clip(shape.edgeB, dy, low, high);
+        ClipRowToBand(shape.edgeA, dy, low, high);
+        ClipRowToBand(shape.edgeB, dy, low, high);
         const float w = float(m_width);
         x0 = int(std::clamp(std::ceil(shape.centre.x + low - 0.5f), 0.f, w));
         x1 = int(std::clamp(std::ceil(shape.centre.x + high - 0.5f), 0.f, w));
