@@ -641,14 +641,19 @@ void Tesslify::RUXtyu::GenerationLoop()
         if (start.score > winner.score)
             winner = start;
     m_zeroStreak = 0;
-    Place(winner);
+    int placedAt = m_stacking ? PlaceBeneath(winner) : -1;
+    if (placedAt < 0)
+    {
+        Place(winner);
+        placedAt = int(m_placed.size()) - 1;
+    }
     // Shapes carried over from a video's previous frame keep their places, so still parts of
     // the picture stay still. The others climb again once what lies around them has changed:
     // a shape that others partly hide, uncover or border afresh often does better elsewhere.
     sf::Clock clock;
     if (m_stacking)
     {
-        Unsettle(Bounds(m_placed.back()), m_stack.size() - 1);
+        Unsettle(Bounds(m_placed[std::size_t(placedAt)]), placedAt);
         for (int i = 0; i < c_reshapes && !m_unsettled.empty(); ++i)
         {
             const int index = m_unsettled.front();
@@ -813,7 +818,7 @@ bool Tesslify::RUXtyu::Reshape(int index)
 {
     // A hill climb of a placed shape among the others: moved, resized or turned where that
     // lowers the error of the whole picture, scored on the CPU from what shows around it.
-    _Object shape = m_placed[std::size_t(index)];
+    _Object moved = m_placed[std::size_t(index)];
     const sf::IntRect area = m_reaches[std::size_t(index)];
     m_stack.lift(index, area.left, area.top, area.left + area.width, area.top + area.height);
     auto gain = [this](const _Object& candidate) {
@@ -821,38 +826,8 @@ bool Tesslify::RUXtyu::Reshape(int index)
         Square(candidate, centre, edgeA, edgeB);
         return m_stack.gainAt(centre, edgeA, edgeB);
     };
-    const std::optional<std::int64_t> start = gain(shape);
-    if (!start)
-        return false;
-    std::int64_t best = *start;
-    std::vector<int> kinds = {0, 1};
-    if (!m_constantSize)
-        kinds.push_back(2);
-    if (!m_constantRotation)
-        kinds.push_back(3);
-    _Object moved = shape;
-    int failures = 0;
-    for (int round = 0; round < c_reshapeRounds && failures < c_refineFailures; ++round)
-    {
-        _Object roundBest = moved;
-        std::int64_t roundGain = best;
-        for (int i = 0; i < c_reshapeNudges; ++i)
-        {
-            _Object nudge = moved;
-            if (i % 2 == 1)
-                Vary(nudge);
-            else
-                Nudge(nudge, kinds[std::size_t(i / 2) % kinds.size()], Random());
-            const std::optional<std::int64_t> g = gain(nudge);
-            if (g && *g > roundGain)
-                roundGain = *g, roundBest = nudge;
-        }
-        if (roundGain > best)
-            best = roundGain, moved = roundBest, failures = 0;
-        else
-            ++failures;
-    }
-    if (best <= *start)
+    const std::optional<std::int64_t> start = gain(moved);
+    if (!start || Climb(moved, *start, gain) <= *start)
         return false;
     sf::Vector2f centre, edgeA, edgeB;
     Square(moved, centre, edgeA, edgeB);
@@ -863,6 +838,75 @@ bool Tesslify::RUXtyu::Reshape(int index)
     m_results[std::size_t(index)] = Record(m_placed[std::size_t(index)]);
     Repaint(top, bottom);
     return true;
+}
+
+std::int64_t Tesslify::RUXtyu::Climb(_Object& shape, std::int64_t start,
+                                     const std::function<std::optional<std::int64_t>(const _Object&)>& gain)
+{
+    std::vector<int> kinds = {0, 1};
+    if (!m_constantSize)
+        kinds.push_back(2);
+    if (!m_constantRotation)
+        kinds.push_back(3);
+    std::int64_t best = start;
+    int failures = 0;
+    for (int round = 0; round < c_reshapeRounds && failures < c_refineFailures; ++round)
+    {
+        _Object roundBest = shape;
+        std::int64_t roundGain = best;
+        for (int i = 0; i < c_reshapeNudges; ++i)
+        {
+            _Object nudge = shape;
+            if (i % 2 == 1)
+                Vary(nudge);
+            else
+                Nudge(nudge, kinds[std::size_t(i / 2) % kinds.size()], Random());
+            const std::optional<std::int64_t> g = gain(nudge);
+            if (g && *g > roundGain)
+                roundGain = *g, roundBest = nudge;
+        }
+        if (roundGain > best)
+            best = roundGain, shape = roundBest, failures = 0;
+        else
+            ++failures;
+    }
+    return best;
+}
+
+int Tesslify::RUXtyu::PlaceBeneath(_Object shape)
+{
+    // A shape put beneath others shows only around them: it can fill what they leave wrong
+    // without covering what they got right. The search scores candidates on top; where the
+    // winner does better deeper, it climbs again scored at its best depth.
+    auto depth = [this](const _Object& candidate) {
+        sf::Vector2f centre, edgeA, edgeB;
+        Square(candidate, centre, edgeA, edgeB);
+        return m_stack.bestDepth(centre, edgeA, edgeB, m_carried);
+    };
+    if (depth(shape).index >= m_stack.size())
+        return -1;
+    const Tessly::ShapeStack::Depth start = depth(shape);
+    Climb(shape, start.gain, [&depth](const _Object& candidate) { return std::optional(depth(candidate).gain); });
+    const Tessly::ShapeStack::Depth best = depth(shape);
+    if (best.index >= m_stack.size() || best.gain <= 0)
+        return -1;
+
+    const int index = best.index;
+    m_placed.insert(m_placed.begin() + index, shape);
+    m_reaches.insert(m_reaches.begin() + index, Reach(shape));
+    m_queued.insert(m_queued.begin() + index, false);
+    for (int& queued : m_unsettled)
+        if (queued >= index)
+            ++queued;
+    sf::Vector2f centre, edgeA, edgeB;
+    Square(shape, centre, edgeA, edgeB);
+    int top = int(m_imageSize.y), bottom = 0;
+    m_placed[std::size_t(index)].color = m_stack.insert(index, centre, edgeA, edgeB, top, bottom);
+    m_sizes.record(int(std::trunc(shape.transformable.getScale().x)));
+    ++m_shapesPlaced;
+    m_results.insert(m_results.begin() + index, Record(m_placed[std::size_t(index)]));
+    Repaint(top, bottom);
+    return index;
 }
 
 bool Tesslify::RUXtyu::Update(bool save)

@@ -25,6 +25,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -37,8 +38,9 @@
 // nudges the winner while that improves it. One GPU pass per generation gives every candidate
 // its best colour and the exact error it removes. With a shape texture of one opaque colour, the
 // placed shapes keep improving together: those that later ones partly hide take the colour that
-// best fits what still shows of them, and after each new shape a few placed ones in turn climb
-// again among the others. A job owns its OpenGL context and every GL object, so jobs on different
+// best fits what still shows of them, a new shape goes beneath placed ones where it mends more
+// around them than on top, and after each new shape a few placed ones in turn climb again among
+// the others. A job owns its OpenGL context and every GL object, so jobs on different
 // threads share nothing. Start and Update leave the job's context current on the calling thread.
 class Tesslify::RUXtyu
 {
@@ -173,6 +175,13 @@ private:
     void Repaint(int top, int bottom);
     // Climbs a placed shape among the others; true when it moved.
     bool Reshape(int index);
+    // A hill climb from `shape`, whose gain is `start`, by batches of nudges scored by `gain`
+    // (none where a place cannot be scored); leaves `shape` at the best place and returns its gain.
+    std::int64_t Climb(_Object& shape, std::int64_t start,
+                       const std::function<std::optional<std::int64_t>(const _Object&)>& gain);
+    // Places a new shape deeper in the drawing order where that does better than on top; returns
+    // its index, or -1 when it belongs on top.
+    int PlaceBeneath(_Object shape);
     // Queues the placed shapes, but `except`, whose climbs would score pixels of `area`.
     void Unsettle(const sf::IntRect& area, int except);
     sf::IntRect Reach(const _Object& shape) const;

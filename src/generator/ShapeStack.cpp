@@ -116,14 +116,7 @@ namespace Tessly
             shape.changed = false;
             if (shape.visible == 0)
                 continue;
-            sf::Uint8 best[3];
-            for (int k = 0; k < 3; ++k)
-            {
-                const double mean = double(shape.sum[k]) / double(shape.visible);
-                best[k] = m_weight[k] > 0.f ? sf::Uint8(std::clamp(std::lround(mean / m_weight[k]), 0L, 255L))
-                                            : (&shape.colour.r)[k];
-            }
-            const sf::Color colour(best[0], best[1], best[2], 255);
+            const sf::Color colour = fitted(shape.sum, shape.visible, shape.colour);
             if (colour == shape.colour)
                 continue;
             shape.colour = colour;
@@ -243,8 +236,25 @@ namespace Tessly
             for (int k = 0; k < c_sums; ++k)
                 total[k] += row[std::size_t(x1 - m_liftLeft) * c_sums + k] - row[std::size_t(x0 - m_liftLeft) * c_sums + k];
         }
+        return fall(total);
+    }
+
+    sf::Color ShapeStack::fitted(const std::uint64_t sum[3], std::uint64_t count, sf::Color otherwise) const
+    {
+        sf::Uint8 best[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            const double mean = double(sum[k]) / double(count);
+            best[k] = m_weight[k] > 0.f ? sf::Uint8(std::clamp(std::lround(mean / m_weight[k]), 0L, 255L))
+                                        : (&otherwise.r)[k];
+        }
+        return {best[0], best[1], best[2], 255};
+    }
+
+    std::int64_t ShapeStack::fall(const std::int64_t total[c_sums]) const
+    {
         if (total[0] == 0)
-            return std::int64_t(0);
+            return 0;
         // With painted colour p the covered pixels' error is sum T^2 - 2 p . sum T + n |p|^2.
         std::int64_t error = total[4];
         for (int k = 0; k < 3; ++k)
@@ -255,6 +265,107 @@ namespace Tessly
             error += -2 * shown * total[1 + k] + total[0] * shown * shown;
         }
         return total[5] - error;
+    }
+
+    ShapeStack::Depth ShapeStack::bestDepth(sf::Vector2f centre, sf::Vector2f edgeA, sf::Vector2f edgeB, int lowest)
+    {
+        const Shape shape = placed(centre, edgeA, edgeB, sf::Color::Black);
+        m_beneathSums.clear();
+        std::size_t group = 0;
+        for (int y = shape.firstRow; y < shape.endRow; ++y)
+        {
+            int x0 = 0, x1 = 0;
+            span(shape, y, x0, x1);
+            for (int x = x0; x < x1; ++x)
+            {
+                const std::size_t p = std::size_t(y) * m_width + x;
+                const int owner = m_owner[p];
+                if (m_beneathSums.empty() || m_beneathSums[group].owner != owner)
+                {
+                    group = 0;
+                    while (group < m_beneathSums.size() && m_beneathSums[group].owner != owner)
+                        ++group;
+                    if (group == m_beneathSums.size())
+                        m_beneathSums.push_back({owner, {0, 0, 0, 0, 0, 0}});
+                }
+                std::int64_t* sums = m_beneathSums[group].sums;
+                const std::uint8_t* t = m_target + p * 4;
+                const std::uint8_t* shown = &m_image[p * 4];
+                sums[0] += 1;
+                for (int k = 0; k < 3; ++k)
+                {
+                    const int d = int(t[k]) - int(shown[k]);
+                    sums[1 + k] += t[k];
+                    sums[4] += int(t[k]) * int(t[k]);
+                    sums[5] += d * d;
+                }
+            }
+        }
+        std::sort(m_beneathSums.begin(), m_beneathSums.end(),
+                  [](const Beneath& a, const Beneath& b) { return a.owner < b.owner; });
+        // Beneath the shape that owns a pixel it shows none of that shape's pixels nor those of
+        // the shapes above it.
+        Depth best{size(), 0};
+        bool found = false;
+        std::int64_t total[c_sums] = {0, 0, 0, 0, 0, 0};
+        for (std::size_t i = 0; i < m_beneathSums.size(); ++i)
+        {
+            for (int k = 0; k < c_sums; ++k)
+                total[k] += m_beneathSums[i].sums[k];
+            const int index = i + 1 < m_beneathSums.size() ? m_beneathSums[i + 1].owner : size();
+            if (index < lowest)
+                continue;
+            const std::int64_t gain = fall(total);
+            if (!found || gain >= best.gain)
+                best = {index, gain}, found = true;
+        }
+        return best;
+    }
+
+    sf::Color ShapeStack::insert(int index, sf::Vector2f centre, sf::Vector2f edgeA, sf::Vector2f edgeB, int& top,
+                                 int& bottom)
+    {
+        index = std::clamp(index, 0, size());
+        for (std::int32_t& owner : m_owner)
+            if (owner >= index)
+                ++owner;
+        for (int& changed : m_changed)
+            if (changed >= index)
+                ++changed;
+        m_shapes.insert(m_shapes.begin() + index, placed(centre, edgeA, edgeB, sf::Color::Black));
+        m_lifted = -1;
+        const Shape& shape = m_shapes[std::size_t(index)];
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            const sf::Color own = painted(shape.colour);
+            for (int y = shape.firstRow; y < shape.endRow; ++y)
+            {
+                int x0 = 0, x1 = 0;
+                span(shape, y, x0, x1);
+                for (int x = x0; x < x1; ++x)
+                {
+                    const std::size_t p = std::size_t(y) * m_width + x;
+                    if (pass == 1)
+                    {
+                        if (m_owner[p] == index)
+                            m_image[p * 4] = own.r, m_image[p * 4 + 1] = own.g, m_image[p * 4 + 2] = own.b;
+                        continue;
+                    }
+                    if (m_owner[p] > index)
+                        continue;
+                    if (m_owner[p] >= 0)
+                        hide(m_owner[p], p);
+                    m_owner[p] = index;
+                    show(index, p);
+                }
+            }
+            // The pixels it took decide its colour before they are painted.
+            if (pass == 0 && shape.visible > 0)
+                m_shapes[std::size_t(index)].colour = fitted(shape.sum, shape.visible, shape.colour);
+        }
+        top = std::min(top, shape.firstRow);
+        bottom = std::max(bottom, shape.endRow);
+        return shape.colour;
     }
 
     void ShapeStack::move(sf::Vector2f centre, sf::Vector2f edgeA, sf::Vector2f edgeB, int& top, int& bottom)

@@ -59,6 +59,21 @@ namespace Tessly
         // the shapes it uncovers or hides. Widens [top, bottom) to the rows it repainted.
         void move(sf::Vector2f centre, sf::Vector2f edgeA, sf::Vector2f edgeB, int& top, int& bottom);
 
+        // Where a new square does best: the place in the drawing order, at or above `lowest`,
+        // and the fall of the squared error it brings there with its best colour. Beneath a
+        // shape it shows only around it, so it can mend what that shape leaves wrong without
+        // undoing it. Among places that show the same pixels, the highest.
+        struct Depth
+        {
+            int index = 0;          // the shapes from this one on stay above it
+            std::int64_t gain = 0;
+        };
+        Depth bestDepth(sf::Vector2f centre, sf::Vector2f edgeA, sf::Vector2f edgeB, int lowest);
+        // Puts a new square at `index` in the drawing order, in the colour that fits what shows of
+        // it, and repaints that; refit recolours the shapes it hides. Later shapes move up by one.
+        // Widens [top, bottom) to the rows it repainted. Returns its colour.
+        sf::Color insert(int index, sf::Vector2f centre, sf::Vector2f edgeA, sf::Vector2f edgeB, int& top, int& bottom);
+
     private:
         struct Shape
         {
@@ -77,6 +92,11 @@ namespace Tessly
         void hide(int index, std::size_t pixel);
         void show(int index, std::size_t pixel);
         sf::Color painted(sf::Color colour) const;
+        // The colour that fits target sums `sum` over `count` pixels best.
+        sf::Color fitted(const std::uint64_t sum[3], std::uint64_t count, sf::Color otherwise) const;
+        // The fall of the squared error when pixels with these sums (count, target red, green,
+        // blue, squared target, squared error now) take their best colour.
+        std::int64_t fall(const std::int64_t total[6]) const;
 
         unsigned m_width = 0;
         unsigned m_height = 0;
@@ -100,5 +120,13 @@ namespace Tessly
         int m_liftBottom = 0;
         std::vector<std::int32_t> m_beneath;
         std::vector<std::int32_t> m_liftSums;   // whole within rows of up to 5000 pixels
+
+        // bestDepth's sums per shape beneath a square.
+        struct Beneath
+        {
+            int owner;
+            std::int64_t sums[c_sums];
+        };
+        std::vector<Beneath> m_beneathSums;
     };
 }

@@ -144,4 +144,50 @@ namespace
                 EXPECT_EQ(Pixel(stack, x, y), small ? sf::Color(0, 0, 200) : sf::Color(133, 0, 67)) << x << "," << y;
             }
     }
+
+    TEST(ShapeStack, ANewShapeGoesBeneathWhereItMendsAroundAShapeWithoutUndoingIt)
+    {
+        // Blue everywhere but a red 2 x 2 spot, which a placed shape already shows exactly.
+        std::vector<std::uint8_t> target(c_side * c_side * 4, 255);
+        for (unsigned i = 0; i < c_side * c_side; ++i)
+        {
+            const bool spot = i % c_side / 2 == 1 && i / c_side / 2 == 1;
+            target[i * 4] = spot ? 200 : 0, target[i * 4 + 1] = 0, target[i * 4 + 2] = spot ? 0 : 200;
+        }
+        const float white[3] = {1, 1, 1};
+        Tessly::ShapeStack stack;
+        stack.reset(target.data(), c_side, c_side, white);
+        std::vector<std::uint8_t> painted = Black();
+        stack.add({3.f, 3.f}, {1.f, 0.f}, {0.f, 1.f}, {200, 0, 0});
+        Paint(painted, 3.f, 3.f, 1.f, {200, 0, 0});
+        stack.setRows(0, c_side, painted.data());
+        int top = 0, bottom = 0;
+        EXPECT_TRUE(stack.refit(top, bottom).empty());
+
+        // Over the whole image: on top its mean colour (13, 0, 188) spoils the spot; beneath the
+        // spot it turns the 60 black pixels around it exact blue.
+        const sf::Vector2f centre(4.f, 4.f), edgeA(4.f, 0.f), edgeB(0.f, 4.f);
+        const Tessly::ShapeStack::Depth beneath = stack.bestDepth(centre, edgeA, edgeB, 0);
+        EXPECT_EQ(beneath.index, 0);
+        EXPECT_EQ(beneath.gain, 60 * 200 * 200);
+        const Tessly::ShapeStack::Depth onTop = stack.bestDepth(centre, edgeA, edgeB, 1);
+        EXPECT_EQ(onTop.index, 1);
+        EXPECT_EQ(onTop.gain, 60 * 200 * 200 - (60 * (13 * 13 + 12 * 12) + 4 * (187 * 187 + 188 * 188)));
+
+        top = 8, bottom = 0;
+        EXPECT_EQ(stack.insert(0, centre, edgeA, edgeB, top, bottom), sf::Color(0, 0, 200));
+        EXPECT_EQ(stack.size(), 2);
+        EXPECT_EQ(top, 0);
+        EXPECT_EQ(bottom, 8);
+        EXPECT_TRUE(stack.refit(top, bottom).empty());
+        for (unsigned y = 0; y < c_side; ++y)
+            for (unsigned x = 0; x < c_side; ++x)
+            {
+                const bool spot = x / 2 == 1 && y / 2 == 1;
+                EXPECT_EQ(Pixel(stack, x, y), spot ? sf::Color(200, 0, 0) : sf::Color(0, 0, 200)) << x << "," << y;
+            }
+        // The spot, now second, can still be lifted and scored among the others.
+        stack.lift(1, 0, 0, 8, 8);
+        EXPECT_EQ(stack.gainAt({3.f, 3.f}, {1.f, 0.f}, {0.f, 1.f}), std::int64_t(4 * 200 * 200 * 2));
+    }
 }
