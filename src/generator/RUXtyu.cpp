@@ -11,82 +11,77 @@
 #include <numeric>
 #include <ostream>
 
-namespace
-{
-    // Stalled attempts in a row that end a job.
-    constexpr int c_stallLimit = 200;
-    // Beyond this edge a shape covering the whole image could overflow a 32-bit colour sum.
-    constexpr int c_maxSummedSize = 2896;
-    // Every this many fresh candidates one is placed anywhere rather than where the error is.
-    constexpr int c_uniformEvery = 4;
-    // The hill climb after the last generation: the best candidates it starts from when shapes
-    // are scored by rows (a runner-up often climbs higher than the winner; scored by pixels the
-    // extra climbs cost more than they bring), nudges per start in a batch, batches at most,
-    // failed batches in a row that end a start's climb.
-    constexpr int c_climbStarts = 4;
-    constexpr int c_nudgesPerRound = 40;
-    constexpr int c_refineRounds = 10;
-    constexpr int c_refineFailures = 2;
-    // After each shape, at most this many placed shapes whose surroundings changed climb again
-    // among the others, in batches of this many nudges, at most this many batches.
-    constexpr int c_reshapes = 16;
-    constexpr int c_reshapeNudges = 40;
-    constexpr int c_reshapeRounds = 10;
-    // A video frame's shape is moved when more than this share of the pixels under it changed.
-    constexpr float c_moveAboveChange = 0.02f;
+namespace {
+// Stalled attempts in a row that end a job.
+constexpr int c_stallLimit = 200;
+// Beyond this edge a shape covering the whole image could overflow a 32-bit colour sum.
+constexpr int c_maxSummedSize = 2896;
+// Every this many fresh candidates one is placed anywhere rather than where the error is.
+constexpr int c_uniformEvery = 4;
+// The hill climb after the last generation: the best candidates it starts from when shapes
+// are scored by rows (a runner-up often climbs higher than the winner; scored by pixels the
+// extra climbs cost more than they bring), nudges per start in a batch, batches at most,
+// failed batches in a row that end a start's climb.
+constexpr int c_climbStarts = 4;
+constexpr int c_nudgesPerRound = 40;
+constexpr int c_refineRounds = 10;
+constexpr int c_refineFailures = 2;
+// After each shape, at most this many placed shapes whose surroundings changed climb again
+// among the others, in batches of this many nudges, at most this many batches.
+constexpr int c_reshapes = 16;
+constexpr int c_reshapeNudges = 40;
+constexpr int c_reshapeRounds = 10;
+// A video frame's shape is moved when more than this share of the pixels under it changed.
+constexpr float c_moveAboveChange = 0.02f;
 
-    // Row scoring: below this alpha painting discards the shape; beyond this width a row's
-    // error sum could overflow 32 bits.
-    constexpr int c_minRowAlpha = 26;
-    constexpr unsigned c_maxRowWidth = 5000;
-    // Candidates' blocks in the row-scoring target: this many fragments wide, this many side by side.
-    constexpr unsigned c_blockWidth = 8;
-    // Each fragment sums this many rows, so a candidate takes fewer fragments and atomic adds.
-    constexpr unsigned c_rowsPerFragment = 4;
-    constexpr unsigned c_blocksAcross = 64;
+// Row scoring: below this alpha painting discards the shape; beyond this width a row's
+// error sum could overflow 32 bits.
+constexpr int c_minRowAlpha = 26;
+constexpr unsigned c_maxRowWidth = 5000;
+// Candidates' blocks in the row-scoring target: this many fragments wide, this many side by side.
+constexpr unsigned c_blockWidth = 8;
+// Each fragment sums this many rows, so a candidate takes fewer fragments and atomic adds.
+constexpr unsigned c_rowsPerFragment = 4;
+constexpr unsigned c_blocksAcross = 64;
 
-    sf::ContextSettings GeneratorContext() { return sf::ContextSettings(0, 0, 0, 4, 2); }
+sf::ContextSettings GeneratorContext() { return sf::ContextSettings(0, 0, 0, 4, 2); }
 
-    std::optional<sf::Color> UniformColour(const sf::Image& image)
-    {
-        const sf::Vector2u size = image.getSize();
-        const sf::Color first = image.getPixel(0, 0);
-        for (unsigned y = 0; y < size.y; ++y)
-            for (unsigned x = 0; x < size.x; ++x)
-                if (image.getPixel(x, y) != first)
-                    return std::nullopt;
-        return first;
-    }
+std::optional<sf::Color> UniformColour(const sf::Image& image) {
+    const sf::Vector2u size = image.getSize();
+    const sf::Color first = image.getPixel(0, 0);
+    for (unsigned y = 0; y < size.y; ++y)
+        for (unsigned x = 0; x < size.x; ++x)
+            if (image.getPixel(x, y) != first)
+                return std::nullopt;
+    return first;
 }
+} // namespace
 
 Tesslify::RUXtyu::_Object::_Object() { transformable.setOrigin({0.5f, 0.5f, 0.f}); }
 
 Tesslify::RUXtyu::RUXtyu(bool exportPng, bool exportFrame, int evolutionCount, int generationCount,
                          sf::Vector2i rotationRange, bool constantRotation, bool constantSize,
                          std::optional<std::uint32_t> seed)
-    : m_context(std::make_unique<sf::Context>(GeneratorContext(), 1, 1)),
-      m_evolutionCount(evolutionCount),
-      m_survivors(evolutionCount / 10),
-      m_generationCount(generationCount),
-      m_minRotation(rotationRange.x),
-      m_maxRotation(constantRotation ? rotationRange.x : rotationRange.y),
-      m_constantRotation(constantRotation),
-      m_constantSize(constantSize),
-      m_exportPng(exportPng),
-      m_exportFrame(exportFrame),
-      m_random(seed ? *seed : static_cast<std::uint32_t>(std::time(nullptr)))
-{
+    : m_context(std::make_unique<sf::Context>(GeneratorContext(), 1, 1))
+    , m_evolutionCount(evolutionCount)
+    , m_survivors(evolutionCount / 10)
+    , m_generationCount(generationCount)
+    , m_minRotation(rotationRange.x)
+    , m_maxRotation(constantRotation ? rotationRange.x : rotationRange.y)
+    , m_constantRotation(constantRotation)
+    , m_constantSize(constantSize)
+    , m_exportPng(exportPng)
+    , m_exportFrame(exportFrame)
+    , m_random(seed ? *seed : static_cast<std::uint32_t>(std::time(nullptr))) {
     m_counters.create(std::size_t(Tessly::c_countersPerShape) * std::max(evolutionCount, 1));
 }
 
-Tesslify::RUXtyu::~RUXtyu()
-{
+Tesslify::RUXtyu::~RUXtyu() {
     // The GL objects below are deleted in this context.
     m_context->setActive(true);
 }
 
-bool Tesslify::RUXtyu::Fail(const std::string& message)
-{
+bool Tesslify::RUXtyu::Fail(const std::string& message) {
     sf::err() << message << std::endl;
     m_failed = true;
     m_finished = true;
@@ -94,11 +89,9 @@ bool Tesslify::RUXtyu::Fail(const std::string& message)
 }
 
 bool Tesslify::RUXtyu::Start(const std::string& targetPath, const std::string& outputPath, const sf::Image& shape,
-                             int totalShapes, int minSize, int maxSize, unsigned saveFlags)
-{
+                             int totalShapes, int minSize, int maxSize, unsigned saveFlags) {
     sf::Image target;
-    if (!target.loadFromFile(targetPath))
-    {
+    if (!target.loadFromFile(targetPath)) {
         m_context->setActive(true);
         return Fail("Cannot load the target image " + targetPath + ".");
     }
@@ -107,8 +100,7 @@ bool Tesslify::RUXtyu::Start(const std::string& targetPath, const std::string& o
 }
 
 bool Tesslify::RUXtyu::Start(const sf::Image& targetImage, const std::string& outputPath, const sf::Image& shape,
-                             int totalShapes, int minSize, int maxSize, unsigned saveFlags)
-{
+                             int totalShapes, int minSize, int maxSize, unsigned saveFlags) {
     const Tesslify& shared = Tesslify::Get();
     const std::string scoringVertex = ScoringVertexSource();
     const std::string scoringFragment = ScoringFragmentSource();
@@ -137,7 +129,8 @@ bool Tesslify::RUXtyu::Start(const sf::Image& targetImage, const std::string& ou
     m_saveFlags = saveFlags;
 
     if (m_evolutionCount < 10 || m_generationCount < 1 || m_totalShapes < 1 || m_minSize < 1 || m_maxSize < m_minSize)
-        return Fail("Tessly job not started: evolution count, generation count, shape count and shape sizes must be positive.");
+        return Fail(
+            "Tessly job not started: evolution count, generation count, shape count and shape sizes must be positive.");
     if (epoxy_gl_version() < 42)
         return Fail("Tessly not supported on your system since your OpenGL driver does not support version 4.2. "
                     "Check if updates are available.");
@@ -156,20 +149,17 @@ bool Tesslify::RUXtyu::Start(const sf::Image& targetImage, const std::string& ou
         return Fail("The shape texture is empty.");
 
     // Frame records hold limited sizes and positions; past them the values would wrap.
-    if (m_exportFrame)
-    {
+    if (m_exportFrame) {
         if (m_imageSize.x > Tessly::c_maxFrameSide || m_imageSize.y > Tessly::c_maxFrameSide)
             return Fail(".tyu export needs a target image of at most 8191 x 8191 pixels.");
         const int limit = (saveFlags & 3) == 0 ? Tessly::c_maxFullRecordSize : Tessly::c_maxShortRecordSize;
-        if (m_maxSize > limit)
-        {
+        if (m_maxSize > limit) {
             sf::err() << "Max shape size lowered to " << limit << " so that it fits the .tyu file." << std::endl;
             m_maxSize = limit;
         }
     }
     if (std::uint64_t(m_imageSize.x) * m_imageSize.y > std::uint64_t(c_maxSummedSize) * c_maxSummedSize &&
-        m_maxSize > c_maxSummedSize)
-    {
+        m_maxSize > c_maxSummedSize) {
         sf::err() << "Max shape size lowered to " << c_maxSummedSize << " so that colour sums stay exact." << std::endl;
         m_maxSize = c_maxSummedSize;
     }
@@ -216,8 +206,7 @@ bool Tesslify::RUXtyu::Start(const sf::Image& targetImage, const std::string& ou
     // by its rows from running sums instead of by every pixel.
     const std::optional<sf::Color> uniform = UniformColour(shape);
     m_rowScoring = m_rowScoringAllowed && uniform && uniform->a >= c_minRowAlpha && m_imageSize.x <= c_maxRowWidth;
-    if (m_rowScoring)
-    {
+    if (m_rowScoring) {
         m_shapeWeight[0] = float(uniform->a) / 255.f * float(uniform->r) / 255.f;
         m_shapeWeight[1] = float(uniform->a) / 255.f * float(uniform->g) / 255.f;
         m_shapeWeight[2] = float(uniform->a) / 255.f * float(uniform->b) / 255.f;
@@ -266,14 +255,12 @@ void Tesslify::RUXtyu::Reseed(std::uint32_t seed) { m_random.seed(seed); }
 
 float Tesslify::RUXtyu::Random() { return float(m_random()) * (1.f / 4294967296.f); }
 
-float Tesslify::RUXtyu::Angle(float r) const
-{
+float Tesslify::RUXtyu::Angle(float r) const {
     return std::trunc(r * 512.f) * (float(m_maxRotation - m_minRotation) / 512.f) + float(m_minRotation);
 }
 
 template <std::size_t N>
-std::array<sf::Vector2f, N> Tesslify::RUXtyu::Corners(const _Object& candidate, const std::array<int, N>& corners)
-{
+std::array<sf::Vector2f, N> Tesslify::RUXtyu::Corners(const _Object& candidate, const std::array<int, N>& corners) {
     // Painting draws into a framebuffer whose rows run opposite to the image's and mirrors the
     // shape back; what lands in the image, and what a frame file draws, is the shape turned by
     // the negative angle. The evaluation scores that same shape.
@@ -284,8 +271,7 @@ std::array<sf::Vector2f, N> Tesslify::RUXtyu::Corners(const _Object& candidate, 
         .scale(t.getScale())
         .translate(-t.getOrigin());
     std::array<sf::Vector2f, N> points;
-    for (std::size_t i = 0; i < N; ++i)
-    {
+    for (std::size_t i = 0; i < N; ++i) {
         const sf::Vector2f& c = Tesslify::Get().quad()[std::size_t(corners[i])];
         const sf::Vector3f p = transform.transformPoint({c.x, c.y, 0.f});
         points[i] = {p.x, p.y};
@@ -293,13 +279,11 @@ std::array<sf::Vector2f, N> Tesslify::RUXtyu::Corners(const _Object& candidate, 
     return points;
 }
 
-sf::Vector2f Tesslify::RUXtyu::EvaluationCorner(const _Object& candidate, int corner)
-{
+sf::Vector2f Tesslify::RUXtyu::EvaluationCorner(const _Object& candidate, int corner) {
     return Corners(candidate, std::array<int, 1>{corner}).front();
 }
 
-float Tesslify::RUXtyu::TurnedBy(float angle, int steps) const
-{
+float Tesslify::RUXtyu::TurnedBy(float angle, int steps) const {
     const float step = float(m_maxRotation - m_minRotation) / 512.f;
     if (step == 0.f)
         return angle;
@@ -312,24 +296,20 @@ float Tesslify::RUXtyu::TurnedBy(float angle, int steps) const
     return float(index) * step + float(m_minRotation);
 }
 
-float Tesslify::RUXtyu::Generate(int keep, _Object* first)
-{
+float Tesslify::RUXtyu::Generate(int keep, _Object* first) {
     const float bound = m_sizes.bound();
     const float w = float(m_imageSize.x), h = float(m_imageSize.y);
-    if (keep == 0)
-    {
+    if (keep == 0) {
         // The gains are those of the picture as it is now, the same for the whole attempt.
         m_gainMap.refresh(m_errorMap);
-        for (int i = 0; i < m_evolutionCount; ++i)
-        {
+        for (int i = 0; i < m_evolutionCount; ++i) {
             // Most candidates start where a shape of their size would remove the most error; a
             // few anywhere, so that no area is given up on for good.
             sf::Vector2f position;
             const float size = m_sizes.draw(Random());
             if (i % c_uniformEvery == 0)
                 position = {std::trunc(Random() * w), std::trunc(Random() * h)};
-            else
-            {
+            else {
                 const float r = Random();
                 const sf::Vector2i pixel = m_gainMap.sample(size, r, Random());
                 position = {float(pixel.x), float(pixel.y)};
@@ -345,17 +325,13 @@ float Tesslify::RUXtyu::Generate(int keep, _Object* first)
     return bound;
 }
 
-void Tesslify::RUXtyu::BuildVertices(const _Object* first, int count)
-{
+void Tesslify::RUXtyu::BuildVertices(const _Object* first, int count) {
     const float w = float(m_imageSize.x), h = float(m_imageSize.y);
-    if (!m_rowScoring)
-    {
+    if (!m_rowScoring) {
         std::vector<EvaluationVertex>& vertices = m_evaluationVertices.vertices();
-        for (int i = 0; i < count; ++i)
-        {
+        for (int i = 0; i < count; ++i) {
             const auto corners = Corners(first[i], std::array<int, 6>{0, 1, 2, 3, 4, 5});
-            for (int j = 0; j < 6; ++j)
-            {
+            for (int j = 0; j < 6; ++j) {
                 const sf::Vector2f p = corners[std::size_t(j)];
                 vertices[std::size_t(6) * i + j] = {p, {p.x / w, p.y / h}};
             }
@@ -365,8 +341,7 @@ void Tesslify::RUXtyu::BuildVertices(const _Object* first, int count)
     }
     const std::array<sf::Vector2f, 6>& quad = Tesslify::Get().quad();
     std::vector<RowVertex>& vertices = m_rowVertices.vertices();
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         RowVertex v;
         Square(first[i], v.centre, v.edgeA, v.edgeB);
         const float reach = std::abs(v.edgeA.y) + std::abs(v.edgeB.y);
@@ -378,8 +353,7 @@ void Tesslify::RUXtyu::BuildVertices(const _Object* first, int count)
         const sf::Vector2f origin(float((unsigned(i) % c_blocksAcross) * c_blockWidth), 0.f);
         v.origin = origin;
         v.rows = {firstRow, endRow};
-        for (int j = 0; j < 6; ++j)
-        {
+        for (int j = 0; j < 6; ++j) {
             v.position = origin + sf::Vector2f(quad[j].x * float(c_blockWidth), quad[j].y * blockHeight);
             vertices[std::size_t(6) * i + j] = v;
         }
@@ -389,8 +363,7 @@ void Tesslify::RUXtyu::BuildVertices(const _Object* first, int count)
 
 void Tesslify::RUXtyu::Evaluate(_Object* first) { Evaluate(first, m_evolutionCount); }
 
-void Tesslify::RUXtyu::Evaluate(_Object* first, int count)
-{
+void Tesslify::RUXtyu::Evaluate(_Object* first, int count) {
     if (count <= 0)
         return;
     sf::Clock clock;
@@ -399,14 +372,12 @@ void Tesslify::RUXtyu::Evaluate(_Object* first, int count)
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     if (m_rowScoring)
         ScoreRows(count);
-    else
-    {
+    else {
         // The counters' fixed-point scales follow the largest shape of this batch, so small
         // shapes are summed with more precision.
         const double imageArea = double(m_imageSize.x) * double(m_imageSize.y);
         double pixels = 1;
-        for (int i = 0; i < count; ++i)
-        {
+        for (int i = 0; i < count; ++i) {
             const double side = double(first[i].transformable.getScale().x) + 2.0;
             pixels = std::max(pixels, std::min(side * side, imageArea));
         }
@@ -417,20 +388,17 @@ void Tesslify::RUXtyu::Evaluate(_Object* first, int count)
     m_timings.scorePass += Lap(clock);
     const std::vector<std::int32_t>& counters = m_counters.read();
     m_timings.readBack += Lap(clock);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         const std::int32_t* c = &counters[std::size_t(Tessly::c_countersPerShape) * i];
-        const Tessly::ShapeScore score = Tessly::BestColour(
-            m_rowScoring ? Tessly::SumsFromRows(c, m_shapeWeight) : Tessly::SumsFromPixels(c, m_scales));
+        const Tessly::ShapeScore score = Tessly::BestColour(m_rowScoring ? Tessly::SumsFromRows(c, m_shapeWeight)
+                                                                         : Tessly::SumsFromPixels(c, m_scales));
         first[i].color = score.colour;
         first[i].score = score.gain;
     }
 }
 
-void Tesslify::RUXtyu::ScoreHere(_Object* first, int count)
-{
-    for (int i = 0; i < count; ++i)
-    {
+void Tesslify::RUXtyu::ScoreHere(_Object* first, int count) {
+    for (int i = 0; i < count; ++i) {
         sf::Vector2f centre, edgeA, edgeB;
         Square(first[i], centre, edgeA, edgeB);
         std::int32_t counters[Tessly::c_countersPerShape] = {};
@@ -441,8 +409,7 @@ void Tesslify::RUXtyu::ScoreHere(_Object* first, int count)
     }
 }
 
-void Tesslify::RUXtyu::ScorePixels(int count)
-{
+void Tesslify::RUXtyu::ScorePixels(int count) {
     DDD::RenderStates3D states;
     states.blendMode = sf::BlendNone;
     states.texture = &m_shapeTexture;
@@ -452,24 +419,21 @@ void Tesslify::RUXtyu::ScorePixels(int count)
     m_scratchBuffer.draw(&m_evaluationVertices, nullptr, unsigned(6 * count), sf::Triangles, states);
 }
 
-void Tesslify::RUXtyu::ScoreRows(int count)
-{
+void Tesslify::RUXtyu::ScoreRows(int count) {
     DDD::RenderStates3D states;
     states.blendMode = sf::BlendNone;
     states.shader = &m_rowScoringProgram;
     m_rowScratchBuffer.draw(&m_rowVertices, nullptr, unsigned(6 * count), sf::Triangles, states);
 }
 
-sf::Time Tesslify::RUXtyu::Lap(sf::Clock& clock)
-{
+sf::Time Tesslify::RUXtyu::Lap(sf::Clock& clock) {
     if (!m_profiling)
         return sf::Time::Zero;
     glFinish();
     return clock.restart();
 }
 
-void Tesslify::RUXtyu::Vary(_Object& candidate)
-{
+void Tesslify::RUXtyu::Vary(_Object& candidate) {
     // Steps in proportion to the shape: a large shape moves far, a small one stays close.
     DDD::Transformable3D& t = candidate.transformable;
     const float scale = t.getScale().x;
@@ -487,8 +451,7 @@ void Tesslify::RUXtyu::Vary(_Object& candidate)
     t.setScale({size, size, 1.f});
 }
 
-void Tesslify::RUXtyu::Nudge(_Object& candidate, int kind, float r)
-{
+void Tesslify::RUXtyu::Nudge(_Object& candidate, int kind, float r) {
     // One small change of one property: a signed step of at least one unit.
     DDD::Transformable3D& t = candidate.transformable;
     const float scale = t.getScale().x;
@@ -498,12 +461,10 @@ void Tesslify::RUXtyu::Nudge(_Object& candidate, int kind, float r)
         return s != 0.f ? s : (v < 0.f ? -1.f : 1.f);
     };
     const sf::Vector3f position = t.getPosition();
-    switch (kind)
-    {
+    switch (kind) {
     case 0: t.setPosition({position.x + step(scale / 8.f), position.y, 0.f}); break;
     case 1: t.setPosition({position.x, position.y + step(scale / 8.f), 0.f}); break;
-    case 2:
-    {
+    case 2: {
         const float size = std::clamp(scale + step(scale / 8.f), float(m_minSize), float(m_maxSize));
         t.setScale({size, size, 1.f});
         break;
@@ -512,15 +473,13 @@ void Tesslify::RUXtyu::Nudge(_Object& candidate, int kind, float r)
     }
 }
 
-void Tesslify::RUXtyu::Refine(_Object& shape)
-{
+void Tesslify::RUXtyu::Refine(_Object& shape) {
     std::vector<_Object> starts = {shape};
     Refine(starts);
     shape = starts.front();
 }
 
-void Tesslify::RUXtyu::Refine(std::vector<_Object>& starts)
-{
+void Tesslify::RUXtyu::Refine(std::vector<_Object>& starts) {
     // A short hill climb from each start at once: every batch holds nudges of each start still
     // climbing, so one evaluation serves them all; a start keeps its best nudge only when it
     // scores higher and stops after a few batches in a row that bring nothing. Scored by rows,
@@ -536,8 +495,7 @@ void Tesslify::RUXtyu::Refine(std::vector<_Object>& starts)
         kinds.push_back(3);
     const int perStart = std::clamp(int(m_nudges.size()) / int(starts.size()), 1, c_nudgesPerRound);
     std::vector<int> failures(starts.size(), 0);
-    for (int round = 0; round < c_refineRounds; ++round)
-    {
+    for (int round = 0; round < c_refineRounds; ++round) {
         std::vector<int> climbing;
         for (int s = 0; s < int(starts.size()); ++s)
             if (failures[std::size_t(s)] < c_refineFailures)
@@ -546,8 +504,7 @@ void Tesslify::RUXtyu::Refine(std::vector<_Object>& starts)
             break;
         int count = 0;
         for (const int s : climbing)
-            for (int i = 0; i < perStart; ++i, ++count)
-            {
+            for (int i = 0; i < perStart; ++i, ++count) {
                 _Object& nudge = m_nudges[std::size_t(count)];
                 nudge = starts[std::size_t(s)];
                 // Every other one changes all properties at once: moves along one property at
@@ -559,38 +516,32 @@ void Tesslify::RUXtyu::Refine(std::vector<_Object>& starts)
             }
         if (m_rowScoring)
             ScoreHere(m_nudges.data(), count);
-        else
-        {
+        else {
             BuildVertices(m_nudges.data(), count);
             Evaluate(m_nudges.data(), count);
         }
         ++m_timings.refineRounds;
-        for (int c = 0; c < int(climbing.size()); ++c)
-        {
+        for (int c = 0; c < int(climbing.size()); ++c) {
             const auto first = m_nudges.begin() + std::ptrdiff_t(c) * perStart;
             const auto best = std::max_element(first, first + perStart,
                                                [](const _Object& a, const _Object& b) { return a.score < b.score; });
             _Object& start = starts[std::size_t(climbing[std::size_t(c)])];
             int& failed = failures[std::size_t(climbing[std::size_t(c)])];
-            if (best->score > start.score)
-            {
+            if (best->score > start.score) {
                 start = *best;
                 failed = 0;
-            }
-            else
+            } else
                 ++failed;
         }
     }
     m_timings.refine += Lap(clock);
 }
 
-void Tesslify::RUXtyu::GenerationLoop()
-{
+void Tesslify::RUXtyu::GenerationLoop() {
     const int n = m_evolutionCount;
     const int k = m_survivors;
     std::vector<_Object> best;
-    for (int g = 0; g < m_generationCount; ++g)
-    {
+    for (int g = 0; g < m_generationCount; ++g) {
         std::vector<_Object>& current = m_candidates[m_current];
         std::vector<_Object>& other = m_candidates[1 - m_current];
         sf::Clock clock;
@@ -606,8 +557,7 @@ void Tesslify::RUXtyu::GenerationLoop()
             return current[a].score != current[b].score ? current[a].score > current[b].score : a > b;
         });
 
-        if (g == m_generationCount - 1)
-        {
+        if (g == m_generationCount - 1) {
             for (int j = 0; j < std::min(n, m_rowScoring ? c_climbStarts : 1); ++j)
                 if (j == 0 || current[order[j]].score > 0)
                     best.push_back(current[order[j]]);
@@ -619,8 +569,7 @@ void Tesslify::RUXtyu::GenerationLoop()
             other[j] = current[order[j]];
         current.assign(n, _Object());
         for (int j = 0; j < k; ++j)
-            for (int c = 1; c < n / k; ++c)
-            {
+            for (int c = 1; c < n / k; ++c) {
                 _Object& slot = other[k * c + j];
                 slot = other[j];
                 Vary(slot);
@@ -630,8 +579,7 @@ void Tesslify::RUXtyu::GenerationLoop()
 
     // Attempts without a gain count towards the stall stop, negative ones included, so a job
     // that cannot improve its image still ends.
-    if (best.empty() || best.front().score <= 0)
-    {
+    if (best.empty() || best.front().score <= 0) {
         ++m_zeroStreak;
         return;
     }
@@ -642,8 +590,7 @@ void Tesslify::RUXtyu::GenerationLoop()
             winner = start;
     m_zeroStreak = 0;
     int placedAt = m_stacking ? PlaceBeneath(winner) : -1;
-    if (placedAt < 0)
-    {
+    if (placedAt < 0) {
         Place(winner);
         placedAt = int(m_placed.size()) - 1;
     }
@@ -651,17 +598,14 @@ void Tesslify::RUXtyu::GenerationLoop()
     // the picture stay still. The others climb again once what lies around them has changed:
     // a shape that others partly hide, uncover or border afresh often does better elsewhere.
     sf::Clock clock;
-    if (m_stacking)
-    {
+    if (m_stacking) {
         Unsettle(Bounds(m_placed[std::size_t(placedAt)]), placedAt);
-        for (int i = 0; i < c_reshapes && !m_unsettled.empty(); ++i)
-        {
+        for (int i = 0; i < c_reshapes && !m_unsettled.empty(); ++i) {
             const int index = m_unsettled.front();
             m_unsettled.pop_front();
             m_queued[std::size_t(index)] = false;
             const sf::IntRect before = Bounds(m_placed[std::size_t(index)]);
-            if (Reshape(index))
-            {
+            if (Reshape(index)) {
                 Unsettle(before, index);
                 Unsettle(Bounds(m_placed[std::size_t(index)]), index);
             }
@@ -670,8 +614,7 @@ void Tesslify::RUXtyu::GenerationLoop()
     m_timings.reshape += Lap(clock);
 }
 
-void Tesslify::RUXtyu::Place(_Object winner, bool refresh)
-{
+void Tesslify::RUXtyu::Place(_Object winner, bool refresh) {
     const _Object evaluated = winner;
     m_placed.push_back(evaluated);
     m_reaches.push_back(Reach(evaluated));
@@ -691,8 +634,7 @@ void Tesslify::RUXtyu::Place(_Object winner, bool refresh)
     m_renderingProgram.setUniform("u_col", winner.color);
     m_currentBuffer.draw(&m_renderingVertices, nullptr, 6, sf::Triangles, states);
 
-    if (m_stacking)
-    {
+    if (m_stacking) {
         sf::Vector2f centre, edgeA, edgeB;
         Square(evaluated, centre, edgeA, edgeB);
         m_stack.add(centre, edgeA, edgeB, winner.color);
@@ -705,8 +647,7 @@ void Tesslify::RUXtyu::Place(_Object winner, bool refresh)
         RefreshCurrentImage(evaluated);
 }
 
-Tessly::Object Tesslify::RUXtyu::Record(const _Object& shape) const
-{
+Tessly::Object Tesslify::RUXtyu::Record(const _Object& shape) const {
     const DDD::Transformable3D& t = shape.transformable;
     Tessly::Object record;
     record.x = static_cast<sf::Int32>(std::trunc(t.getPosition().x));
@@ -717,8 +658,8 @@ Tessly::Object Tesslify::RUXtyu::Record(const _Object& shape) const
     return record;
 }
 
-void Tesslify::RUXtyu::Square(const _Object& shape, sf::Vector2f& centre, sf::Vector2f& edgeA, sf::Vector2f& edgeB) const
-{
+void Tesslify::RUXtyu::Square(const _Object& shape, sf::Vector2f& centre, sf::Vector2f& edgeA,
+                              sf::Vector2f& edgeB) const {
     // Corners 0, 1, 2 and 4 of the unit quad are (0, 0), (1, 0), (1, 1) and (0, 1).
     const auto [c0, c1, c2, c3] = Corners(shape, std::array<int, 4>{0, 1, 2, 4});
     centre = (c0 + c2) * 0.5f;
@@ -726,11 +667,9 @@ void Tesslify::RUXtyu::Square(const _Object& shape, sf::Vector2f& centre, sf::Ve
     edgeB = (c3 - c0) * 0.5f;
 }
 
-sf::IntRect Tesslify::RUXtyu::Bounds(const _Object& shape) const
-{
+sf::IntRect Tesslify::RUXtyu::Bounds(const _Object& shape) const {
     float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
-    for (const sf::Vector2f& p : Corners(shape, std::array<int, 6>{0, 1, 2, 3, 4, 5}))
-    {
+    for (const sf::Vector2f& p : Corners(shape, std::array<int, 6>{0, 1, 2, 3, 4, 5})) {
         left = std::min(left, p.x), right = std::max(right, p.x);
         top = std::min(top, p.y), bottom = std::max(bottom, p.y);
     }
@@ -738,14 +677,12 @@ sf::IntRect Tesslify::RUXtyu::Bounds(const _Object& shape) const
     return {x0, y0, int(std::ceil(right)) + 1 - x0, int(std::ceil(bottom)) + 1 - y0};
 }
 
-void Tesslify::RUXtyu::RefreshCurrentImage(const _Object& placed)
-{
+void Tesslify::RUXtyu::RefreshCurrentImage(const _Object& placed) {
     const sf::IntRect box = Bounds(placed);
     RefreshRows(box.top, box.top + box.height);
 }
 
-void Tesslify::RUXtyu::RefreshRows(int top, int bottom)
-{
+void Tesslify::RUXtyu::RefreshRows(int top, int bottom) {
     // Reads back only the rows the new shapes can have touched, whole, as the row sums need
     // them. The current image's texture rows are the image's rows, top first.
     sf::Clock clock;
@@ -758,13 +695,10 @@ void Tesslify::RUXtyu::RefreshRows(int top, int bottom)
     DDD::BindFrameBuffer(&m_currentBuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, y0, width, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, m_readBack.data());
-    if (m_stacking)
-    {
+    if (m_stacking) {
         m_stack.setRows(unsigned(y0), unsigned(y1 - y0), m_readBack.data());
         Repaint(y0, y1);
-    }
-    else
-    {
+    } else {
         m_errorMap.update({0, y0, width, y1 - y0}, m_readBack.data());
         if (m_rowScoring)
             m_rowSums.update(unsigned(y0), unsigned(y1 - y0), m_readBack.data());
@@ -772,12 +706,10 @@ void Tesslify::RUXtyu::RefreshRows(int top, int bottom)
     m_timings.imageRefresh += Lap(clock);
 }
 
-void Tesslify::RUXtyu::Repaint(int top, int bottom)
-{
+void Tesslify::RUXtyu::Repaint(int top, int bottom) {
     // The shapes the last changes partly hid or uncovered take the colour of what now shows of
     // them; every row the stack repainted goes back into the current image.
-    for (const Tessly::ShapeStack::Recolour& change : m_stack.refit(top, bottom))
-    {
+    for (const Tessly::ShapeStack::Recolour& change : m_stack.refit(top, bottom)) {
         m_placed[std::size_t(change.index)].color = change.colour;
         m_results[std::size_t(change.index)].color = change.colour;
     }
@@ -796,26 +728,22 @@ void Tesslify::RUXtyu::Repaint(int top, int bottom)
     m_rowSums.update(unsigned(top), unsigned(bottom - top), m_stack.row(unsigned(top)));
 }
 
-void Tesslify::RUXtyu::Unsettle(const sf::IntRect& area, int except)
-{
+void Tesslify::RUXtyu::Unsettle(const sf::IntRect& area, int except) {
     for (int i = m_carried; i < int(m_placed.size()); ++i)
-        if (i != except && !m_queued[std::size_t(i)] && m_reaches[std::size_t(i)].intersects(area))
-        {
+        if (i != except && !m_queued[std::size_t(i)] && m_reaches[std::size_t(i)].intersects(area)) {
             m_queued[std::size_t(i)] = true;
             m_unsettled.push_back(i);
         }
 }
 
-sf::IntRect Tesslify::RUXtyu::Reach(const _Object& shape) const
-{
+sf::IntRect Tesslify::RUXtyu::Reach(const _Object& shape) const {
     // Where a placed shape's climb scores it: its box and as far around as a climb moves it.
     const sf::IntRect box = Bounds(shape);
     const int reach = int(std::max(8.f, shape.transformable.getScale().x * 0.75f));
     return {box.left - reach, box.top - reach, box.width + 2 * reach, box.height + 2 * reach};
 }
 
-bool Tesslify::RUXtyu::Reshape(int index)
-{
+bool Tesslify::RUXtyu::Reshape(int index) {
     // A hill climb of a placed shape among the others: moved, resized or turned where that
     // lowers the error of the whole picture, scored on the CPU from what shows around it.
     _Object moved = m_placed[std::size_t(index)];
@@ -841,8 +769,7 @@ bool Tesslify::RUXtyu::Reshape(int index)
 }
 
 std::int64_t Tesslify::RUXtyu::Climb(_Object& shape, std::int64_t start,
-                                     const std::function<std::optional<std::int64_t>(const _Object&)>& gain)
-{
+                                     const std::function<std::optional<std::int64_t>(const _Object&)>& gain) {
     std::vector<int> kinds = {0, 1};
     if (!m_constantSize)
         kinds.push_back(2);
@@ -850,12 +777,10 @@ std::int64_t Tesslify::RUXtyu::Climb(_Object& shape, std::int64_t start,
         kinds.push_back(3);
     std::int64_t best = start;
     int failures = 0;
-    for (int round = 0; round < c_reshapeRounds && failures < c_refineFailures; ++round)
-    {
+    for (int round = 0; round < c_reshapeRounds && failures < c_refineFailures; ++round) {
         _Object roundBest = shape;
         std::int64_t roundGain = best;
-        for (int i = 0; i < c_reshapeNudges; ++i)
-        {
+        for (int i = 0; i < c_reshapeNudges; ++i) {
             _Object nudge = shape;
             if (i % 2 == 1)
                 Vary(nudge);
@@ -873,8 +798,7 @@ std::int64_t Tesslify::RUXtyu::Climb(_Object& shape, std::int64_t start,
     return best;
 }
 
-int Tesslify::RUXtyu::PlaceBeneath(_Object shape)
-{
+int Tesslify::RUXtyu::PlaceBeneath(_Object shape) {
     // A shape put beneath others shows only around them: it can fill what they leave wrong
     // without covering what they got right. The search scores candidates on top; where the
     // winner does better deeper, it climbs again scored at its best depth.
@@ -909,8 +833,7 @@ int Tesslify::RUXtyu::PlaceBeneath(_Object shape)
     return index;
 }
 
-bool Tesslify::RUXtyu::Update(bool save)
-{
+bool Tesslify::RUXtyu::Update(bool save) {
     if (m_finished)
         return true;
     m_context->setActive(true);
@@ -923,20 +846,17 @@ bool Tesslify::RUXtyu::Update(bool save)
     return true;
 }
 
-void Tesslify::RUXtyu::Carry(const std::vector<_Object>& previous, const Tessly::ChangeMap& changes)
-{
+void Tesslify::RUXtyu::Carry(const std::vector<_Object>& previous, const Tessly::ChangeMap& changes) {
     if (m_finished)
         return;
     m_context->setActive(true);
     std::vector<_Object> moving;
     int top = int(m_imageSize.y), bottom = 0;
-    for (const _Object& shape : previous)
-    {
+    for (const _Object& shape : previous) {
         if (m_shapesPlaced >= m_totalShapes)
             break;
         const sf::IntRect box = Bounds(shape);
-        if (changes.fraction(box) > c_moveAboveChange)
-        {
+        if (changes.fraction(box) > c_moveAboveChange) {
             moving.push_back(shape);
             continue;
         }
@@ -944,8 +864,7 @@ void Tesslify::RUXtyu::Carry(const std::vector<_Object>& previous, const Tessly:
         top = std::min(top, box.top), bottom = std::max(bottom, box.top + box.height);
     }
     RefreshRows(top, bottom);
-    for (_Object& shape : moving)
-    {
+    for (_Object& shape : moving) {
         if (m_shapesPlaced >= m_totalShapes)
             break;
         BuildVertices(&shape, 1);
@@ -960,18 +879,15 @@ void Tesslify::RUXtyu::Carry(const std::vector<_Object>& previous, const Tessly:
         m_totalShapes = std::min(m_totalShapes, std::max(m_shapesPlaced, 1));
 }
 
-void Tesslify::RUXtyu::WriteOutput()
-{
-    if (m_exportPng)
-    {
+void Tesslify::RUXtyu::WriteOutput() {
+    if (m_exportPng) {
         sf::Image image;
         m_currentImage.copyToImage(image);
         image.flipVertically();
         if (!image.saveToFile(m_outputPath + ".png"))
             m_writeFailed = true;
     }
-    if (m_exportFrame && !Tessly::Save(m_results, m_imageSize, m_outputPath + ".tyu", m_saveFlags))
-    {
+    if (m_exportFrame && !Tessly::Save(m_results, m_imageSize, m_outputPath + ".tyu", m_saveFlags)) {
         sf::err() << "Failed to write " << m_outputPath << ".tyu" << std::endl;
         m_writeFailed = true;
     }

@@ -42,12 +42,10 @@
 // around them than on top, and after each new shape a few placed ones in turn climb again among
 // the others. A job owns its OpenGL context and every GL object, so jobs on different
 // threads share nothing. Start and Update leave the job's context current on the calling thread.
-class Tesslify::RUXtyu
-{
+class Tesslify::RUXtyu {
 public:
     // One candidate shape.
-    struct _Object
-    {
+    struct _Object {
         _Object();
 
         std::int64_t score = 0;
@@ -55,21 +53,18 @@ public:
         sf::Color color{0, 0, 0, 255};
     };
 
-    struct EvaluationVertex
-    {
+    struct EvaluationVertex {
         sf::Vector2f position;
         sf::Vector2f texCoord;
     };
 
-    struct RenderingVertex
-    {
+    struct RenderingVertex {
         sf::Vector2f position;
     };
 
     // A corner of a candidate's block in the row-scoring pass, which carries the square itself
     // (centre and half-edge vectors in image pixels) and the image rows [rows.x, rows.y) it spans.
-    struct RowVertex
-    {
+    struct RowVertex {
         sf::Vector2f position;
         sf::Vector2f centre;
         sf::Vector2f edgeA;
@@ -80,12 +75,11 @@ public:
 
     // Where the time of each generation goes; filled only while profiling is on, since it
     // waits for the GPU between the steps.
-    struct Timings
-    {
+    struct Timings {
         sf::Time upload, scorePass, readBack, imageRefresh, refine;
-        sf::Time reshape;   // the placed shapes' climbs on the CPU, recolouring included
-        int generations = 0;   // evaluations of a full generation
-        int refineRounds = 0;  // evaluations of a batch of nudges
+        sf::Time reshape;     // the placed shapes' climbs on the CPU, recolouring included
+        int generations = 0;  // evaluations of a full generation
+        int refineRounds = 0; // evaluations of a batch of nudges
     };
 
     // Without a seed the random engine starts from the calendar time in seconds.
@@ -238,8 +232,8 @@ private:
     // Placed shapes whose surroundings changed since they last climbed, oldest change first.
     std::deque<int> m_unsettled;
     std::vector<bool> m_queued;
-    std::vector<sf::IntRect> m_reaches;   // per placed shape, what Reach gives
-    int m_carried = 0;   // shapes Carry placed, which stay where they are
+    std::vector<sf::IntRect> m_reaches; // per placed shape, what Reach gives
+    int m_carried = 0;                  // shapes Carry placed, which stay where they are
     Tessly::SizeRange m_sizes;
     std::vector<std::uint8_t> m_readBack;
 

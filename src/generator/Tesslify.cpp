@@ -2,30 +2,24 @@
 
 #include "generator/ShapeScore.hpp"
 
-namespace
-{
-    std::string Header() { return std::string(Tesslify::c_version) + "\n"; }
+namespace {
+std::string Header() { return std::string(Tesslify::c_version) + "\n"; }
 
-    // Per-corner shape-texture coordinates without a vertex attribute for them.
-    const char* const c_points =
-        "const vec2 points[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(1.0, 1.0),\n"
-        "                               vec2(1.0, 1.0), vec2(0.0, 1.0), vec2(0.0, 0.0));\n";
+// Per-corner shape-texture coordinates without a vertex attribute for them.
+const char* const c_points = "const vec2 points[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(1.0, 1.0),\n"
+                             "                               vec2(1.0, 1.0), vec2(0.0, 1.0), vec2(0.0, 0.0));\n";
 
-    const char* const c_transform =
-        "uniform mat4 sf_proj;\n"
-        "uniform mat4 sf_model;\n";
+const char* const c_transform = "uniform mat4 sf_proj;\n"
+                                "uniform mat4 sf_model;\n";
 
-}
+} // namespace
 
-const Tesslify& Tesslify::Get()
-{
+const Tesslify& Tesslify::Get() {
     static const Tesslify instance;
     return instance;
 }
 
-Tesslify::Tesslify()
-    : m_quad{{{0, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 1}, {0, 0}}}
-{
+Tesslify::Tesslify() : m_quad{{{0, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 1}, {0, 0}}} {
     m_renderingVertex = Header() +
                         "layout(location = 0) in vec2 position;\n"
                         "out vec2 v_texA;\n" +
@@ -35,22 +29,20 @@ Tesslify::Tesslify()
                         "    gl_Position = sf_proj * sf_model * vec4(position, 0.0, 1.0);\n"
                         "    v_texA = points[gl_VertexID % 6];\n"
                         "}\n";
-    m_renderingFragment = Header() +
-                          "precision mediump float;\n"
-                          "layout(location = 0) out vec4 color;\n"
-                          "uniform sampler2D sf_samplers[1];\n"
-                          "uniform vec4 u_col;\n"
-                          "in vec2 v_texA;\n"
-                          "void main()\n"
-                          "{\n"
-                          "    color = texture(sf_samplers[0], v_texA) * u_col;\n"
-                          "    if (color.a < 0.1)\n"
-                          "        discard;\n"
-                          "}\n";
+    m_renderingFragment = Header() + "precision mediump float;\n"
+                                     "layout(location = 0) out vec4 color;\n"
+                                     "uniform sampler2D sf_samplers[1];\n"
+                                     "uniform vec4 u_col;\n"
+                                     "in vec2 v_texA;\n"
+                                     "void main()\n"
+                                     "{\n"
+                                     "    color = texture(sf_samplers[0], v_texA) * u_col;\n"
+                                     "    if (color.a < 0.1)\n"
+                                     "        discard;\n"
+                                     "}\n";
 }
 
-std::string Tesslify::ScoringVertexSource()
-{
+std::string Tesslify::ScoringVertexSource() {
     return Header() +
            "layout(location = 0) in vec2 position;\n"
            "layout(location = 1) in vec2 texCoord;\n"
@@ -67,8 +59,7 @@ std::string Tesslify::ScoringVertexSource()
            "}\n";
 }
 
-std::string Tesslify::ScoringFragmentSource()
-{
+std::string Tesslify::ScoringFragmentSource() {
     // The shape texel is read exactly as painting reads it, and a pixel painting would discard
     // adds nothing. What each counter holds is described with Tessly::ScoreFromCounters.
     return Header() +
@@ -89,7 +80,9 @@ std::string Tesslify::ScoringFragmentSource()
            "    vec3 w = shape.a * shape.rgb;\n"
            "    vec3 u = T - (1.0 - shape.a) * C;\n"
            "    vec3 e = T - C;\n"
-           "    int i = v_targetObject * " + std::to_string(Tessly::c_countersPerShape) + ";\n"
+           "    int i = v_targetObject * " +
+           std::to_string(Tessly::c_countersPerShape) +
+           ";\n"
            "    for (int k = 0; k < 3; ++k)\n"
            "    {\n"
            "        imageAtomicAdd(mainImage, i + k, int(round(w[k] * u[k] * u_scale.x)));\n"
@@ -100,38 +93,35 @@ std::string Tesslify::ScoringFragmentSource()
            "}\n";
 }
 
-std::string Tesslify::RowScoringVertexSource()
-{
+std::string Tesslify::RowScoringVertexSource() {
     // Each candidate is a block of fragments, one per few image rows it spans; position is in the
     // scratch target's pixels.
-    return Header() +
-           "layout(location = 0) in vec2 position;\n"
-           "layout(location = 1) in vec2 centre;\n"
-           "layout(location = 2) in vec2 edgeA;\n"
-           "layout(location = 3) in vec2 edgeB;\n"
-           "layout(location = 4) in vec2 origin;\n"
-           "layout(location = 5) in vec2 rows;\n"
-           "uniform vec2 u_targetSize;\n"
-           "flat out vec2 v_centre;\n"
-           "flat out vec2 v_edgeA;\n"
-           "flat out vec2 v_edgeB;\n"
-           "flat out vec2 v_origin;\n"
-           "flat out ivec2 v_rows;\n"
-           "flat out int v_targetObject;\n"
-           "void main()\n"
-           "{\n"
-           "    gl_Position = vec4(position / u_targetSize * 2.0 - 1.0, 0.0, 1.0);\n"
-           "    v_centre = centre;\n"
-           "    v_edgeA = edgeA;\n"
-           "    v_edgeB = edgeB;\n"
-           "    v_origin = origin;\n"
-           "    v_rows = ivec2(rows);\n"
-           "    v_targetObject = gl_VertexID / 6;\n"
-           "}\n";
+    return Header() + "layout(location = 0) in vec2 position;\n"
+                      "layout(location = 1) in vec2 centre;\n"
+                      "layout(location = 2) in vec2 edgeA;\n"
+                      "layout(location = 3) in vec2 edgeB;\n"
+                      "layout(location = 4) in vec2 origin;\n"
+                      "layout(location = 5) in vec2 rows;\n"
+                      "uniform vec2 u_targetSize;\n"
+                      "flat out vec2 v_centre;\n"
+                      "flat out vec2 v_edgeA;\n"
+                      "flat out vec2 v_edgeB;\n"
+                      "flat out vec2 v_origin;\n"
+                      "flat out ivec2 v_rows;\n"
+                      "flat out int v_targetObject;\n"
+                      "void main()\n"
+                      "{\n"
+                      "    gl_Position = vec4(position / u_targetSize * 2.0 - 1.0, 0.0, 1.0);\n"
+                      "    v_centre = centre;\n"
+                      "    v_edgeA = edgeA;\n"
+                      "    v_edgeB = edgeB;\n"
+                      "    v_origin = origin;\n"
+                      "    v_rows = ivec2(rows);\n"
+                      "    v_targetObject = gl_VertexID / 6;\n"
+                      "}\n";
 }
 
-std::string Tesslify::RowScoringFragmentSource()
-{
+std::string Tesslify::RowScoringFragmentSource() {
     // The square is centre + s edgeA + r edgeB for s, r in [-1, 1]. A row covers the pixels whose
     // centres lie inside it, as rasterising the square would; their sums come from two entries
     // of the row-sum table. What each counter holds is described with Tessly::SumsFromRows.
@@ -186,7 +176,9 @@ std::string Tesslify::RowScoringFragmentSource()
            "    }\n"
            "    if (pixels == 0)\n"
            "        discard;\n"
-           "    int i = v_targetObject * " + std::to_string(Tessly::c_countersPerShape) + ";\n"
+           "    int i = v_targetObject * " +
+           std::to_string(Tessly::c_countersPerShape) +
+           ";\n"
            "    imageAtomicAdd(mainImage, i, colour.r);\n"
            "    imageAtomicAdd(mainImage, i + 1, colour.g);\n"
            "    imageAtomicAdd(mainImage, i + 2, colour.b);\n"

@@ -8,8 +8,7 @@
 
 // The generator's shared tables: the unit quad and the shader sources. One read-only instance
 // per process; every job (Tesslify::RUXtyu) builds its own GL objects from them.
-class Tesslify
-{
+class Tesslify {
 public:
     class RUXtyu;
 

@@ -4,30 +4,24 @@
 
 TesslyInAThread::TesslyInAThread(const Tessly::JobSettings& settings, std::string target, std::string output,
                                  std::shared_ptr<const sf::Image> shape)
-    : m_settings(settings), m_target(std::move(target)), m_output(std::move(output)), m_shape(std::move(shape))
-{
-}
+    : m_settings(settings), m_target(std::move(target)), m_output(std::move(output)), m_shape(std::move(shape)) {}
 
-TesslyInAThread::~TesslyInAThread()
-{
+TesslyInAThread::~TesslyInAThread() {
     RequestStop();
     Join();
 }
 
-void TesslyInAThread::Launch()
-{
+void TesslyInAThread::Launch() {
     if (!m_thread.joinable() && !finished())
         m_thread = std::thread([this] { start(); });
 }
 
-void TesslyInAThread::Join()
-{
+void TesslyInAThread::Join() {
     if (m_thread.joinable())
         m_thread.join();
 }
 
-void TesslyInAThread::start()
-{
+void TesslyInAThread::start() {
     bool failed = false;
     {
         const Tessly::JobSettings& s = m_settings;
@@ -35,8 +29,7 @@ void TesslyInAThread::start()
                              s.constantRotation, s.constantSize);
         if (!job.Start(m_target, m_output, *m_shape, s.totalShapes, s.minSize, s.maxSize, s.saveFlags))
             failed = true;
-        else
-        {
+        else {
             while (!m_stopRequested.load() && !job.Update(false))
                 m_shapesPlaced.store(job.shapesPlaced(), std::memory_order_relaxed);
             m_shapesPlaced.store(job.shapesPlaced(), std::memory_order_relaxed);

@@ -10,27 +10,24 @@
 #include <string>
 #include <thread>
 
-namespace Tessly
-{
-    // The engine's settings for one job.
-    struct JobSettings
-    {
-        bool exportPng = true;
-        bool exportFrame = false;
-        int evolutionCount = 500;
-        int generationCount = 3;
-        sf::Vector2i rotation{0, 360};
-        bool constantRotation = false;
-        bool constantSize = false;
-        int totalShapes = 500;
-        int minSize = 3;
-        int maxSize = 512;
-        unsigned saveFlags = 0;
-    };
-}
+namespace Tessly {
+// The engine's settings for one job.
+struct JobSettings {
+    bool exportPng = true;
+    bool exportFrame = false;
+    int evolutionCount = 500;
+    int generationCount = 3;
+    sf::Vector2i rotation{0, 360};
+    bool constantRotation = false;
+    bool constantSize = false;
+    int totalShapes = 500;
+    int minSize = 3;
+    int maxSize = 512;
+    unsigned saveFlags = 0;
+};
+} // namespace Tessly
 
-class TesslyInAThread
-{
+class TesslyInAThread {
 public:
     // The job converts `target` into `output` (+ ".png" / ".tyu"); `shape` is read while the
     // job starts and is kept alive by the worker until it has finished.
