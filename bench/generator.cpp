@@ -79,7 +79,7 @@ namespace
         for (auto _ : state)
         {
             const double cpuStart = ProcessSeconds();
-            Tesslify::RUXtyu job(true, false, 500, 3, {0, 360}, false, false, 1);
+            rux::Tesslify::RUXtyu job(true, false, 500, 3, {0, 360}, false, false, 1);
             job.allowRowScoring(kind == Shape::Square);
             job.Start(target, "bench_out", kind == Shape::Disc ? Disc() : Square(), shapes, 3, 512, 0);
             while (!job.Update(false))
@@ -110,7 +110,7 @@ namespace
         {
             double checking = 0;
             const double cpuStart = ProcessSeconds();
-            Tesslify::RUXtyu job(false, false, 500, 3, {0, 360}, false, false, 1);
+            rux::Tesslify::RUXtyu job(false, false, 500, 3, {0, 360}, false, false, 1);
             job.Start(target, "bench_reach", Square(), 2000, 3, 512, 0);
             int checked = 0;
             while (!job.Update(false))
@@ -141,10 +141,10 @@ namespace
     // Where a generation's time goes, over the first 50 shapes of the rocket.
     void Split(benchmark::State& state)
     {
-        Tesslify::RUXtyu::Timings t;
+        rux::Tesslify::RUXtyu::Timings t;
         for (auto _ : state)
         {
-            Tesslify::RUXtyu job(false, false, 500, 3, {0, 360}, false, false, 1);
+            rux::Tesslify::RUXtyu job(false, false, 500, 3, {0, 360}, false, false, 1);
             job.setProfiling(true);
             job.Start(ImagePath("rocket"), "bench_split", Square(), 50, 3, 512, 0);
             while (!job.Update(false))
@@ -191,10 +191,10 @@ namespace
         for (auto _ : state)
         {
             const double cpuStart = ProcessSeconds();
-            Tessly::VideoJobSettings settings;
+            rux::tessly::VideoJobSettings settings;
             settings.shapeCount = 200;
             settings.seed = 1;
-            Tessly::VideoJob video;
+            rux::tessly::VideoJob video;
             std::string why;
             if (!video.Start(folder, settings, Square(), why))
             {

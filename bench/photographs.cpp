@@ -69,7 +69,7 @@ namespace
         Outcome outcome;
         sf::Image square;
         square.create(16, 16, sf::Color::White);
-        Tesslify::RUXtyu job(false, false, 500, 3, {0, 360}, false, false, seed);
+        rux::Tesslify::RUXtyu job(false, false, 500, 3, {0, 360}, false, false, seed);
         double checking = 0, checkingCpu = 0;
         sf::Clock wall;
         const double cpuStart = ProcessSeconds();

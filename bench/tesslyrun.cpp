@@ -42,7 +42,7 @@ namespace
         }
         auto shape = std::make_shared<sf::Image>();
         shape->create(16, 16, sf::Color::White);
-        Tessly::Run::Settings s;
+        rux::tessly::Run::Settings s;
         s.multiple = true;
         s.target = "tesslyrun/*.png";
         s.output = "tesslyrun/out";
@@ -56,7 +56,7 @@ namespace
         sf::Clock clock;
         for (auto _ : state)
         {
-            Tessly::Run run;
+            rux::tessly::Run run;
             std::string why;
             if (!run.Start(s, shape, why))
             {

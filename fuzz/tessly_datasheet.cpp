@@ -6,7 +6,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const std::vector<std::string> lines = Tessly::ParseDatasheet(bytes);
+    const std::vector<std::string> lines = rux::tessly::ParseDatasheet(bytes);
     std::size_t kept = 0;
     for (const std::string& line : lines)
     {

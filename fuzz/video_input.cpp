@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    Tessly::VideoReader reader;
+    rux::tessly::VideoReader reader;
     std::string why;
     if (reader.openMemory(data, size, why))
     {
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int i = 0; i < 4 && reader.next(frame, why); ++i)
         {
             const sf::Vector2u s = frame.getSize();
-            if (s.x == 0 || s.y == 0 || s.x > Tessly::c_maxVideoSide || s.y > Tessly::c_maxVideoSide)
+            if (s.x == 0 || s.y == 0 || s.x > rux::tessly::c_maxVideoSide || s.y > rux::tessly::c_maxVideoSide)
                 std::abort();
         }
         if (reader.framesPerSecond() < 1 || reader.framesPerSecond() > 240)
@@ -36,6 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         else if (line.size() < 40)
             line += char(data[i]);
     }
-    Tessly::SortNumbered(names);
+    rux::tessly::SortNumbered(names);
     return 0;
 }

@@ -2,7 +2,8 @@
 
 #include <iterator>
 
-namespace CMDTools {
+namespace rux::CMDTools {
+
 std::string HelpText(const std::string& program) {
     static const std::string text = [] {
         static const char* const lines[] = {
@@ -118,4 +119,5 @@ std::string HelpText(const std::string& program) {
         named.replace(at, 7, program);
     return named;
 }
-} // namespace CMDTools
+
+} // namespace rux::CMDTools

@@ -19,10 +19,11 @@
 #include <ostream>
 #include <sstream>
 
-namespace CMDTools {
+namespace rux::CMDTools {
+
 namespace {
 // Writes the progress of a video export when progress is wanted.
-Tessly::VideoProgress VideoProgressFor(const Settings& s) {
+tessly::VideoProgress VideoProgressFor(const Settings& s) {
     if (!ShowProgress(s))
         return {};
     return [](int done, int total) { sf::err() << ProgressLine(done, total) << std::flush; };
@@ -94,19 +95,19 @@ int RunGenerator(const Settings& s) {
     if (job.writeFailed() && s.exportPng)
         sf::err() << "\nFailed to write " << s.output << ".png" << std::endl;
     if (s.exportSvg &&
-        !Tessly::SaveSvg(job.results(), job.imageSize(), s.output + ".svg", s.texture.empty() ? nullptr : &shape)) {
+        !tessly::SaveSvg(job.results(), job.imageSize(), s.output + ".svg", s.texture.empty() ? nullptr : &shape)) {
         sf::err() << "\nFailed to write " << s.output << ".svg" << std::endl;
         written = false;
     }
     if (s.video.any()) {
         sf::Texture texture;
         const bool textured = !s.texture.empty() && texture.loadFromImage(shape);
-        Tessly::FrameData frame;
+        tessly::FrameData frame;
         frame.width = job.imageSize().x;
         frame.height = job.imageSize().y;
-        frame.body = Tessly::ToFrameBody(job.results(), job.imageSize(), 0);
+        frame.body = tessly::ToFrameBody(job.results(), job.imageSize(), 0);
         std::string why;
-        if (!Tessly::ExportBuildUp(frame, textured ? &texture : nullptr, s.output, s.video, why)) {
+        if (!tessly::ExportBuildUp(frame, textured ? &texture : nullptr, s.output, s.video, why)) {
             sf::err() << "\nFailed to write the video " << why << std::endl;
             written = false;
         }
@@ -128,7 +129,7 @@ int RunVideoExport(const Settings& s) {
         shape = &texture;
     }
     std::string why;
-    const bool done = Tessly::ExportFile(s.input, shape, s.output, s.video, why, VideoProgressFor(s));
+    const bool done = tessly::ExportFile(s.input, shape, s.output, s.video, why, VideoProgressFor(s));
     if (ShowProgress(s))
         sf::err() << std::endl;
     if (!done)
@@ -203,11 +204,11 @@ int RunMerger(const Settings& s) {
         << std::endl;
 
     std::vector<std::string> lines;
-    if (!Tessly::LoadDatasheet(s.input, lines))
+    if (!tessly::LoadDatasheet(s.input, lines))
         return Failure("Cannot read the datasheet " + s.input + ".");
     lines.resize(static_cast<std::size_t>(s.frameCount));
 
-    Tessly::MergeListener listener;
+    tessly::MergeListener listener;
     if (progress)
         listener.progress = [](std::size_t i, std::size_t total) {
             sf::err() << i << "/" << total << "\r" << std::flush;
@@ -219,7 +220,7 @@ int RunMerger(const Settings& s) {
             sf::err() << "Frame " << i << " skipped: " << path << " " << why << "." << std::endl;
     };
     const std::string video = s.output + ".tyv";
-    const Tessly::MergeReport report = Tessly::MergeFrames(lines, video, listener);
+    const tessly::MergeReport report = tessly::MergeFrames(lines, video, listener);
     if (progress)
         sf::err() << std::endl;
     if (!report.opened)
@@ -234,4 +235,5 @@ int RunMerger(const Settings& s) {
     }
     return 1;
 }
-} // namespace CMDTools
+
+} // namespace rux::CMDTools

@@ -12,7 +12,8 @@
 #include <ostream>
 #include <unistd.h>
 
-namespace CMDTools {
+namespace rux::CMDTools {
+
 namespace {
 int Report(const std::string& message) {
     sf::err() << message << std::endl;
@@ -175,11 +176,11 @@ bool FolderExists(const std::string& path) {
 
 // Runs when a temporary context says the driver is good enough; -1 after a message otherwise.
 int ProbeOpenGL(Limits& limits) {
-    if (!Tessly::HasDisplay()) {
+    if (!tessly::HasDisplay()) {
         sf::err() << "No X display could be opened (is DISPLAY set?); Tessly needs one for OpenGL." << std::endl;
         return -1;
     }
-    const Tessly::GLInfo info = Tessly::QueryGL();
+    const tessly::GLInfo info = tessly::QueryGL();
     if (info.version < 42) {
         sf::err() << "Tessly not supported on your system since your OpenGL driver does not support version 4.2. "
                      "Check if updates are available."
@@ -187,7 +188,7 @@ int ProbeOpenGL(Limits& limits) {
         return -1;
     }
     limits.maxTextureSize = info.maxTextureSize;
-    limits.maxEvolutionCount = Tessly::MaxEvolutionCount(info);
+    limits.maxEvolutionCount = tessly::MaxEvolutionCount(info);
     return 1;
 }
 } // namespace
@@ -315,6 +316,7 @@ int Start(std::vector<std::string>& args) {
         return RunRerender(settings);
     if (settings.mode == Mode::Merger)
         return RunMerger(settings);
-    return Tessly::IsVideoInput(settings.input) ? RunVideoGenerator(settings) : RunGenerator(settings);
+    return tessly::IsVideoInput(settings.input) ? RunVideoGenerator(settings) : RunGenerator(settings);
 }
-} // namespace CMDTools
+
+} // namespace rux::CMDTools

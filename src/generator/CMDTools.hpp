@@ -13,7 +13,8 @@ class Image;
 
 // The generator's three jobs without a window: generate a picture, re-render a frame file at
 // any size, merge frame files into a video. Every message goes to sf::err().
-namespace CMDTools {
+namespace rux::CMDTools {
+
 enum class Mode { None = 0, Generator = 1, Rerender = 2, Merger = 3 };
 
 struct Settings {
@@ -35,7 +36,7 @@ struct Settings {
     int frameCount = -1;    // -1: not given
     bool seedGiven = false; // otherwise the engine seeds from the clock
     std::uint32_t seed = 0;
-    Tessly::VideoOptions video; // -WEBM, -MP4, -GIF, --fps, --size
+    tessly::VideoOptions video; // -WEBM, -MP4, -GIF, --fps, --size
     bool quiet = false;         // only errors are written
     bool forceProgress = false; // progress even when standard error is not a terminal
 };
@@ -89,4 +90,5 @@ int RunRerender(const Settings& settings);
 int RunMerger(const Settings& settings);
 // The generator on every frame of a video or numbered PNG sequence.
 int RunVideoGenerator(const Settings& settings);
-} // namespace CMDTools
+
+} // namespace rux::CMDTools

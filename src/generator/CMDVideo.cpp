@@ -12,7 +12,8 @@
 #include <ctime>
 #include <ostream>
 
-namespace CMDTools {
+namespace rux::CMDTools {
+
 namespace {
 std::string Numbered(const std::string& output, int number) {
     char digits[16];
@@ -30,7 +31,7 @@ int RunVideoGenerator(const Settings& s) {
     if (!LoadShape(s, shape))
         return -1;
 
-    Tessly::VideoJobSettings job;
+    tessly::VideoJobSettings job;
     job.evolutionCount = s.evolutionCount;
     job.generationCount = s.generationCount;
     job.rotationRange = {s.minRotation, s.maxRotation};
@@ -52,14 +53,14 @@ int RunVideoGenerator(const Settings& s) {
         << "Object generation count: " << s.generationCount << std::endl
         << "Seed: " << job.seed << std::endl;
 
-    Tessly::VideoJob video;
+    tessly::VideoJob video;
     std::string why;
     if (!video.Start(s.input, job, shape, why))
         return Failure(why);
 
     sf::Clock clock;
-    Tessly::VideoOutputs outputs;
-    std::vector<Tessly::FrameBody> bodies;
+    tessly::VideoOutputs outputs;
+    std::vector<tessly::FrameBody> bodies;
     const bool progress = ShowProgress(s);
     const long long announced = video.announcedFrames();
     long long unchanged = 0;
@@ -102,7 +103,7 @@ int RunVideoGenerator(const Settings& s) {
         return Failure(s.input + ": no frame could be read.");
     if (s.video.any() && !outputs.finish(why))
         return Failure("Failed to write the video " + why);
-    if (s.exportTyu && !Tessly::SaveVideo(bodies, video.size(), s.output + ".tyv"))
+    if (s.exportTyu && !tessly::SaveVideo(bodies, video.size(), s.output + ".tyv"))
         return Failure("Failed to write " + s.output + ".tyv");
 
     const double pixels = double(video.size().x) * video.size().y;
@@ -116,4 +117,5 @@ int RunVideoGenerator(const Settings& s) {
     out << "Finished in " << clock.getElapsedTime().asSeconds() << " seconds." << std::endl;
     return 1;
 }
-} // namespace CMDTools
+
+} // namespace rux::CMDTools

@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace Tessly {
+namespace rux::tessly {
+
 void ChangeMap::create(const sf::Image& before, const sf::Image& after, int threshold) {
     m_size = after.getSize();
     m_everywhere = before.getSize() != m_size;
@@ -54,4 +55,5 @@ std::uint64_t DifferentPixels(const sf::Image& a, const sf::Image& b) {
         n += std::memcmp(p + i, q + i, 3) != 0 ? 1 : 0;
     return n;
 }
-} // namespace Tessly
+
+} // namespace rux::tessly

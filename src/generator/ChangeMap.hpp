@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace Tessly {
+namespace rux::tessly {
+
 // Where one video frame differs from the one before: a pixel counts as changed when any
 // channel moved by more than the threshold, so that compression noise does not count.
 // Answers for any rectangle in constant time.
@@ -29,4 +30,5 @@ private:
 
 // Pixels whose colour differs at all between two pictures of the same size.
 std::uint64_t DifferentPixels(const sf::Image& a, const sf::Image& b);
-} // namespace Tessly
+
+} // namespace rux::tessly

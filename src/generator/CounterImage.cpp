@@ -1,7 +1,8 @@
 #include "ddd/GL.hpp"
 #include "generator/CounterImage.hpp"
 
-namespace Tessly {
+namespace rux::tessly {
+
 CounterImage::~CounterImage() {
     if (m_name)
         glDeleteTextures(1, &m_name);
@@ -33,4 +34,5 @@ const std::vector<std::int32_t>& CounterImage::read() {
     glGetTexImage(GL_TEXTURE_1D, 0, GL_RED_INTEGER, GL_INT, m_host.data());
     return m_host;
 }
-} // namespace Tessly
+
+} // namespace rux::tessly

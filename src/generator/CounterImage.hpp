@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace Tessly {
+namespace rux::tessly {
+
 // A 1D texture of 32-bit signed integers that shaders add to atomically through an image
 // unit, with a host copy to read the sums back.
 class CounterImage {
@@ -27,4 +28,5 @@ private:
     std::vector<std::int32_t> m_host;
     std::vector<std::int32_t> m_zeros;
 };
-} // namespace Tessly
+
+} // namespace rux::tessly

@@ -3,7 +3,8 @@
 #include <fstream>
 #include <iterator>
 
-namespace Tessly {
+namespace rux::tessly {
+
 std::vector<std::string> ParseDatasheet(const std::string& bytes) {
     std::vector<std::string> lines;
     std::string line;
@@ -29,4 +30,5 @@ bool LoadDatasheet(const std::string& path, std::vector<std::string>& lines) {
     lines = ParseDatasheet(bytes);
     return true;
 }
-} // namespace Tessly
+
+} // namespace rux::tessly

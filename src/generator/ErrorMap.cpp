@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-namespace Tessly {
+namespace rux::tessly {
+
 namespace {
 std::uint32_t PixelError(const std::uint8_t* a, const std::uint8_t* b) {
     std::uint32_t sum = 0;
@@ -80,4 +81,5 @@ sf::Vector2i ErrorMap::sample(float r) const {
     }
     return {int(m_width) - 1, int(y)};
 }
-} // namespace Tessly
+
+} // namespace rux::tessly

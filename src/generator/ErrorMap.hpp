@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace Tessly {
+namespace rux::tessly {
+
 // The squared error of every pixel of the current image against the target, kept up to
 // date region by region, so that the search can tell where the picture is still wrong.
 class ErrorMap {
@@ -36,4 +37,5 @@ private:
     std::vector<std::uint64_t> m_rowsBefore; // prefix sums of m_rowError, one more entry than rows
     std::uint64_t m_total = 0;
 };
-} // namespace Tessly
+
+} // namespace rux::tessly

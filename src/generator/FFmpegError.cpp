@@ -5,7 +5,8 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-namespace Tessly {
+namespace rux::tessly {
+
 void QuietFFmpeg() {
     // Our own messages name the file and the reason; FFmpeg's would repeat them in its words.
     static const bool once = [] {
@@ -20,4 +21,5 @@ std::string FFmpegError(int code) {
     av_strerror(code, text, sizeof text);
     return text;
 }
-} // namespace Tessly
+
+} // namespace rux::tessly

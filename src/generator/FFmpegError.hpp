@@ -2,9 +2,11 @@
 
 #include <string>
 
-namespace Tessly {
+namespace rux::tessly {
+
 // FFmpeg's text for one of its error codes.
 std::string FFmpegError(int code);
 // Keeps FFmpeg's own log to fatal errors; called before any FFmpeg work.
 void QuietFFmpeg();
-} // namespace Tessly
+
+} // namespace rux::tessly

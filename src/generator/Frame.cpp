@@ -10,18 +10,18 @@ namespace tyu {
 Frame::Frame() : m_vertices(sf::Triangles), m_buffer(sf::Triangles, sf::VertexBuffer::Static) {}
 
 bool Frame::loadFromStream(sf::InputStream& stream) {
-    Tessly::FrameData data;
-    const Tessly::ReadResult result = Tessly::ReadFrame(stream, data);
-    if (result == Tessly::ReadResult::WrongMagic)
+    rux::tessly::FrameData data;
+    const rux::tessly::ReadResult result = rux::tessly::ReadFrame(stream, data);
+    if (result == rux::tessly::ReadResult::WrongMagic)
         return false;
     m_width = data.width;
     m_height = data.height;
     m_vertices.clear();
-    Tessly::AppendBodyVertices(m_vertices, data.body);
+    rux::tessly::AppendBodyVertices(m_vertices, data.body);
     if (m_texture)
-        Tessly::SetTextureCoords(m_vertices, m_texture->getSize());
-    Tessly::FillBuffer(m_buffer, m_vertices);
-    return result == Tessly::ReadResult::Complete;
+        rux::tessly::SetTextureCoords(m_vertices, m_texture->getSize());
+    rux::tessly::FillBuffer(m_buffer, m_vertices);
+    return result == rux::tessly::ReadResult::Complete;
 }
 
 bool Frame::loadFromFile(const std::string& path) {
@@ -31,9 +31,9 @@ bool Frame::loadFromFile(const std::string& path) {
 
 void Frame::setTexture(const sf::Texture* texture) {
     if (texture && texture != m_texture) {
-        Tessly::SetTextureCoords(m_vertices, texture->getSize());
+        rux::tessly::SetTextureCoords(m_vertices, texture->getSize());
         // The buffer is what gets drawn, so it must carry the new coordinates too.
-        Tessly::FillBuffer(m_buffer, m_vertices);
+        rux::tessly::FillBuffer(m_buffer, m_vertices);
     }
     m_texture = texture;
 }

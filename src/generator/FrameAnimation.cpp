@@ -6,9 +6,9 @@
 
 namespace tyu {
 bool FrameAnimation::loadFromStream(sf::InputStream& stream) {
-    Tessly::VideoData data;
-    const Tessly::ReadResult result = Tessly::ReadVideo(stream, data);
-    if (result == Tessly::ReadResult::WrongMagic)
+    rux::tessly::VideoData data;
+    const rux::tessly::ReadResult result = rux::tessly::ReadVideo(stream, data);
+    if (result == rux::tessly::ReadResult::WrongMagic)
         return false;
     m_width = data.width;
     m_height = data.height;
@@ -16,12 +16,12 @@ bool FrameAnimation::loadFromStream(sf::InputStream& stream) {
     m_frames.assign(data.frames.size(), sf::VertexArray(sf::Triangles));
     m_buffers.assign(data.frames.size(), sf::VertexBuffer(sf::Triangles, sf::VertexBuffer::Static));
     for (std::size_t i = 0; i < data.frames.size(); ++i) {
-        Tessly::AppendBodyVertices(m_frames[i], data.frames[i]);
+        rux::tessly::AppendBodyVertices(m_frames[i], data.frames[i]);
         if (m_texture)
-            Tessly::SetTextureCoords(m_frames[i], m_texture->getSize());
-        Tessly::FillBuffer(m_buffers[i], m_frames[i]);
+            rux::tessly::SetTextureCoords(m_frames[i], m_texture->getSize());
+        rux::tessly::FillBuffer(m_buffers[i], m_frames[i]);
     }
-    return result == Tessly::ReadResult::Complete;
+    return result == rux::tessly::ReadResult::Complete;
 }
 
 bool FrameAnimation::loadFromFile(const std::string& path) {
@@ -32,8 +32,8 @@ bool FrameAnimation::loadFromFile(const std::string& path) {
 void FrameAnimation::setTexture(const sf::Texture* texture) {
     if (texture && texture != m_texture)
         for (std::size_t i = 0; i < m_frames.size(); ++i) {
-            Tessly::SetTextureCoords(m_frames[i], texture->getSize());
-            Tessly::FillBuffer(m_buffers[i], m_frames[i]);
+            rux::tessly::SetTextureCoords(m_frames[i], texture->getSize());
+            rux::tessly::FillBuffer(m_buffers[i], m_frames[i]);
         }
     m_texture = texture;
 }

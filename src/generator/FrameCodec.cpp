@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace Tessly {
+namespace rux::tessly {
+
 namespace {
 constexpr int c_offset = 8192;
 
@@ -235,4 +236,5 @@ std::string EncodeFrameBody(const FrameBody& body) {
     }
     return out;
 }
-} // namespace Tessly
+
+} // namespace rux::tessly

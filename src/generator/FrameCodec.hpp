@@ -10,7 +10,8 @@ class InputStream;
 
 // The byte layout of frame (".tyu") and video (".tyv") files, apart from any drawing, so that
 // it can be read and checked without a graphics context.
-namespace Tessly {
+namespace rux::tessly {
+
 inline constexpr char c_frameMagic[] = "TYU002";
 inline constexpr char c_videoMagic[] = "TYV002";
 
@@ -74,4 +75,5 @@ ReadResult ReadVideo(sf::InputStream& stream, VideoData& video);
 
 // Serialises a frame body: count, flags, constants, records.
 std::string EncodeFrameBody(const FrameBody& body);
-} // namespace Tessly
+
+} // namespace rux::tessly

@@ -2,7 +2,8 @@
 
 #include <SFML/Graphics/Transform.hpp>
 
-namespace Tessly {
+namespace rux::tessly {
+
 void AppendShapeVertices(sf::VertexArray& vertices, const FrameShape& shape) {
     sf::Transform t;
     t.translate(float(shape.x), float(shape.y));
@@ -32,4 +33,5 @@ bool FillBuffer(sf::VertexBuffer& buffer, const sf::VertexArray& vertices) {
         return false;
     return buffer.create(vertices.getVertexCount()) && buffer.update(&vertices[0]);
 }
-} // namespace Tessly
+
+} // namespace rux::tessly

@@ -5,7 +5,8 @@
 #include <SFML/Graphics/VertexArray.hpp>
 #include <SFML/Graphics/VertexBuffer.hpp>
 
-namespace Tessly {
+namespace rux::tessly {
+
 // Six triangle vertices per shape: corners c0 c1 c2 c3 c0 c2 of the rotated square.
 void AppendShapeVertices(sf::VertexArray& vertices, const FrameShape& shape);
 void AppendBodyVertices(sf::VertexArray& vertices, const FrameBody& body);
@@ -15,4 +16,5 @@ void SetTextureCoords(sf::VertexArray& vertices, sf::Vector2u textureSize);
 
 // Fills the buffer from the array when the driver has vertex buffers; false otherwise.
 bool FillBuffer(sf::VertexBuffer& buffer, const sf::VertexArray& vertices);
-} // namespace Tessly
+
+} // namespace rux::tessly

@@ -11,7 +11,8 @@
 #include <string>
 #include <thread>
 
-namespace Tessly {
+namespace rux::tessly {
+
 int MaxEvolutionCount(const GLInfo& info) {
     const int fromDriver = (info.maxFragmentUniformVectors - 4) / 10 * 10;
     return std::clamp(fromDriver, 0, 1020);
@@ -61,4 +62,5 @@ GLInfo QueryGL() {
     static const GLInfo info = ReadGL();
     return info;
 }
-} // namespace Tessly
+
+} // namespace rux::tessly

@@ -1,6 +1,7 @@
 #pragma once
 
-namespace Tessly {
+namespace rux::tessly {
+
 // What the OpenGL driver of this machine offers the generator.
 struct GLInfo {
     int version = 0; // major * 10 + minor
@@ -18,4 +19,5 @@ bool HasDisplay();
 
 // Creates a short-lived context on first use and reads the version and limits. Needs a display.
 GLInfo QueryGL();
-} // namespace Tessly
+
+} // namespace rux::tessly

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Tessly {
+namespace rux::tessly {
+
 void GainMap::reset(const sf::Image& target) {
     m_width = target.getSize().x;
     m_height = target.getSize().y;
@@ -96,4 +97,5 @@ sf::Vector2i GainMap::sample(float size, float r, float s) const {
     const unsigned i = std::min(w * h - 1, unsigned(double(s) * double(w * h)));
     return {int(x0 + i % w), int(y0 + i / w)};
 }
-} // namespace Tessly
+
+} // namespace rux::tessly

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace Tessly {
+namespace rux::tessly {
+
 // Where a shape of a given size would help most: per block of the image, the error a block
 // painted in one colour would remove, which is the current error less the target's own
 // spread there. Fine texture (fur, foliage) keeps a large error that no shape of that size
@@ -45,4 +46,5 @@ private:
     unsigned m_height = 0;
     Level m_levels[c_levels];
 };
-} // namespace Tessly
+
+} // namespace rux::tessly

@@ -8,7 +8,8 @@
 #include <fstream>
 #include <iterator>
 
-namespace Tessly {
+namespace rux::tessly {
+
 namespace {
 void PutU16(char* out, unsigned value) {
     out[0] = char(value & 0xFF);
@@ -84,14 +85,15 @@ MergeReport MergeFrames(const std::vector<std::string>& paths, const std::string
     return report;
 }
 
-bool Merge(const std::string& pattern, const std::string& output, sf::Vector2i range, bool addZeros) {
+} // namespace rux::tessly
+
+bool Tessly::Merge(const std::string& pattern, const std::string& output, sf::Vector2i range, bool addZeros) {
     const std::size_t star = pattern.find('*');
     if (star == std::string::npos || range.y < range.x)
         return false;
     std::vector<std::string> paths;
     for (int k = range.x; k <= range.y; ++k)
-        paths.push_back(std::string(pattern).replace(star, 1, Number(k, addZeros)));
-    const MergeReport report = MergeFrames(paths, output + ".tyv");
+        paths.push_back(std::string(pattern).replace(star, 1, rux::tessly::Number(k, addZeros)));
+    const rux::tessly::MergeReport report = rux::tessly::MergeFrames(paths, output + ".tyv");
     return report.opened && report.written > 0;
 }
-} // namespace Tessly

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-namespace Tessly {
+namespace rux::tessly {
+
 struct MergeReport {
     bool opened = false;     // the video file could be written
     std::size_t written = 0; // frame bodies in it; the header counts exactly these
@@ -26,4 +27,5 @@ bool ReadFrameBodyBytes(const std::string& path, std::string& body, unsigned& wi
 // that is empty, missing, foreign or cut short adds no frame. At most 65535 frames.
 MergeReport MergeFrames(const std::vector<std::string>& paths, const std::string& videoPath,
                         const MergeListener& listener = {});
-} // namespace Tessly
+
+} // namespace rux::tessly

@@ -11,6 +11,8 @@
 #include <numeric>
 #include <ostream>
 
+namespace rux {
+
 namespace {
 // Stalled attempts in a row that end a job.
 constexpr int c_stallLimit = 200;
@@ -57,7 +59,7 @@ std::optional<sf::Color> UniformColour(const sf::Image& image) {
 }
 } // namespace
 
-Tesslify::RUXtyu::_Object::_Object() { transformable.setOrigin({0.5f, 0.5f, 0.f}); }
+Tesslify::RUXtyu::Candidate::Candidate() { transformable.setOrigin({0.5f, 0.5f, 0.f}); }
 
 Tesslify::RUXtyu::RUXtyu(bool exportPng, bool exportFrame, int evolutionCount, int generationCount,
                          sf::Vector2i rotationRange, bool constantRotation, bool constantSize,
@@ -73,7 +75,7 @@ Tesslify::RUXtyu::RUXtyu(bool exportPng, bool exportFrame, int evolutionCount, i
     , m_exportPng(exportPng)
     , m_exportFrame(exportFrame)
     , m_random(seed ? *seed : static_cast<std::uint32_t>(std::time(nullptr))) {
-    m_counters.create(std::size_t(Tessly::c_countersPerShape) * std::max(evolutionCount, 1));
+    m_counters.create(std::size_t(tessly::c_countersPerShape) * std::max(evolutionCount, 1));
 }
 
 Tesslify::RUXtyu::~RUXtyu() {
@@ -178,8 +180,8 @@ bool Tesslify::RUXtyu::Start(const sf::Image& targetImage, const std::string& ou
     m_currentBuffer.attachTexture(m_currentImage);
     m_scratchBuffer.attachTexture(m_scratchImage);
 
-    m_candidates[0].assign(m_evolutionCount, _Object());
-    m_candidates[1].assign(m_evolutionCount, _Object());
+    m_candidates[0].assign(m_evolutionCount, Candidate());
+    m_candidates[1].assign(m_evolutionCount, Candidate());
     m_evaluationVertices.vertices().resize(std::size_t(6) * m_evolutionCount);
     m_evaluationVertices.setAttributes({0, 1});
     m_renderingVertices.vertices().clear();
@@ -246,8 +248,8 @@ bool Tesslify::RUXtyu::Start(const sf::Image& targetImage, const std::string& ou
     m_currentBuffer.clear(DDD::ColorF(0, 0, 0, 1));
     m_errorMap.reset(target);
     m_gainMap.reset(target);
-    m_sizes = Tessly::SizeRange(m_minSize, m_maxSize);
-    m_nudges.assign(std::min(m_evolutionCount, c_nudgesPerRound * c_climbStarts), _Object());
+    m_sizes = tessly::SizeRange(m_minSize, m_maxSize);
+    m_nudges.assign(std::min(m_evolutionCount, c_nudgesPerRound * c_climbStarts), Candidate());
     return true;
 }
 
@@ -260,7 +262,7 @@ float Tesslify::RUXtyu::Angle(float r) const {
 }
 
 template <std::size_t N>
-std::array<sf::Vector2f, N> Tesslify::RUXtyu::Corners(const _Object& candidate, const std::array<int, N>& corners) {
+std::array<sf::Vector2f, N> Tesslify::RUXtyu::Corners(const Candidate& candidate, const std::array<int, N>& corners) {
     // Painting draws into a framebuffer whose rows run opposite to the image's and mirrors the
     // shape back; what lands in the image, and what a frame file draws, is the shape turned by
     // the negative angle. The evaluation scores that same shape.
@@ -279,7 +281,7 @@ std::array<sf::Vector2f, N> Tesslify::RUXtyu::Corners(const _Object& candidate, 
     return points;
 }
 
-sf::Vector2f Tesslify::RUXtyu::EvaluationCorner(const _Object& candidate, int corner) {
+sf::Vector2f Tesslify::RUXtyu::EvaluationCorner(const Candidate& candidate, int corner) {
     return Corners(candidate, std::array<int, 1>{corner}).front();
 }
 
@@ -296,7 +298,7 @@ float Tesslify::RUXtyu::TurnedBy(float angle, int steps) const {
     return float(index) * step + float(m_minRotation);
 }
 
-float Tesslify::RUXtyu::Generate(int keep, _Object* first) {
+float Tesslify::RUXtyu::Generate(int keep, Candidate* first) {
     const float bound = m_sizes.bound();
     const float w = float(m_imageSize.x), h = float(m_imageSize.y);
     if (keep == 0) {
@@ -325,7 +327,7 @@ float Tesslify::RUXtyu::Generate(int keep, _Object* first) {
     return bound;
 }
 
-void Tesslify::RUXtyu::BuildVertices(const _Object* first, int count) {
+void Tesslify::RUXtyu::BuildVertices(const Candidate* first, int count) {
     const float w = float(m_imageSize.x), h = float(m_imageSize.y);
     if (!m_rowScoring) {
         std::vector<EvaluationVertex>& vertices = m_evaluationVertices.vertices();
@@ -361,9 +363,9 @@ void Tesslify::RUXtyu::BuildVertices(const _Object* first, int count) {
     m_rowVertices.update(std::size_t(6) * count);
 }
 
-void Tesslify::RUXtyu::Evaluate(_Object* first) { Evaluate(first, m_evolutionCount); }
+void Tesslify::RUXtyu::Evaluate(Candidate* first) { Evaluate(first, m_evolutionCount); }
 
-void Tesslify::RUXtyu::Evaluate(_Object* first, int count) {
+void Tesslify::RUXtyu::Evaluate(Candidate* first, int count) {
     if (count <= 0)
         return;
     sf::Clock clock;
@@ -381,7 +383,7 @@ void Tesslify::RUXtyu::Evaluate(_Object* first, int count) {
             const double side = double(first[i].transformable.getScale().x) + 2.0;
             pixels = std::max(pixels, std::min(side * side, imageArea));
         }
-        m_scales = Tessly::ScalesFor(pixels);
+        m_scales = tessly::ScalesFor(pixels);
         ScorePixels(count);
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -389,21 +391,21 @@ void Tesslify::RUXtyu::Evaluate(_Object* first, int count) {
     const std::vector<std::int32_t>& counters = m_counters.read();
     m_timings.readBack += Lap(clock);
     for (int i = 0; i < count; ++i) {
-        const std::int32_t* c = &counters[std::size_t(Tessly::c_countersPerShape) * i];
-        const Tessly::ShapeScore score = Tessly::BestColour(m_rowScoring ? Tessly::SumsFromRows(c, m_shapeWeight)
-                                                                         : Tessly::SumsFromPixels(c, m_scales));
+        const std::int32_t* c = &counters[std::size_t(tessly::c_countersPerShape) * i];
+        const tessly::ShapeScore score = tessly::BestColour(m_rowScoring ? tessly::SumsFromRows(c, m_shapeWeight)
+                                                                         : tessly::SumsFromPixels(c, m_scales));
         first[i].color = score.colour;
         first[i].score = score.gain;
     }
 }
 
-void Tesslify::RUXtyu::ScoreHere(_Object* first, int count) {
+void Tesslify::RUXtyu::ScoreHere(Candidate* first, int count) {
     for (int i = 0; i < count; ++i) {
         sf::Vector2f centre, edgeA, edgeB;
         Square(first[i], centre, edgeA, edgeB);
-        std::int32_t counters[Tessly::c_countersPerShape] = {};
+        std::int32_t counters[tessly::c_countersPerShape] = {};
         m_rowSums.sumSquare(centre, edgeA, edgeB, counters);
-        const Tessly::ShapeScore score = Tessly::BestColour(Tessly::SumsFromRows(counters, m_shapeWeight));
+        const tessly::ShapeScore score = tessly::BestColour(tessly::SumsFromRows(counters, m_shapeWeight));
         first[i].color = score.colour;
         first[i].score = score.gain;
     }
@@ -433,7 +435,7 @@ sf::Time Tesslify::RUXtyu::Lap(sf::Clock& clock) {
     return clock.restart();
 }
 
-void Tesslify::RUXtyu::Vary(_Object& candidate) {
+void Tesslify::RUXtyu::Vary(Candidate& candidate) {
     // Steps in proportion to the shape: a large shape moves far, a small one stays close.
     DDD::Transformable3D& t = candidate.transformable;
     const float scale = t.getScale().x;
@@ -451,7 +453,7 @@ void Tesslify::RUXtyu::Vary(_Object& candidate) {
     t.setScale({size, size, 1.f});
 }
 
-void Tesslify::RUXtyu::Nudge(_Object& candidate, int kind, float r) {
+void Tesslify::RUXtyu::Nudge(Candidate& candidate, int kind, float r) {
     // One small change of one property: a signed step of at least one unit.
     DDD::Transformable3D& t = candidate.transformable;
     const float scale = t.getScale().x;
@@ -473,13 +475,13 @@ void Tesslify::RUXtyu::Nudge(_Object& candidate, int kind, float r) {
     }
 }
 
-void Tesslify::RUXtyu::Refine(_Object& shape) {
-    std::vector<_Object> starts = {shape};
+void Tesslify::RUXtyu::Refine(Candidate& shape) {
+    std::vector<Candidate> starts = {shape};
     Refine(starts);
     shape = starts.front();
 }
 
-void Tesslify::RUXtyu::Refine(std::vector<_Object>& starts) {
+void Tesslify::RUXtyu::Refine(std::vector<Candidate>& starts) {
     // A short hill climb from each start at once: every batch holds nudges of each start still
     // climbing, so one evaluation serves them all; a start keeps its best nudge only when it
     // scores higher and stops after a few batches in a row that bring nothing. Scored by rows,
@@ -505,7 +507,7 @@ void Tesslify::RUXtyu::Refine(std::vector<_Object>& starts) {
         int count = 0;
         for (const int s : climbing)
             for (int i = 0; i < perStart; ++i, ++count) {
-                _Object& nudge = m_nudges[std::size_t(count)];
+                Candidate& nudge = m_nudges[std::size_t(count)];
                 nudge = starts[std::size_t(s)];
                 // Every other one changes all properties at once: moves along one property at
                 // a time stop where only a joint move (shift and grow together) still gains.
@@ -524,8 +526,8 @@ void Tesslify::RUXtyu::Refine(std::vector<_Object>& starts) {
         for (int c = 0; c < int(climbing.size()); ++c) {
             const auto first = m_nudges.begin() + std::ptrdiff_t(c) * perStart;
             const auto best = std::max_element(first, first + perStart,
-                                               [](const _Object& a, const _Object& b) { return a.score < b.score; });
-            _Object& start = starts[std::size_t(climbing[std::size_t(c)])];
+                                               [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
+            Candidate& start = starts[std::size_t(climbing[std::size_t(c)])];
             int& failed = failures[std::size_t(climbing[std::size_t(c)])];
             if (best->score > start.score) {
                 start = *best;
@@ -540,10 +542,10 @@ void Tesslify::RUXtyu::Refine(std::vector<_Object>& starts) {
 void Tesslify::RUXtyu::GenerationLoop() {
     const int n = m_evolutionCount;
     const int k = m_survivors;
-    std::vector<_Object> best;
+    std::vector<Candidate> best;
     for (int g = 0; g < m_generationCount; ++g) {
-        std::vector<_Object>& current = m_candidates[m_current];
-        std::vector<_Object>& other = m_candidates[1 - m_current];
+        std::vector<Candidate>& current = m_candidates[m_current];
+        std::vector<Candidate>& other = m_candidates[1 - m_current];
         sf::Clock clock;
         Generate(g == 0 ? 0 : k, current.data());
         m_timings.upload += Lap(clock);
@@ -561,16 +563,16 @@ void Tesslify::RUXtyu::GenerationLoop() {
             for (int j = 0; j < std::min(n, m_rowScoring ? c_climbStarts : 1); ++j)
                 if (j == 0 || current[order[j]].score > 0)
                     best.push_back(current[order[j]]);
-            current.assign(n, _Object());
+            current.assign(n, Candidate());
             m_current = 1 - m_current;
             break;
         }
         for (int j = 0; j < k; ++j)
             other[j] = current[order[j]];
-        current.assign(n, _Object());
+        current.assign(n, Candidate());
         for (int j = 0; j < k; ++j)
             for (int c = 1; c < n / k; ++c) {
-                _Object& slot = other[k * c + j];
+                Candidate& slot = other[k * c + j];
                 slot = other[j];
                 Vary(slot);
             }
@@ -584,8 +586,8 @@ void Tesslify::RUXtyu::GenerationLoop() {
         return;
     }
     Refine(best);
-    _Object winner = best.front();
-    for (const _Object& start : best)
+    Candidate winner = best.front();
+    for (const Candidate& start : best)
         if (start.score > winner.score)
             winner = start;
     m_zeroStreak = 0;
@@ -614,8 +616,8 @@ void Tesslify::RUXtyu::GenerationLoop() {
     m_timings.reshape += Lap(clock);
 }
 
-void Tesslify::RUXtyu::Place(_Object winner, bool refresh) {
-    const _Object evaluated = winner;
+void Tesslify::RUXtyu::Place(Candidate winner, bool refresh) {
+    const Candidate evaluated = winner;
     m_placed.push_back(evaluated);
     m_reaches.push_back(Reach(evaluated));
     m_queued.push_back(false);
@@ -647,7 +649,7 @@ void Tesslify::RUXtyu::Place(_Object winner, bool refresh) {
         RefreshCurrentImage(evaluated);
 }
 
-Tessly::Object Tesslify::RUXtyu::Record(const _Object& shape) const {
+Tessly::Object Tesslify::RUXtyu::Record(const Candidate& shape) const {
     const DDD::Transformable3D& t = shape.transformable;
     Tessly::Object record;
     record.x = static_cast<sf::Int32>(std::trunc(t.getPosition().x));
@@ -658,7 +660,7 @@ Tessly::Object Tesslify::RUXtyu::Record(const _Object& shape) const {
     return record;
 }
 
-void Tesslify::RUXtyu::Square(const _Object& shape, sf::Vector2f& centre, sf::Vector2f& edgeA,
+void Tesslify::RUXtyu::Square(const Candidate& shape, sf::Vector2f& centre, sf::Vector2f& edgeA,
                               sf::Vector2f& edgeB) const {
     // Corners 0, 1, 2 and 4 of the unit quad are (0, 0), (1, 0), (1, 1) and (0, 1).
     const auto [c0, c1, c2, c3] = Corners(shape, std::array<int, 4>{0, 1, 2, 4});
@@ -667,7 +669,7 @@ void Tesslify::RUXtyu::Square(const _Object& shape, sf::Vector2f& centre, sf::Ve
     edgeB = (c3 - c0) * 0.5f;
 }
 
-sf::IntRect Tesslify::RUXtyu::Bounds(const _Object& shape) const {
+sf::IntRect Tesslify::RUXtyu::Bounds(const Candidate& shape) const {
     float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
     for (const sf::Vector2f& p : Corners(shape, std::array<int, 6>{0, 1, 2, 3, 4, 5})) {
         left = std::min(left, p.x), right = std::max(right, p.x);
@@ -677,7 +679,7 @@ sf::IntRect Tesslify::RUXtyu::Bounds(const _Object& shape) const {
     return {x0, y0, int(std::ceil(right)) + 1 - x0, int(std::ceil(bottom)) + 1 - y0};
 }
 
-void Tesslify::RUXtyu::RefreshCurrentImage(const _Object& placed) {
+void Tesslify::RUXtyu::RefreshCurrentImage(const Candidate& placed) {
     const sf::IntRect box = Bounds(placed);
     RefreshRows(box.top, box.top + box.height);
 }
@@ -709,7 +711,7 @@ void Tesslify::RUXtyu::RefreshRows(int top, int bottom) {
 void Tesslify::RUXtyu::Repaint(int top, int bottom) {
     // The shapes the last changes partly hid or uncovered take the colour of what now shows of
     // them; every row the stack repainted goes back into the current image.
-    for (const Tessly::ShapeStack::Recolour& change : m_stack.refit(top, bottom)) {
+    for (const tessly::ShapeStack::Recolour& change : m_stack.refit(top, bottom)) {
         m_placed[std::size_t(change.index)].color = change.colour;
         m_results[std::size_t(change.index)].color = change.colour;
     }
@@ -736,7 +738,7 @@ void Tesslify::RUXtyu::Unsettle(const sf::IntRect& area, int except) {
         }
 }
 
-sf::IntRect Tesslify::RUXtyu::Reach(const _Object& shape) const {
+sf::IntRect Tesslify::RUXtyu::Reach(const Candidate& shape) const {
     // Where a placed shape's climb scores it: its box and as far around as a climb moves it.
     const sf::IntRect box = Bounds(shape);
     const int reach = int(std::max(8.f, shape.transformable.getScale().x * 0.75f));
@@ -746,10 +748,10 @@ sf::IntRect Tesslify::RUXtyu::Reach(const _Object& shape) const {
 bool Tesslify::RUXtyu::Reshape(int index) {
     // A hill climb of a placed shape among the others: moved, resized or turned where that
     // lowers the error of the whole picture, scored on the CPU from what shows around it.
-    _Object moved = m_placed[std::size_t(index)];
+    Candidate moved = m_placed[std::size_t(index)];
     const sf::IntRect area = m_reaches[std::size_t(index)];
     m_stack.lift(index, area.left, area.top, area.left + area.width, area.top + area.height);
-    auto gain = [this](const _Object& candidate) {
+    auto gain = [this](const Candidate& candidate) {
         sf::Vector2f centre, edgeA, edgeB;
         Square(candidate, centre, edgeA, edgeB);
         return m_stack.gainAt(centre, edgeA, edgeB);
@@ -768,8 +770,8 @@ bool Tesslify::RUXtyu::Reshape(int index) {
     return true;
 }
 
-std::int64_t Tesslify::RUXtyu::Climb(_Object& shape, std::int64_t start,
-                                     const std::function<std::optional<std::int64_t>(const _Object&)>& gain) {
+std::int64_t Tesslify::RUXtyu::Climb(Candidate& shape, std::int64_t start,
+                                     const std::function<std::optional<std::int64_t>(const Candidate&)>& gain) {
     std::vector<int> kinds = {0, 1};
     if (!m_constantSize)
         kinds.push_back(2);
@@ -778,10 +780,10 @@ std::int64_t Tesslify::RUXtyu::Climb(_Object& shape, std::int64_t start,
     std::int64_t best = start;
     int failures = 0;
     for (int round = 0; round < c_reshapeRounds && failures < c_refineFailures; ++round) {
-        _Object roundBest = shape;
+        Candidate roundBest = shape;
         std::int64_t roundGain = best;
         for (int i = 0; i < c_reshapeNudges; ++i) {
-            _Object nudge = shape;
+            Candidate nudge = shape;
             if (i % 2 == 1)
                 Vary(nudge);
             else
@@ -798,20 +800,20 @@ std::int64_t Tesslify::RUXtyu::Climb(_Object& shape, std::int64_t start,
     return best;
 }
 
-int Tesslify::RUXtyu::PlaceBeneath(_Object shape) {
+int Tesslify::RUXtyu::PlaceBeneath(Candidate shape) {
     // A shape put beneath others shows only around them: it can fill what they leave wrong
     // without covering what they got right. The search scores candidates on top; where the
     // winner does better deeper, it climbs again scored at its best depth.
-    auto depth = [this](const _Object& candidate) {
+    auto depth = [this](const Candidate& candidate) {
         sf::Vector2f centre, edgeA, edgeB;
         Square(candidate, centre, edgeA, edgeB);
         return m_stack.bestDepth(centre, edgeA, edgeB, m_carried);
     };
     if (depth(shape).index >= m_stack.size())
         return -1;
-    const Tessly::ShapeStack::Depth start = depth(shape);
-    Climb(shape, start.gain, [&depth](const _Object& candidate) { return std::optional(depth(candidate).gain); });
-    const Tessly::ShapeStack::Depth best = depth(shape);
+    const tessly::ShapeStack::Depth start = depth(shape);
+    Climb(shape, start.gain, [&depth](const Candidate& candidate) { return std::optional(depth(candidate).gain); });
+    const tessly::ShapeStack::Depth best = depth(shape);
     if (best.index >= m_stack.size() || best.gain <= 0)
         return -1;
 
@@ -846,13 +848,13 @@ bool Tesslify::RUXtyu::Update(bool save) {
     return true;
 }
 
-void Tesslify::RUXtyu::Carry(const std::vector<_Object>& previous, const Tessly::ChangeMap& changes) {
+void Tesslify::RUXtyu::Carry(const std::vector<Candidate>& previous, const tessly::ChangeMap& changes) {
     if (m_finished)
         return;
     m_context->setActive(true);
-    std::vector<_Object> moving;
+    std::vector<Candidate> moving;
     int top = int(m_imageSize.y), bottom = 0;
-    for (const _Object& shape : previous) {
+    for (const Candidate& shape : previous) {
         if (m_shapesPlaced >= m_totalShapes)
             break;
         const sf::IntRect box = Bounds(shape);
@@ -864,7 +866,7 @@ void Tesslify::RUXtyu::Carry(const std::vector<_Object>& previous, const Tessly:
         top = std::min(top, box.top), bottom = std::max(bottom, box.top + box.height);
     }
     RefreshRows(top, bottom);
-    for (_Object& shape : moving) {
+    for (Candidate& shape : moving) {
         if (m_shapesPlaced >= m_totalShapes)
             break;
         BuildVertices(&shape, 1);
@@ -892,3 +894,5 @@ void Tesslify::RUXtyu::WriteOutput() {
         m_writeFailed = true;
     }
 }
+
+} // namespace rux

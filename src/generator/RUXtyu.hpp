@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+namespace rux {
+
 // One generator job: approximates a target image by shapes found with an evolutionary search
 // on the GPU. Each shape attempt draws fresh candidates at sizes that still help, where a shape
 // of that size would remove the most error, evolves them for the configured generations, then
@@ -45,8 +47,8 @@
 class Tesslify::RUXtyu {
 public:
     // One candidate shape.
-    struct _Object {
-        _Object();
+    struct Candidate {
+        Candidate();
 
         std::int64_t score = 0;
         DDD::Transformable3D transformable;
@@ -106,9 +108,9 @@ public:
     // over parts of the picture that hardly changed stay exactly as they were, so a still scene
     // stays still; the others are moved and resized by a hill climb from where they were and
     // kept on top where they still help. Call after Start, before the first Update.
-    void Carry(const std::vector<_Object>& previous, const Tessly::ChangeMap& changes);
+    void Carry(const std::vector<Candidate>& previous, const tessly::ChangeMap& changes);
     // The placed shapes in the form Carry takes, in drawing order.
-    const std::vector<_Object>& placedShapes() const { return m_placed; }
+    const std::vector<Candidate>& placedShapes() const { return m_placed; }
 
     // Makes one shape attempt. Returns true once the job has ended and its files are written:
     // all shapes placed, 200 attempts in a row without a gain, or `save` asked for.
@@ -117,15 +119,15 @@ public:
     void GenerationLoop();
     // Draws fresh candidates unless keep > 0, rebuilds the evaluation vertices and uploads them;
     // returns the size bound it used.
-    float Generate(int keep, _Object* first);
+    float Generate(int keep, Candidate* first);
     // Scores the first `count` candidates (all of a generation without it) from the vertices
     // the last Generate uploaded, and gives each its best colour.
-    void Evaluate(_Object* first);
-    void Evaluate(_Object* first, int count);
+    void Evaluate(Candidate* first);
+    void Evaluate(Candidate* first, int count);
 
     // Image-space corner j (0..5 of the unit quad) of a candidate as the evaluation sees it.
     // It matches the shape that is painted and that a frame file draws.
-    static sf::Vector2f EvaluationCorner(const _Object& candidate, int corner);
+    static sf::Vector2f EvaluationCorner(const Candidate& candidate, int corner);
 
     int shapesPlaced() const { return m_shapesPlaced; }
     bool finished() const { return m_finished; }
@@ -148,38 +150,38 @@ public:
 private:
     // The image-space corners of a candidate with these numbers, through one transform.
     template <std::size_t N>
-    static std::array<sf::Vector2f, N> Corners(const _Object& candidate, const std::array<int, N>& corners);
+    static std::array<sf::Vector2f, N> Corners(const Candidate& candidate, const std::array<int, N>& corners);
     float Random();
     float Angle(float r) const;
     float TurnedBy(float angle, int steps) const;
-    void BuildVertices(const _Object* first, int count);
+    void BuildVertices(const Candidate* first, int count);
     void ScorePixels(int count);
     void ScoreRows(int count);
     // Scores candidates as the row pass would, on the CPU from the row sums' table.
-    void ScoreHere(_Object* first, int count);
-    void Vary(_Object& candidate);
-    void Nudge(_Object& candidate, int kind, float r);
-    void Refine(_Object& shape);
-    void Refine(std::vector<_Object>& starts);
-    void Place(_Object winner, bool refresh = true);
-    void RefreshCurrentImage(const _Object& placed);
+    void ScoreHere(Candidate* first, int count);
+    void Vary(Candidate& candidate);
+    void Nudge(Candidate& candidate, int kind, float r);
+    void Refine(Candidate& shape);
+    void Refine(std::vector<Candidate>& starts);
+    void Place(Candidate winner, bool refresh = true);
+    void RefreshCurrentImage(const Candidate& placed);
     void RefreshRows(int y0, int y1);
-    sf::IntRect Bounds(const _Object& shape) const;
-    void Square(const _Object& shape, sf::Vector2f& centre, sf::Vector2f& edgeA, sf::Vector2f& edgeB) const;
+    sf::IntRect Bounds(const Candidate& shape) const;
+    void Square(const Candidate& shape, sf::Vector2f& centre, sf::Vector2f& edgeA, sf::Vector2f& edgeB) const;
     void Repaint(int top, int bottom);
     // Climbs a placed shape among the others; true when it moved.
     bool Reshape(int index);
     // A hill climb from `shape`, whose gain is `start`, by batches of nudges scored by `gain`
     // (none where a place cannot be scored); leaves `shape` at the best place and returns its gain.
-    std::int64_t Climb(_Object& shape, std::int64_t start,
-                       const std::function<std::optional<std::int64_t>(const _Object&)>& gain);
+    std::int64_t Climb(Candidate& shape, std::int64_t start,
+                       const std::function<std::optional<std::int64_t>(const Candidate&)>& gain);
     // Places a new shape deeper in the drawing order where that does better than on top; returns
     // its index, or -1 when it belongs on top.
-    int PlaceBeneath(_Object shape);
+    int PlaceBeneath(Candidate shape);
     // Queues the placed shapes, but `except`, whose climbs would score pixels of `area`.
     void Unsettle(const sf::IntRect& area, int except);
-    sf::IntRect Reach(const _Object& shape) const;
-    Tessly::Object Record(const _Object& shape) const;
+    sf::IntRect Reach(const Candidate& shape) const;
+    Tessly::Object Record(const Candidate& shape) const;
     void WriteOutput();
     bool Fail(const std::string& message);
     sf::Time Lap(sf::Clock& clock);
@@ -217,31 +219,31 @@ private:
     DDD::FrameBuffer3D m_scratchBuffer;
     DDD::Texture3D m_rowScratchImage;
     DDD::FrameBuffer3D m_rowScratchBuffer;
-    Tessly::CounterImage m_counters;
-    Tessly::ScoreScales m_scales;
-    Tessly::ErrorMap m_errorMap;
-    Tessly::GainMap m_gainMap;
+    tessly::CounterImage m_counters;
+    tessly::ScoreScales m_scales;
+    tessly::ErrorMap m_errorMap;
+    tessly::GainMap m_gainMap;
     sf::Image m_target;
     bool m_rowScoring = false;
     bool m_rowScoringAllowed = true;
     float m_shapeWeight[3] = {1, 1, 1};
-    Tessly::RowSums m_rowSums;
+    tessly::RowSums m_rowSums;
     // Kept for shapes of one opaque colour, whose placed shapes can change with the others.
-    Tessly::ShapeStack m_stack;
+    tessly::ShapeStack m_stack;
     bool m_stacking = false;
     // Placed shapes whose surroundings changed since they last climbed, oldest change first.
     std::deque<int> m_unsettled;
     std::vector<bool> m_queued;
     std::vector<sf::IntRect> m_reaches; // per placed shape, what Reach gives
     int m_carried = 0;                  // shapes Carry placed, which stay where they are
-    Tessly::SizeRange m_sizes;
+    tessly::SizeRange m_sizes;
     std::vector<std::uint8_t> m_readBack;
 
-    std::vector<_Object> m_candidates[2];
-    std::vector<_Object> m_nudges;
+    std::vector<Candidate> m_candidates[2];
+    std::vector<Candidate> m_nudges;
     int m_current = 0;
     std::vector<Tessly::Object> m_results;
-    std::vector<_Object> m_placed;
+    std::vector<Candidate> m_placed;
     std::mt19937 m_random;
     sf::Vector2u m_imageSize;
     int m_shapesPlaced = 0;
@@ -253,3 +255,5 @@ private:
     bool m_rowProgramBuilt = false;
     Timings m_timings;
 };
+
+} // namespace rux

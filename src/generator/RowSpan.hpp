@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Tessly {
+namespace rux::tessly {
+
 // Narrows [low, high] (offsets from a shape's centre along one row, dy below it) to where
 // the row crosses the band |p . edge| <= |edge|^2, as the row-scoring pass does; an empty
 // span comes back with low > high. Shared by the row sums and the stack of placed shapes,
@@ -22,4 +23,5 @@ inline void ClipRowToBand(sf::Vector2f edge, float dy, float& low, float& high) 
     low = std::max(low, std::min(a, b));
     high = std::min(high, std::max(a, b));
 }
-} // namespace Tessly
+
+} // namespace rux::tessly

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Tessly {
+namespace rux::tessly {
+
 RowSums::~RowSums() {
     if (m_name)
         glDeleteTextures(1, &m_name);
@@ -108,4 +109,5 @@ void RowSums::sumSquare(sf::Vector2f centre, sf::Vector2f edgeA, sf::Vector2f ed
     counters[5] = std::int32_t(change >> 16);
     counters[4] = std::int32_t(change - (change >> 16) * 65536);
 }
-} // namespace Tessly
+
+} // namespace rux::tessly

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace Tessly {
+namespace rux::tessly {
+
 // Running sums along every row of what painting a uniform shape would change there, so that
 // a shape can be scored by its rows rather than its pixels. For a shape texel of alpha a,
 // painting colour c turns the current pixel C into a t c + (1 - a) C; with u = T - (1 - a) C
@@ -31,7 +32,7 @@ public:
 
     // The counters the row pass adds for the square centre + s edgeA + r edgeB (s, r in
     // [-1, 1], image pixels), computed here from the table, so that a few shapes are scored
-    // without a GPU pass. Fills counters[0..5] as Tessly::SumsFromRows reads them.
+    // without a GPU pass. Fills counters[0..5] as tessly::SumsFromRows reads them.
     void sumSquare(sf::Vector2f centre, sf::Vector2f edgeA, sf::Vector2f edgeB, std::int32_t* counters) const;
 
     unsigned texture() const { return m_name; }
@@ -51,4 +52,5 @@ private:
     std::vector<std::int32_t> m_table;
     unsigned m_name = 0;
 };
-} // namespace Tessly
+
+} // namespace rux::tessly

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <limits>
 
-namespace Tessly {
+namespace rux::tessly {
+
 ShapeScore BestColour(const ShapeSums& sums) {
     ShapeScore score;
     double gain = sums.change;
@@ -54,4 +55,5 @@ ShapeSums SumsFromRows(const std::int32_t* counters, const float w[3]) {
     sums.change = double(change) / (255.0 * 255.0);
     return sums;
 }
-} // namespace Tessly
+
+} // namespace rux::tessly

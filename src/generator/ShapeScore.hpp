@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-namespace Tessly {
+namespace rux::tessly {
+
 // What painting one shape changes, summed over the pixels it covers. With shape texel
 // colour t and alpha a, target T and current image C (all 0..1), painting colour c turns a
 // pixel into w c + (1 - a) C with w = a t; with u = T - (1 - a) C:
@@ -38,8 +39,9 @@ struct ScoreScales {
 ScoreScales ScalesFor(double pixels);
 ShapeSums SumsFromPixels(const std::int32_t* counters, const ScoreScales& scales);
 
-// The row pass (uniform shapes, Tessly::RowSums) adds per covered row: [0..2] the sum of u_k
+// The row pass (uniform shapes, tessly::RowSums) adds per covered row: [0..2] the sum of u_k
 // in bytes, [3] the pixel count, [4] and [5] the low 16 and the high bits of the sum of
 // |T - C|^2 - |u|^2 in (0..255)^2 units. `w` is the shape's a t, the same for every pixel.
 ShapeSums SumsFromRows(const std::int32_t* counters, const float w[3]);
-} // namespace Tessly
+
+} // namespace rux::tessly

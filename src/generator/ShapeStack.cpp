@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-namespace Tessly {
+namespace rux::tessly {
+
 void ShapeStack::reset(const std::uint8_t* target, unsigned width, unsigned height, const float weight[3]) {
     m_target = target;
     m_width = width;
@@ -386,4 +387,5 @@ void ShapeStack::move(sf::Vector2f centre, sf::Vector2f edgeA, sf::Vector2f edge
     shape.endColumn = moved.endColumn;
     m_lifted = -1;
 }
-} // namespace Tessly
+
+} // namespace rux::tessly

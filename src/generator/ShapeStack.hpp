@@ -7,7 +7,8 @@
 #include <optional>
 #include <vector>
 
-namespace Tessly {
+namespace rux::tessly {
+
 // The placed shapes of a job whose shape texture is one opaque colour, as the pixels each
 // one still shows. A shape's colour is chosen for all the pixels it covers when it is
 // placed; later shapes hide part of it, and what still shows is then best served by the
@@ -123,4 +124,5 @@ private:
     };
     std::vector<Beneath> m_beneathSums;
 };
-} // namespace Tessly
+
+} // namespace rux::tessly

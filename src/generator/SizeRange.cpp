@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Tessly {
+namespace rux::tessly {
+
 SizeRange::SizeRange(int minSize, int maxSize) : m_min(minSize), m_max(std::max(minSize, maxSize)) {}
 
 void SizeRange::record(int size) {
@@ -24,4 +25,5 @@ float SizeRange::draw(float r) const {
     const float size = std::trunc(low * std::pow((high + 1.f) / low, r));
     return std::clamp(size, low, high);
 }
-} // namespace Tessly
+
+} // namespace rux::tessly

@@ -2,7 +2,8 @@
 
 #include <array>
 
-namespace Tessly {
+namespace rux::tessly {
+
 // Where fresh candidates' sizes come from. Early in a job large shapes pay; later only
 // small ones still improve the picture, and candidates drawn larger than that are wasted
 // evaluations. The range's upper end follows the largest of the last placed shapes.
@@ -29,4 +30,5 @@ private:
     std::array<int, c_window> m_recent{};
     int m_count = 0;
 };
-} // namespace Tessly
+
+} // namespace rux::tessly

@@ -10,7 +10,8 @@
 #include <fstream>
 #include <unordered_set>
 
-namespace Tessly {
+namespace rux::tessly {
+
 namespace {
 std::string Number(double value) {
     std::array<char, 32> text{};
@@ -52,7 +53,7 @@ std::string Png(const sf::Image& image) {
 }
 
 // Where the frame file puts the shape: centre (x, row) and the turn it is drawn with.
-std::string Placement(const Object& shape, unsigned height) {
+std::string Placement(const Tessly::Object& shape, unsigned height) {
     std::string text =
         "translate(" + std::to_string(shape.x) + " " + std::to_string(std::int64_t(height) - shape.y) + ")";
     const int turn = shape.rotation & 511;
@@ -62,7 +63,7 @@ std::string Placement(const Object& shape, unsigned height) {
 }
 } // namespace
 
-std::string SvgDocument(const std::vector<Object>& shapes, sf::Vector2u imageSize, const sf::Image* texture) {
+std::string SvgDocument(const std::vector<Tessly::Object>& shapes, sf::Vector2u imageSize, const sf::Image* texture) {
     const std::string w = std::to_string(imageSize.x), h = std::to_string(imageSize.y);
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
@@ -76,7 +77,7 @@ std::string SvgDocument(const std::vector<Object>& shapes, sf::Vector2u imageSiz
                "xlink:href=\"data:image/png;base64," +
                Base64(Png(*texture)) + "\"/>\n";
         std::unordered_set<std::uint32_t> defined;
-        for (const Object& shape : shapes) {
+        for (const Tessly::Object& shape : shapes) {
             const sf::Color& c = shape.color;
             if (!defined.insert((std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b).second)
                 continue;
@@ -89,7 +90,7 @@ std::string SvgDocument(const std::vector<Object>& shapes, sf::Vector2u imageSiz
         svg += "</defs>\n";
     }
     svg += "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"#000000\"/>\n";
-    for (const Object& shape : shapes) {
+    for (const Tessly::Object& shape : shapes) {
         const std::string size = std::to_string(shape.size);
         if (textured)
             svg += "<use xlink:href=\"#shape\" transform=\"" + Placement(shape, imageSize.y) + " scale(" + size +
@@ -103,7 +104,7 @@ std::string SvgDocument(const std::vector<Object>& shapes, sf::Vector2u imageSiz
     return svg;
 }
 
-bool SaveSvg(const std::vector<Object>& shapes, sf::Vector2u imageSize, const std::string& path,
+bool SaveSvg(const std::vector<Tessly::Object>& shapes, sf::Vector2u imageSize, const std::string& path,
              const sf::Image* texture) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file)
@@ -112,4 +113,5 @@ bool SaveSvg(const std::vector<Object>& shapes, sf::Vector2u imageSize, const st
     file.write(svg.data(), std::streamsize(svg.size()));
     return static_cast<bool>(file.flush());
 }
-} // namespace Tessly
+
+} // namespace rux::tessly

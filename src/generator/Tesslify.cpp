@@ -2,6 +2,8 @@
 
 #include "generator/ShapeScore.hpp"
 
+namespace rux {
+
 namespace {
 std::string Header() { return std::string(Tesslify::c_version) + "\n"; }
 
@@ -61,7 +63,7 @@ std::string Tesslify::ScoringVertexSource() {
 
 std::string Tesslify::ScoringFragmentSource() {
     // The shape texel is read exactly as painting reads it, and a pixel painting would discard
-    // adds nothing. What each counter holds is described with Tessly::ScoreFromCounters.
+    // adds nothing. What each counter holds is described with tessly::ScoreFromCounters.
     return Header() +
            "layout(location = 0) out vec4 color;\n"
            "layout(r32i, binding = 0) coherent uniform iimage1D mainImage;\n"
@@ -81,7 +83,7 @@ std::string Tesslify::ScoringFragmentSource() {
            "    vec3 u = T - (1.0 - shape.a) * C;\n"
            "    vec3 e = T - C;\n"
            "    int i = v_targetObject * " +
-           std::to_string(Tessly::c_countersPerShape) +
+           std::to_string(tessly::c_countersPerShape) +
            ";\n"
            "    for (int k = 0; k < 3; ++k)\n"
            "    {\n"
@@ -124,7 +126,7 @@ std::string Tesslify::RowScoringVertexSource() {
 std::string Tesslify::RowScoringFragmentSource() {
     // The square is centre + s edgeA + r edgeB for s, r in [-1, 1]. A row covers the pixels whose
     // centres lie inside it, as rasterising the square would; their sums come from two entries
-    // of the row-sum table. What each counter holds is described with Tessly::SumsFromRows.
+    // of the row-sum table. What each counter holds is described with tessly::SumsFromRows.
     return Header() +
            "layout(location = 0) out vec4 color;\n"
            "layout(r32i, binding = 0) coherent uniform iimage1D mainImage;\n"
@@ -177,7 +179,7 @@ std::string Tesslify::RowScoringFragmentSource() {
            "    if (pixels == 0)\n"
            "        discard;\n"
            "    int i = v_targetObject * " +
-           std::to_string(Tessly::c_countersPerShape) +
+           std::to_string(tessly::c_countersPerShape) +
            ";\n"
            "    imageAtomicAdd(mainImage, i, colour.r);\n"
            "    imageAtomicAdd(mainImage, i + 1, colour.g);\n"
@@ -188,3 +190,5 @@ std::string Tesslify::RowScoringFragmentSource() {
            "    color = vec4(0.0);\n"
            "}\n";
 }
+
+} // namespace rux

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace rux {
+
 // The generator's shared tables: the unit quad and the shader sources. One read-only instance
 // per process; every job (Tesslify::RUXtyu) builds its own GL objects from them.
 class Tesslify {
@@ -23,11 +25,11 @@ public:
     const std::string& renderingFragmentSource() const { return m_renderingFragment; }
 
     // The scoring program: one pass gives every candidate its best colour and the error it
-    // removes (Tessly::ScoreFromCounters).
+    // removes (tessly::ScoreFromCounters).
     static std::string ScoringVertexSource();
     static std::string ScoringFragmentSource();
     // The row-scoring program, for shapes whose texture is one colour: one fragment per image
-    // row a candidate spans, summed from Tessly::RowSums.
+    // row a candidate spans, summed from tessly::RowSums.
     static std::string RowScoringVertexSource();
     static std::string RowScoringFragmentSource();
 
@@ -38,3 +40,5 @@ private:
     std::string m_renderingVertex;
     std::string m_renderingFragment;
 };
+
+} // namespace rux

@@ -2,7 +2,9 @@
 
 #include "generator/RUXtyu.hpp"
 
-TesslyInAThread::TesslyInAThread(const Tessly::JobSettings& settings, std::string target, std::string output,
+namespace rux {
+
+TesslyInAThread::TesslyInAThread(const tessly::JobSettings& settings, std::string target, std::string output,
                                  std::shared_ptr<const sf::Image> shape)
     : m_settings(settings), m_target(std::move(target)), m_output(std::move(output)), m_shape(std::move(shape)) {}
 
@@ -24,7 +26,7 @@ void TesslyInAThread::Join() {
 void TesslyInAThread::start() {
     bool failed = false;
     {
-        const Tessly::JobSettings& s = m_settings;
+        const tessly::JobSettings& s = m_settings;
         Tesslify::RUXtyu job(s.exportPng, s.exportFrame, s.evolutionCount, s.generationCount, s.rotation,
                              s.constantRotation, s.constantSize);
         if (!job.Start(m_target, m_output, *m_shape, s.totalShapes, s.minSize, s.maxSize, s.saveFlags))
@@ -40,3 +42,5 @@ void TesslyInAThread::start() {
     m_failed = failed;
     m_finished.store(true, std::memory_order_release);
 }
+
+} // namespace rux

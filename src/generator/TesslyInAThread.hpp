@@ -10,7 +10,9 @@
 #include <string>
 #include <thread>
 
-namespace Tessly {
+namespace rux {
+
+namespace tessly {
 // The engine's settings for one job.
 struct JobSettings {
     bool exportPng = true;
@@ -25,13 +27,13 @@ struct JobSettings {
     int maxSize = 512;
     unsigned saveFlags = 0;
 };
-} // namespace Tessly
+} // namespace tessly
 
 class TesslyInAThread {
 public:
     // The job converts `target` into `output` (+ ".png" / ".tyu"); `shape` is read while the
     // job starts and is kept alive by the worker until it has finished.
-    TesslyInAThread(const Tessly::JobSettings& settings, std::string target, std::string output,
+    TesslyInAThread(const tessly::JobSettings& settings, std::string target, std::string output,
                     std::shared_ptr<const sf::Image> shape);
     // Asks a running job to stop and waits for it.
     ~TesslyInAThread();
@@ -57,7 +59,7 @@ private:
     // The thread body: builds the engine, starts it and updates it until it ends or is stopped.
     void start();
 
-    Tessly::JobSettings m_settings;
+    tessly::JobSettings m_settings;
     std::string m_target;
     std::string m_output;
     std::shared_ptr<const sf::Image> m_shape;
@@ -68,3 +70,5 @@ private:
     bool m_failed = false;
     std::thread m_thread;
 };
+
+} // namespace rux

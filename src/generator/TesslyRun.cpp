@@ -7,7 +7,8 @@
 #include <system_error>
 #include <utility>
 
-namespace Tessly {
+namespace rux::tessly {
+
 namespace {
 bool IsFile(const std::string& path) {
     std::error_code ec;
@@ -224,4 +225,5 @@ std::optional<sf::Time> Run::estimate() const {
     const int left = std::max(0, imageCount() - m_finished - m_skipped);
     return sf::microseconds(m_measure.getElapsedTime().asMicroseconds() * left / m_finished);
 }
-} // namespace Tessly
+
+} // namespace rux::tessly

@@ -15,7 +15,8 @@
 #include <utility>
 #include <vector>
 
-namespace Tessly {
+namespace rux::tessly {
+
 // The number of a series image as text: "7", or "0007" with zeros added.
 std::string SeriesNumber(int number, bool addZeros);
 // The pattern with its first "*" replaced by `text`.
@@ -104,4 +105,5 @@ private:
     sf::Time m_lastTime;
     std::vector<std::string> m_failures;
 };
-} // namespace Tessly
+
+} // namespace rux::tessly

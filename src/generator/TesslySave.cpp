@@ -4,8 +4,9 @@
 
 #include <fstream>
 
-namespace Tessly {
-FrameBody ToFrameBody(const std::vector<Object>& shapes, sf::Vector2u imageSize, unsigned flags) {
+namespace rux::tessly {
+
+FrameBody ToFrameBody(const std::vector<Tessly::Object>& shapes, sf::Vector2u imageSize, unsigned flags) {
     FrameBody body;
     body.flags = flags;
     if (!shapes.empty()) {
@@ -14,7 +15,7 @@ FrameBody ToFrameBody(const std::vector<Object>& shapes, sf::Vector2u imageSize,
     }
     body.shapes.reserve(shapes.size());
     const int height = static_cast<int>(imageSize.y);
-    for (const Object& o : shapes) {
+    for (const Tessly::Object& o : shapes) {
         FrameShape s;
         s.x = o.x;
         s.y = height - o.y;
@@ -35,18 +36,12 @@ bool SaveVideo(const std::vector<FrameBody>& frames, sf::Vector2u imageSize, con
     if (!file)
         return false;
     const std::size_t count = frames.size();
-    const char header[12] = {'T',
-                             'Y',
-                             'V',
-                             '0',
-                             '0',
-                             '2',
-                             char(imageSize.x & 0xFF),
-                             char((imageSize.x >> 8) & 0xFF),
-                             char(imageSize.y & 0xFF),
-                             char((imageSize.y >> 8) & 0xFF),
-                             char(count & 0xFF),
-                             char((count >> 8) & 0xFF)};
+    // clang-format off
+    const char header[12] = {'T', 'Y', 'V', '0', '0', '2',
+                             char(imageSize.x & 0xFF), char((imageSize.x >> 8) & 0xFF),
+                             char(imageSize.y & 0xFF), char((imageSize.y >> 8) & 0xFF),
+                             char(count & 0xFF), char((count >> 8) & 0xFF)};
+    // clang-format on
     file.write(header, sizeof header);
     for (const FrameBody& body : frames) {
         const std::string encoded = EncodeFrameBody(body);
@@ -55,24 +50,20 @@ bool SaveVideo(const std::vector<FrameBody>& frames, sf::Vector2u imageSize, con
     return static_cast<bool>(file.flush());
 }
 
-bool Save(const std::vector<Object>& shapes, sf::Vector2u imageSize, const std::string& path, unsigned flags) {
-    const FrameBody body = ToFrameBody(shapes, imageSize, flags);
+} // namespace rux::tessly
+
+bool Tessly::Save(const std::vector<Tessly::Object>& shapes, sf::Vector2u imageSize, const std::string& path, unsigned flags) {
+    const rux::tessly::FrameBody body = rux::tessly::ToFrameBody(shapes, imageSize, flags);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file)
         return false;
-    const char header[10] = {'T',
-                             'Y',
-                             'U',
-                             '0',
-                             '0',
-                             '2',
-                             char(imageSize.x & 0xFF),
-                             char((imageSize.x >> 8) & 0xFF),
-                             char(imageSize.y & 0xFF),
-                             char((imageSize.y >> 8) & 0xFF)};
+    // clang-format off
+    const char header[10] = {'T', 'Y', 'U', '0', '0', '2',
+                             char(imageSize.x & 0xFF), char((imageSize.x >> 8) & 0xFF),
+                             char(imageSize.y & 0xFF), char((imageSize.y >> 8) & 0xFF)};
+    // clang-format on
     file.write(header, sizeof header);
-    const std::string encoded = EncodeFrameBody(body);
+    const std::string encoded = rux::tessly::EncodeFrameBody(body);
     file.write(encoded.data(), static_cast<std::streamsize>(encoded.size()));
     return static_cast<bool>(file.flush());
 }
-} // namespace Tessly

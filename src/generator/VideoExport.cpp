@@ -10,7 +10,9 @@
 #include <fstream>
 #include <iterator>
 
-namespace Tessly {
+namespace rux {
+
+namespace tessly {
 bool VideoOutputs::open(const std::string& output, const VideoOptions& options, sf::Vector2u pictureSize,
                         int defaultFps, std::string& why) {
     m_writers.clear();
@@ -123,9 +125,9 @@ bool ExportFrames(const VideoData& video, const sf::Texture* texture, const std:
     }
     return outputs.finish(why);
 }
-} // namespace Tessly
+} // namespace tessly
 
-namespace Tessly {
+namespace tessly {
 bool ExportFile(const std::string& input, const sf::Texture* texture, const std::string& output,
                 const VideoOptions& options, std::string& why, const VideoProgress& progress) {
     std::ifstream file(input, std::ios::binary);
@@ -143,4 +145,6 @@ bool ExportFile(const std::string& input, const sf::Texture* texture, const std:
     why = input + ": not a whole .tyu frame or .tyv video with a picture size";
     return false;
 }
-} // namespace Tessly
+} // namespace tessly
+
+} // namespace rux

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-namespace Tessly {
+namespace rux::tessly {
+
 // Which video files to write beside one output path, and how.
 struct VideoOptions {
     bool webm = false;
@@ -66,4 +67,5 @@ bool ExportFrames(const VideoData& video, const sf::Texture* texture, const std:
 // False with a reason naming the file that failed.
 bool ExportFile(const std::string& input, const sf::Texture* texture, const std::string& output,
                 const VideoOptions& options, std::string& why, const VideoProgress& progress = {});
-} // namespace Tessly
+
+} // namespace rux::tessly

@@ -6,7 +6,8 @@
 
 #include <algorithm>
 
-namespace Tessly {
+namespace rux::tessly {
+
 bool VideoJob::Start(const std::string& input, const VideoJobSettings& settings, const sf::Image& shape,
                      std::string& why) {
     m_settings = settings;
@@ -15,7 +16,7 @@ bool VideoJob::Start(const std::string& input, const VideoJobSettings& settings,
     m_carried.clear();
     m_job.reset();
     if (settings.frameFile)
-        m_settings.maxSize = std::min(m_settings.maxSize, c_maxFullRecordSize);
+        m_settings.maxSize = std::min(m_settings.maxSize, Tessly::c_maxFullRecordSize);
     m_settings.minSize = std::min(m_settings.minSize, m_settings.maxSize);
     return m_reader.open(input, why);
 }
@@ -64,4 +65,5 @@ bool VideoJob::Step(std::string& why) {
     ++m_frames;
     return true;
 }
-} // namespace Tessly
+
+} // namespace rux::tessly

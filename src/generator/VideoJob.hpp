@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-namespace Tessly {
+namespace rux::tessly {
+
 struct VideoJobSettings {
     int evolutionCount = 500;
     int generationCount = 3;
@@ -58,10 +59,11 @@ private:
     sf::Image m_input;
     sf::Image m_picture;
     FrameBody m_body;
-    std::vector<Tesslify::RUXtyu::_Object> m_carried;
+    std::vector<Tesslify::RUXtyu::Candidate> m_carried;
     std::unique_ptr<Tesslify::RUXtyu> m_job;
     int m_frames = 0;
     bool m_inputUnchanged = false;
     std::uint64_t m_outputChanged = 0;
 };
-} // namespace Tessly
+
+} // namespace rux::tessly

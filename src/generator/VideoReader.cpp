@@ -14,9 +14,11 @@ extern "C" {
 #include <cstring>
 #include <filesystem>
 
+namespace rux {
+
 namespace fs = std::filesystem;
 
-namespace Tessly {
+namespace tessly {
 namespace {
 std::string Lower(std::string text) {
     for (char& c : text)
@@ -304,4 +306,6 @@ long long VideoReader::announcedFrames() const {
         return (long long)m->pictures.size();
     return m->format && m->stream >= 0 ? m->format->streams[m->stream]->nb_frames : 0;
 }
-} // namespace Tessly
+} // namespace tessly
+
+} // namespace rux

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace Tessly {
+namespace rux::tessly {
+
 // Largest frame side a video input may have; a larger one is refused before decoding.
 inline constexpr unsigned c_maxVideoSide = 8191;
 
@@ -48,4 +49,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m;
 };
-} // namespace Tessly
+
+} // namespace rux::tessly

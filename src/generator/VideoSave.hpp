@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
-namespace Tessly {
+namespace rux::tessly {
+
 // The generator's records as a frame body; flags as for Save.
-FrameBody ToFrameBody(const std::vector<Object>& shapes, sf::Vector2u imageSize, unsigned flags);
+FrameBody ToFrameBody(const std::vector<Tessly::Object>& shapes, sf::Vector2u imageSize, unsigned flags);
 
 // Writes a video file of frame bodies (at most 65535). False when it cannot be written.
 bool SaveVideo(const std::vector<FrameBody>& frames, sf::Vector2u imageSize, const std::string& path);
-} // namespace Tessly
+
+} // namespace rux::tessly

@@ -9,7 +9,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-namespace Tessly {
+namespace rux::tessly {
+
 struct VideoWriter::Impl {
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
@@ -186,4 +187,5 @@ bool VideoWriter::finish(std::string& why) {
         return m->Fail(why, "cannot be completed", error);
     return true;
 }
-} // namespace Tessly
+
+} // namespace rux::tessly

@@ -5,7 +5,8 @@
 #include <memory>
 #include <string>
 
-namespace Tessly {
+namespace rux::tessly {
+
 enum class VideoFormat { WebM, Mp4, Gif };
 
 // ".webm", ".mp4" or ".gif".
@@ -36,4 +37,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m;
 };
-} // namespace Tessly
+
+} // namespace rux::tessly

@@ -28,7 +28,7 @@ TEST(TesslyGenerator, RunSettingsFollowTheDialog) {
     g.frameRange = {2, 9};
     g.threadCount = 3;
 
-    Tessly::Run::Settings s = rux::GeneratorRunSettings(g);
+    rux::tessly::Run::Settings s = rux::GeneratorRunSettings(g);
     // Equal rotations make the rotation constant, and the main job's frame says so.
     EXPECT_TRUE(g.constantRotation);
     EXPECT_FALSE(g.constantSize);

@@ -85,7 +85,7 @@ namespace
             SCOPED_TRACE(c.message);
             EXPECT_EQ(run.result, c.result) << run.log;
             EXPECT_EQ(LastLine(run.log), c.message) << run.log;
-            EXPECT_EQ(CMDTools::ExitStatus(run.result, CMDTools::HelpRequested(run.args)), 1);
+            EXPECT_EQ(rux::CMDTools::ExitStatus(run.result, rux::CMDTools::HelpRequested(run.args)), 1);
         }
     }
 
@@ -96,18 +96,18 @@ namespace
         {
             const ToolRun run = RunTool(args);
             EXPECT_EQ(run.result, -1);
-            EXPECT_EQ(run.log, CMDTools::HelpText() + "\n");
-            EXPECT_TRUE(CMDTools::HelpRequested(run.args));
-            EXPECT_EQ(CMDTools::ExitStatus(run.result, true), 0);
+            EXPECT_EQ(run.log, rux::CMDTools::HelpText() + "\n");
+            EXPECT_TRUE(rux::CMDTools::HelpRequested(run.args));
+            EXPECT_EQ(rux::CMDTools::ExitStatus(run.result, true), 0);
         }
         // "--help" as the program path does not count.
-        EXPECT_FALSE(CMDTools::HelpRequested({"--help"}));
+        EXPECT_FALSE(rux::CMDTools::HelpRequested({"--help"}));
     }
 
     TEST(CMDTools, HelpTextKeepsItsLinesAndAddsTheSeedAndSvgOptions)
     {
         std::vector<std::string> lines;
-        std::stringstream in(CMDTools::HelpText());
+        std::stringstream in(rux::CMDTools::HelpText());
         for (std::string line; std::getline(in, line);)
             lines.push_back(line);
         ASSERT_GE(lines.size(), 74u);
@@ -122,10 +122,10 @@ namespace
 
     TEST(CMDTools, ExitStatusTable)
     {
-        EXPECT_EQ(CMDTools::ExitStatus(1, false), 0);
-        EXPECT_EQ(CMDTools::ExitStatus(0, false), 1);
-        EXPECT_EQ(CMDTools::ExitStatus(-1, false), 1);
-        EXPECT_EQ(CMDTools::ExitStatus(-1, true), 0);
+        EXPECT_EQ(rux::CMDTools::ExitStatus(1, false), 0);
+        EXPECT_EQ(rux::CMDTools::ExitStatus(0, false), 1);
+        EXPECT_EQ(rux::CMDTools::ExitStatus(-1, false), 1);
+        EXPECT_EQ(rux::CMDTools::ExitStatus(-1, true), 0);
     }
 
     TEST(CMDTools, BackslashesInPathsBecomeSlashes)
@@ -144,10 +144,10 @@ namespace
                                          "-AR", "30", "50", "-AS", "4", "9", "-AE", "40", "-AG", "5", "-P", "9", "8",
                                          "-D", "3", "-A", "4", "-C", "2", "--seed", "77", "plain", "-Q"};
         args.pop_back();
-        CMDTools::Settings s;
+        rux::CMDTools::Settings s;
         ErrCapture capture;
-        ASSERT_EQ(CMDTools::ParseArguments(args, s, CMDTools::Limits{}), 1) << capture.str();
-        EXPECT_EQ(s.mode, CMDTools::Mode::Rerender);
+        ASSERT_EQ(rux::CMDTools::ParseArguments(args, s, rux::CMDTools::Limits{}), 1) << capture.str();
+        EXPECT_EQ(s.mode, rux::CMDTools::Mode::Rerender);
         EXPECT_EQ(s.input + s.output + s.texture, "xyt");
         EXPECT_EQ(s.shapeCount, 7);
         EXPECT_TRUE(s.exportPng && s.exportTyu);
@@ -173,8 +173,8 @@ namespace
         setenv("DISPLAY", saved.c_str(), 1);
         EXPECT_EQ(noDisplay.result, -1);
         EXPECT_EQ(noDisplay.log, "No X display could be opened (is DISPLAY set?); Tessly needs one for OpenGL.\n");
-        EXPECT_EQ(CMDTools::ExitStatus(noDisplay.result, false), 1);
+        EXPECT_EQ(rux::CMDTools::ExitStatus(noDisplay.result, false), 1);
         EXPECT_EQ(help.result, -1);
-        EXPECT_EQ(help.log, CMDTools::HelpText() + "\n");
+        EXPECT_EQ(help.log, rux::CMDTools::HelpText() + "\n");
     }
 }

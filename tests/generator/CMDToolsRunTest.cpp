@@ -100,10 +100,10 @@ namespace
 
     TEST(ToolProgress, LineHasTwentyCellsPercentAndCount)
     {
-        EXPECT_EQ(CMDTools::ProgressLine(500, 1000), "[==========          ] 50% Count: 500 / 1000\r");
-        EXPECT_EQ(CMDTools::ProgressLine(0, 3), "[                    ] 0% Count: 0 / 3\r");
-        EXPECT_EQ(CMDTools::ProgressLine(1, 3), "[======              ] 33.3333% Count: 1 / 3\r");
-        EXPECT_EQ(CMDTools::ProgressLine(3, 3), "[====================] 100% Count: 3 / 3\r");
+        EXPECT_EQ(rux::CMDTools::ProgressLine(500, 1000), "[==========          ] 50% Count: 500 / 1000\r");
+        EXPECT_EQ(rux::CMDTools::ProgressLine(0, 3), "[                    ] 0% Count: 0 / 3\r");
+        EXPECT_EQ(rux::CMDTools::ProgressLine(1, 3), "[======              ] 33.3333% Count: 1 / 3\r");
+        EXPECT_EQ(rux::CMDTools::ProgressLine(3, 3), "[====================] 100% Count: 3 / 3\r");
     }
 
     TEST_F(ToolModes, GenerateReRenderAndMergeEndToEnd)
@@ -239,7 +239,7 @@ namespace
         {
             const ToolRun run = RunTool(c.args);
             EXPECT_TRUE(Contains(run.log, c.message)) << run.log;
-            EXPECT_EQ(CMDTools::ExitStatus(run.result, false), 1) << run.log;
+            EXPECT_EQ(rux::CMDTools::ExitStatus(run.result, false), 1) << run.log;
         }
     }
 }

@@ -13,7 +13,7 @@
 
 namespace
 {
-    using Job = Tesslify::RUXtyu;
+    using Job = rux::Tesslify::RUXtyu;
 
     sf::Image WhiteSquare()
     {
@@ -40,7 +40,7 @@ namespace
 
     TEST(Engine, EvaluatedShapeIsTheShapeTheFrameFileDraws)
     {
-        Job::_Object candidate;
+        Job::Candidate candidate;
         candidate.transformable.setPosition({10.f, 20.f, 0.f});
         candidate.transformable.setRotation({0.f, 0.f, 22.5f});   // 32/512 of a turn, exactly
         candidate.transformable.setScale({8.f, 8.f, 1.f});
@@ -167,7 +167,7 @@ namespace
         for (unsigned y = 0; y < 6; ++y)
             for (unsigned x = 0; x < 6; ++x)
                 after.setPixel(x, y, sf::Color::White);
-        Tessly::ChangeMap changes;
+        rux::tessly::ChangeMap changes;
         changes.create(before, after, 8);
 
         auto next = MakeJob(2, {0, 360}, false, false, 5, false, false);
@@ -222,7 +222,7 @@ namespace
         textured.setPixel(0, 0, sf::Color(128, 128, 128));
         auto job = MakeJob(1);
         ASSERT_TRUE(job->Start("target.png", "bound", textured, 40, 3, 200, 0));
-        std::vector<Job::_Object> scratch(30);
+        std::vector<Job::Candidate> scratch(30);
         EXPECT_EQ(job->Generate(1, scratch.data()), 200.f);
         while (job->shapesPlaced() < 12)
             ASSERT_FALSE(job->Update(false));

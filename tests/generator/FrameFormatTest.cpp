@@ -77,10 +77,10 @@ namespace
 
             sf::MemoryInputStream stream;
             stream.open(file.data(), file.size());
-            Tessly::FrameData frame;
-            ASSERT_EQ(Tessly::ReadFrame(stream, frame), Tessly::ReadResult::Complete);
+            rux::tessly::FrameData frame;
+            ASSERT_EQ(rux::tessly::ReadFrame(stream, frame), rux::tessly::ReadResult::Complete);
             ASSERT_EQ(frame.body.shapes.size(), 1u);
-            const Tessly::FrameShape& s = frame.body.shapes[0];
+            const rux::tessly::FrameShape& s = frame.body.shapes[0];
             EXPECT_EQ(s.x, std::clamp(c.x, -8192, 8191));
             EXPECT_EQ(s.y, std::clamp(c.row, -8192, 8191));
             EXPECT_EQ(s.size, c.size);
@@ -97,8 +97,8 @@ namespace
 
     TEST(FrameFile, ForeignFrameFlagsCarryColourOnly)
     {
-        EXPECT_EQ(Tessly::RecordSize(4), 3u);
-        EXPECT_EQ(Tessly::RecordSize(0xFFFFFFFF), 3u);
+        EXPECT_EQ(rux::tessly::RecordSize(4), 3u);
+        EXPECT_EQ(rux::tessly::RecordSize(0xFFFFFFFF), 3u);
     }
 
     std::string FrameBytes(std::uint32_t count, std::uint32_t flags, const std::string& records)
@@ -118,8 +118,8 @@ namespace
             const std::string bytes = FrameBytes(declared, 0, record + record + record.substr(0, 4));
             sf::MemoryInputStream stream;
             stream.open(bytes.data(), bytes.size());
-            Tessly::FrameData frame;
-            EXPECT_EQ(Tessly::ReadFrame(stream, frame), Tessly::ReadResult::Truncated);
+            rux::tessly::FrameData frame;
+            EXPECT_EQ(rux::tessly::ReadFrame(stream, frame), rux::tessly::ReadResult::Truncated);
             EXPECT_EQ(frame.body.shapes.size(), 2u) << declared;
             EXPECT_EQ(frame.width, 16u);
         }
@@ -196,8 +196,8 @@ namespace
 
         sf::MemoryInputStream stream;
         stream.open(video.data(), video.size());
-        Tessly::VideoData data;
-        ASSERT_EQ(Tessly::ReadVideo(stream, data), Tessly::ReadResult::Complete);
+        rux::tessly::VideoData data;
+        ASSERT_EQ(rux::tessly::ReadVideo(stream, data), rux::tessly::ReadResult::Complete);
         ASSERT_EQ(data.frames.size(), 2u);
         EXPECT_EQ(data.frames[1].shapes.size(), 2u);
         EXPECT_EQ(data.frames[1].shapes[1].size, 7);   // the constant of the header
@@ -214,12 +214,12 @@ namespace
         WriteFile(dir + "0002.tyu", ReadFile(dir + "0003.tyu").substr(0, 25));
         WriteFile(dir + "0004.tyu", "TYV002 not a frame");
         std::vector<std::string> skipped;
-        Tessly::MergeListener listener;
+        rux::tessly::MergeListener listener;
         listener.skipped = [&](std::size_t n, const std::string& path, const std::string& why) {
             skipped.push_back(std::to_string(n) + " " + path + " " + why);
         };
-        const Tessly::MergeReport report =
-            Tessly::MergeFrames({dir + "0002.tyu", dir + "0001.tyu", "", dir + "0004.tyu", dir + "missing.tyu"},
+        const rux::tessly::MergeReport report =
+            rux::tessly::MergeFrames({dir + "0002.tyu", dir + "0001.tyu", "", dir + "0004.tyu", dir + "missing.tyu"},
                                dir + "skips.tyv", listener);
         EXPECT_TRUE(report.opened);
         EXPECT_EQ(report.written, 1u);
@@ -232,7 +232,7 @@ namespace
     TEST_F(VideoFiles, TrailingBytesOfAFrameFileStayOutOfTheVideo)
     {
         WriteFile(dir + "0002.tyu", ReadFile(dir + "0001.tyu") + "junk");
-        ASSERT_EQ(Tessly::MergeFrames({dir + "0002.tyu", dir + "0003.tyu"}, dir + "trail.tyv").written, 2u);
+        ASSERT_EQ(rux::tessly::MergeFrames({dir + "0002.tyu", dir + "0003.tyu"}, dir + "trail.tyv").written, 2u);
         tyu::FrameAnimation animation;
         EXPECT_TRUE(animation.loadFromFile(dir + "trail.tyv"));
         EXPECT_EQ(animation.getFrame(1).getVertexCount(), 12u);
@@ -247,8 +247,8 @@ namespace
         {
             sf::MemoryInputStream stream;
             stream.open(video.data(), cut);
-            Tessly::VideoData data;
-            EXPECT_EQ(Tessly::ReadVideo(stream, data), Tessly::ReadResult::Truncated);
+            rux::tessly::VideoData data;
+            EXPECT_EQ(rux::tessly::ReadVideo(stream, data), rux::tessly::ReadResult::Truncated);
             ASSERT_GE(data.frames.size(), 1u);
             EXPECT_EQ(data.frames[0].shapes.size(), 1u);
             if (data.frames.size() == 2)
@@ -260,8 +260,8 @@ namespace
         std::string huge = video.substr(0, 10) + std::string("\xFF\xFF", 2) + video.substr(12);
         sf::MemoryInputStream stream;
         stream.open(huge.data(), huge.size());
-        Tessly::VideoData data;
-        EXPECT_EQ(Tessly::ReadVideo(stream, data), Tessly::ReadResult::Truncated);
+        rux::tessly::VideoData data;
+        EXPECT_EQ(rux::tessly::ReadVideo(stream, data), rux::tessly::ReadResult::Truncated);
         EXPECT_EQ(data.frames.size(), 2u);
     }
 
@@ -276,17 +276,17 @@ namespace
     TEST(Datasheet, LinesDropTabsReturnsAndZeros)
     {
         using Lines = std::vector<std::string>;
-        EXPECT_EQ(Tessly::ParseDatasheet(""), Lines{});
-        EXPECT_EQ(Tessly::ParseDatasheet("a.tyu"), Lines{"a.tyu"});
-        EXPECT_EQ(Tessly::ParseDatasheet("a.tyu\n"), Lines{"a.tyu"});
-        EXPECT_EQ(Tessly::ParseDatasheet(std::string("a\t.t\ryu\r\n\nb\0c", 14)), (Lines{"a.tyu", "", "bc"}));
+        EXPECT_EQ(rux::tessly::ParseDatasheet(""), Lines{});
+        EXPECT_EQ(rux::tessly::ParseDatasheet("a.tyu"), Lines{"a.tyu"});
+        EXPECT_EQ(rux::tessly::ParseDatasheet("a.tyu\n"), Lines{"a.tyu"});
+        EXPECT_EQ(rux::tessly::ParseDatasheet(std::string("a\t.t\ryu\r\n\nb\0c", 14)), (Lines{"a.tyu", "", "bc"}));
     }
 
     TEST(FrameAnimator, PlaysAtItsFrameRateAndStopsOrLoops)
     {
         ASSERT_TRUE(Tessly::Save({Shape(1, 1, 1, 0, 4)}, {4, 4}, "f.tyu", 0));
         std::vector<std::string> paths(5, "f.tyu");
-        ASSERT_EQ(Tessly::MergeFrames(paths, "anim.tyv").written, 5u);
+        ASSERT_EQ(rux::tessly::MergeFrames(paths, "anim.tyv").written, 5u);
         tyu::FrameAnimation animation;
         ASSERT_TRUE(animation.loadFromFile("anim.tyv"));
 

@@ -13,14 +13,14 @@
 
 namespace
 {
-    using Job = Tesslify::RUXtyu;
+    using Job = rux::Tesslify::RUXtyu;
 
     TEST(ShapeScore, BestColourIsTheLeastSquaresColourAndItsExactGain)
     {
         const struct
         {
             const char* name;
-            Tessly::ShapeSums sums;
+            rux::tessly::ShapeSums sums;
             sf::Color colour;
             std::int64_t gain;
         } cases[] = {
@@ -36,7 +36,7 @@ namespace
         };
         for (const auto& c : cases)
         {
-            const Tessly::ShapeScore score = Tessly::BestColour(c.sums);
+            const rux::tessly::ShapeScore score = rux::tessly::BestColour(c.sums);
             EXPECT_EQ(score.colour, c.colour) << c.name;
             EXPECT_EQ(score.gain, c.gain) << c.name;
             EXPECT_EQ(score.colour.a, 255) << c.name;
@@ -48,7 +48,7 @@ namespace
         const std::int64_t change = -5'000'000'000;   // beyond 32 bits
         const std::int32_t counters[7] = {255, 510, 765, 3, std::int32_t(change & 0xFFFF), std::int32_t(change >> 16), 0};
         const float white[3] = {1, 1, 1};
-        const Tessly::ShapeSums sums = Tessly::SumsFromRows(counters, white);
+        const rux::tessly::ShapeSums sums = rux::tessly::SumsFromRows(counters, white);
         EXPECT_DOUBLE_EQ(sums.change * 255 * 255, double(change));
         EXPECT_DOUBLE_EQ(sums.wu[1], 2.0);
         EXPECT_DOUBLE_EQ(sums.ww[2], 3.0);
@@ -58,7 +58,7 @@ namespace
     {
         for (double pixels : {1.0, 9.0, 4096.0, 65536.0, 2898.0 * 2898.0})
         {
-            const Tessly::ScoreScales s = Tessly::ScalesFor(pixels);
+            const rux::tessly::ScoreScales s = rux::tessly::ScalesFor(pixels);
             const double limit = std::numeric_limits<std::int32_t>::max();
             EXPECT_EQ(std::fmod(s.colour, 255.f), 0.f) << pixels;
             EXPECT_GE(s.colour, 255.f) << pixels;
@@ -73,7 +73,7 @@ namespace
         target.create(4, 3, sf::Color::Black);
         target.setPixel(2, 1, sf::Color(30, 0, 0));   // error 900
         target.setPixel(0, 2, sf::Color(0, 0, 10));   // error 100
-        Tessly::ErrorMap map;
+        rux::tessly::ErrorMap map;
         map.reset(target);
         EXPECT_EQ(map.total(), 1000u);
         EXPECT_EQ(map.sample(0.f), sf::Vector2i(2, 1));
@@ -103,9 +103,9 @@ namespace
         for (unsigned y = 0; y < 4; ++y)
             for (unsigned x = 0; x < 4; ++x)
                 target.setPixel(x, y, (x + y) % 2 ? sf::Color(250, 250, 250) : sf::Color::Black);
-        Tessly::ErrorMap errors;
+        rux::tessly::ErrorMap errors;
         errors.reset(target);
-        Tessly::GainMap map;
+        rux::tessly::GainMap map;
         map.reset(target);
         map.refresh(errors);
         EXPECT_EQ(map.gain(0, 0, 0), 16u * 46875u);
@@ -130,7 +130,7 @@ namespace
 
     TEST(SizeRange, FollowsTheLargestRecentWinner)
     {
-        Tessly::SizeRange range(3, 200);
+        rux::tessly::SizeRange range(3, 200);
         EXPECT_EQ(range.bound(), 200.f);
         for (int size : {150, 90, 40, 30, 30, 20, 20, 10})
             range.record(size);
@@ -152,7 +152,7 @@ namespace
 
     // The error removed by painting the square's mean colour, over the pixels whose centres the
     // square covers, computed on the CPU.
-    Tessly::ShapeScore Reference(const sf::Image& target, const sf::Image& current, const Job::_Object& shape)
+    rux::tessly::ShapeScore Reference(const sf::Image& target, const sf::Image& current, const Job::Candidate& shape)
     {
         const sf::Vector2f c0 = Job::EvaluationCorner(shape, 0), c1 = Job::EvaluationCorner(shape, 1);
         const sf::Vector2f c2 = Job::EvaluationCorner(shape, 2), c3 = Job::EvaluationCorner(shape, 4);
@@ -170,7 +170,7 @@ namespace
                 const sf::Color t = target.getPixel(x, y);
                 sums[0] += t.r, sums[1] += t.g, sums[2] += t.b;
             }
-        Tessly::ShapeScore score;
+        rux::tessly::ShapeScore score;
         if (covered.empty())
             return score;
         const double n = double(covered.size());
@@ -218,7 +218,7 @@ namespace
             job.currentImage().copyToImage(current);
             current.flipVertically();
 
-            std::vector<Job::_Object> candidates(30);
+            std::vector<Job::Candidate> candidates(30);
             for (std::size_t i = 0; i < std::size(shapes); ++i)
             {
                 DDD::Transformable3D& t = candidates[i].transformable;
@@ -229,22 +229,22 @@ namespace
             job.Generate(1, candidates.data());
             job.Evaluate(candidates.data());
             // The climbs sum the same rows on the CPU from the table.
-            Tessly::RowSums table;
+            rux::tessly::RowSums table;
             table.create(target.getPixelsPtr(), 32, 32, 1.f, 5);
             table.update(0, 32, current.getPixelsPtr());
             const float white[3] = {1, 1, 1};
             for (std::size_t i = 0; i < std::size(shapes); ++i)
             {
-                const Tessly::ShapeScore expected = Reference(target, current, candidates[i]);
+                const rux::tessly::ShapeScore expected = Reference(target, current, candidates[i]);
                 if (rows)
                 {
                     EXPECT_EQ(candidates[i].score, expected.gain) << "rows " << i;
-                    const Job::_Object& shape = candidates[i];
+                    const Job::Candidate& shape = candidates[i];
                     const sf::Vector2f c0 = Job::EvaluationCorner(shape, 0), c1 = Job::EvaluationCorner(shape, 1);
                     const sf::Vector2f c2 = Job::EvaluationCorner(shape, 2), c3 = Job::EvaluationCorner(shape, 4);
-                    std::int32_t counters[Tessly::c_countersPerShape] = {};
+                    std::int32_t counters[rux::tessly::c_countersPerShape] = {};
                     table.sumSquare((c0 + c2) * 0.5f, (c1 - c0) * 0.5f, (c3 - c0) * 0.5f, counters);
-                    const Tessly::ShapeScore here = Tessly::BestColour(Tessly::SumsFromRows(counters, white));
+                    const rux::tessly::ShapeScore here = rux::tessly::BestColour(rux::tessly::SumsFromRows(counters, white));
                     EXPECT_EQ(here.gain, expected.gain) << "CPU rows " << i;
                     EXPECT_EQ(here.colour, expected.colour) << "CPU rows " << i;
                 }

@@ -45,7 +45,7 @@ namespace
                 }
     }
 
-    sf::Color Pixel(const Tessly::ShapeStack& stack, unsigned x, unsigned y)
+    sf::Color Pixel(const rux::tessly::ShapeStack& stack, unsigned x, unsigned y)
     {
         const std::uint8_t* p = stack.row(y) + x * 4;
         return {p[0], p[1], p[2], p[3]};
@@ -55,7 +55,7 @@ namespace
     {
         const std::vector<std::uint8_t> target = Target();
         const float white[3] = {1, 1, 1};
-        Tessly::ShapeStack stack;
+        rux::tessly::ShapeStack stack;
         stack.reset(target.data(), c_side, c_side, white);
         std::vector<std::uint8_t> painted = Black();
 
@@ -72,7 +72,7 @@ namespace
         Paint(painted, 6.f, 4.f, 2.f, {0, 0, 200});
         stack.setRows(0, c_side, painted.data());
         top = 2, bottom = 6;
-        const std::vector<Tessly::ShapeStack::Recolour> changes = stack.refit(top, bottom);
+        const std::vector<rux::tessly::ShapeStack::Recolour> changes = stack.refit(top, bottom);
         ASSERT_EQ(changes.size(), 1u);
         EXPECT_EQ(changes[0].index, 0);
         // Visible: 32 red pixels and 16 blue ones.
@@ -90,12 +90,12 @@ namespace
     {
         const std::vector<std::uint8_t> target = Target();
         const float grey[3] = {0.5f, 0.5f, 0.5f};
-        Tessly::ShapeStack stack;
+        rux::tessly::ShapeStack stack;
         stack.reset(target.data(), c_side, c_side, grey);
         // Over the red half only: red 200 needs colour 400, clamped; blue 0 needs 0.
         stack.add({2.f, 4.f}, {2.f, 0.f}, {0.f, 4.f}, {0, 0, 0});
         int top = 8, bottom = 0;
-        const std::vector<Tessly::ShapeStack::Recolour> changes = stack.refit(top, bottom);
+        const std::vector<rux::tessly::ShapeStack::Recolour> changes = stack.refit(top, bottom);
         ASSERT_EQ(changes.size(), 1u);
         EXPECT_EQ(changes[0].colour, sf::Color(255, 0, 0));
         // What shows is the texel times the colour.
@@ -109,7 +109,7 @@ namespace
     {
         const std::vector<std::uint8_t> target = Target();
         const float white[3] = {1, 1, 1};
-        Tessly::ShapeStack stack;
+        rux::tessly::ShapeStack stack;
         stack.reset(target.data(), c_side, c_side, white);
         std::vector<std::uint8_t> painted = Black();
         // A background square, and a small one astride the two halves in the same mean colour.
@@ -131,7 +131,7 @@ namespace
         stack.move({6.f, 4.f}, {2.f, 0.f}, {0.f, 2.f}, top, bottom);
         EXPECT_EQ(top, 2);
         EXPECT_EQ(bottom, 6);
-        const std::vector<Tessly::ShapeStack::Recolour> changes = stack.refit(top, bottom);
+        const std::vector<rux::tessly::ShapeStack::Recolour> changes = stack.refit(top, bottom);
         ASSERT_EQ(changes.size(), 2u);
         EXPECT_EQ(changes[0].index, 0);
         EXPECT_EQ(changes[0].colour, sf::Color(133, 0, 67));
@@ -155,7 +155,7 @@ namespace
             target[i * 4] = spot ? 200 : 0, target[i * 4 + 1] = 0, target[i * 4 + 2] = spot ? 0 : 200;
         }
         const float white[3] = {1, 1, 1};
-        Tessly::ShapeStack stack;
+        rux::tessly::ShapeStack stack;
         stack.reset(target.data(), c_side, c_side, white);
         std::vector<std::uint8_t> painted = Black();
         stack.add({3.f, 3.f}, {1.f, 0.f}, {0.f, 1.f}, {200, 0, 0});
@@ -167,10 +167,10 @@ namespace
         // Over the whole image: on top its mean colour (13, 0, 188) spoils the spot; beneath the
         // spot it turns the 60 black pixels around it exact blue.
         const sf::Vector2f centre(4.f, 4.f), edgeA(4.f, 0.f), edgeB(0.f, 4.f);
-        const Tessly::ShapeStack::Depth beneath = stack.bestDepth(centre, edgeA, edgeB, 0);
+        const rux::tessly::ShapeStack::Depth beneath = stack.bestDepth(centre, edgeA, edgeB, 0);
         EXPECT_EQ(beneath.index, 0);
         EXPECT_EQ(beneath.gain, 60 * 200 * 200);
-        const Tessly::ShapeStack::Depth onTop = stack.bestDepth(centre, edgeA, edgeB, 1);
+        const rux::tessly::ShapeStack::Depth onTop = stack.bestDepth(centre, edgeA, edgeB, 1);
         EXPECT_EQ(onTop.index, 1);
         EXPECT_EQ(onTop.gain, 60 * 200 * 200 - (60 * (13 * 13 + 12 * 12) + 4 * (187 * 187 + 188 * 188)));
 

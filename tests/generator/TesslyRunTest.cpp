@@ -24,9 +24,9 @@ namespace
     }
 
     // Quick jobs: a few shapes on a small picture.
-    Tessly::Run::Settings Quick(const std::string& target, const std::string& output, int shapes = 6)
+    rux::tessly::Run::Settings Quick(const std::string& target, const std::string& output, int shapes = 6)
     {
-        Tessly::Run::Settings s;
+        rux::tessly::Run::Settings s;
         s.target = target;
         s.output = output;
         s.job.exportPng = true;
@@ -41,7 +41,7 @@ namespace
 
     // Steps the run as the frame loop does until it ends; false if it does not within a
     // minute. A frame without main-job work returns at once, so the loop waits a little.
-    bool RunToEnd(Tessly::Run& run, int* mostWorkers = nullptr)
+    bool RunToEnd(rux::tessly::Run& run, int* mostWorkers = nullptr)
     {
         sf::Clock clock;
         while (run.processing() && clock.getElapsedTime() < sf::seconds(60))
@@ -55,7 +55,7 @@ namespace
         return !run.processing();
     }
 
-    void WaitIdle(Tessly::Run& run)
+    void WaitIdle(rux::tessly::Run& run)
     {
         for (int i = 0; i < 2000 && run.busy(); ++i)
         {
@@ -67,20 +67,20 @@ namespace
     std::uint32_t FrameFlags(const std::string& path)
     {
         sf::FileInputStream stream;
-        Tessly::FrameData frame;
+        rux::tessly::FrameData frame;
         EXPECT_TRUE(stream.open(path)) << path;
-        EXPECT_EQ(Tessly::ReadFrame(stream, frame), Tessly::ReadResult::Complete) << path;
+        EXPECT_EQ(rux::tessly::ReadFrame(stream, frame), rux::tessly::ReadResult::Complete) << path;
         return frame.body.flags;
     }
 
     TEST(TesslyRun, SeriesNames)
     {
-        EXPECT_EQ(Tessly::SeriesNumber(1, true), "0001");
-        EXPECT_EQ(Tessly::SeriesNumber(1, false), "1");
-        EXPECT_EQ(Tessly::SeriesNumber(12345, true), "12345");
-        EXPECT_EQ(Tessly::SeriesPath("in/*.png", "0003"), "in/0003.png");
-        EXPECT_EQ(Tessly::SeriesPath("a*/*.png", "7"), "a7/*.png");   // the first star only
-        EXPECT_EQ(Tessly::SeriesPath("plain.png", "7"), "plain.png");
+        EXPECT_EQ(rux::tessly::SeriesNumber(1, true), "0001");
+        EXPECT_EQ(rux::tessly::SeriesNumber(1, false), "1");
+        EXPECT_EQ(rux::tessly::SeriesNumber(12345, true), "12345");
+        EXPECT_EQ(rux::tessly::SeriesPath("in/*.png", "0003"), "in/0003.png");
+        EXPECT_EQ(rux::tessly::SeriesPath("a*/*.png", "7"), "a7/*.png");   // the first star only
+        EXPECT_EQ(rux::tessly::SeriesPath("plain.png", "7"), "plain.png");
     }
 
     TEST(TesslyRun, RefusesWhatCannotStart)
@@ -89,7 +89,7 @@ namespace
         struct Case
         {
             const char* what;
-            Tessly::Run::Settings settings;
+            rux::tessly::Run::Settings settings;
         };
         std::vector<Case> cases;
         auto single = Quick("no_such_picture.png", "x");
@@ -110,7 +110,7 @@ namespace
         cases.push_back({"no existing image", nothing});
         for (const Case& c : cases)
         {
-            Tessly::Run run;
+            rux::tessly::Run run;
             std::string why;
             EXPECT_FALSE(run.Start(c.settings, Square(), why)) << c.what;
             EXPECT_FALSE(why.empty()) << c.what;
@@ -123,7 +123,7 @@ namespace
     {
         fs::create_directories("single");
         const std::string target = WriteTarget("single/pic.png", 24, 16);
-        Tessly::Run run;
+        rux::tessly::Run run;
         std::string why;
         auto settings = Quick(target, "single/out");
         settings.job.saveFlags = 1;
@@ -157,7 +157,7 @@ namespace
     {
         fs::create_directories("series");
         for (int n : {1, 2, 4, 5})
-            WriteTarget("series/" + Tessly::SeriesNumber(n, true) + ".png", 20, 14);
+            WriteTarget("series/" + rux::tessly::SeriesNumber(n, true) + ".png", 20, 14);
         std::ofstream("series/0006.png") << "not a picture";
         auto settings = Quick("series/*.png", "series/f");
         settings.multiple = true;
@@ -166,7 +166,7 @@ namespace
         settings.threadCount = 3;
         settings.job.constantRotation = true;
         settings.job.saveFlags = 1;
-        Tessly::Run run;
+        rux::tessly::Run run;
         run.workerInterval = sf::Time::Zero;
         std::string why;
         ASSERT_TRUE(run.Start(settings, Square(), why)) << why;
@@ -178,7 +178,7 @@ namespace
         EXPECT_EQ(run.TakeFailures(), std::vector<std::string>{"series/0006.png"});
         for (int n : {1, 2, 4, 5})
         {
-            const std::string base = "series/f" + Tessly::SeriesNumber(n, true);
+            const std::string base = "series/f" + rux::tessly::SeriesNumber(n, true);
             EXPECT_TRUE(fs::exists(base + ".png")) << base;
             const std::uint32_t flags = FrameFlags(base + ".tyu");
             EXPECT_TRUE(flags == 0 || flags == 1) << base;
@@ -201,7 +201,7 @@ namespace
         settings.range = {1, 6};
         settings.threadCount = 3;
         {
-            Tessly::Run run;
+            rux::tessly::Run run;
             run.workerInterval = sf::Time::Zero;
             std::string why;
             ASSERT_TRUE(run.Start(settings, Square(), why)) << why;
@@ -221,7 +221,7 @@ namespace
             EXPECT_FALSE(fs::exists("stop/f" + std::to_string(n) + ".png")) << n;
 
         // "Save and stop" writes the main job's files, and only those.
-        Tessly::Run run;
+        rux::tessly::Run run;
         std::string why;
         auto one = Quick("stop/1.png", "stop/saved", 100000);
         ASSERT_TRUE(run.Start(one, Square(), why)) << why;

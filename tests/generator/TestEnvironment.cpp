@@ -11,7 +11,7 @@ namespace
         // match them. Keeping the driver mapped lets the "swrast_dri" suppression apply.
         dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_LAZY | RTLD_NODELETE);
         // One lasting connection keeps the X server from resetting between the tests' contexts.
-        Tessly::HasDisplay();
+        rux::tessly::HasDisplay();
         return true;
     }();
 }

@@ -23,7 +23,7 @@ inline ToolRun RunTool(std::vector<std::string> args)
     std::stringstream captured;
     std::streambuf* old = sf::err().rdbuf(captured.rdbuf());
     ToolRun run;
-    run.result = CMDTools::Start(args);
+    run.result = rux::CMDTools::Start(args);
     sf::err().rdbuf(old);
     run.log = captured.str();
     run.args = args;

@@ -67,16 +67,16 @@ namespace
 
     TEST(Video, WriterOutputIsReadByFfprobeWithItsFrameCountAndRate)
     {
-        struct Case { Tessly::VideoFormat format; sf::Vector2u size; const char* expected; };
+        struct Case { rux::tessly::VideoFormat format; sf::Vector2u size; const char* expected; };
         const Case cases[] = {
-            {Tessly::VideoFormat::WebM, {48, 32}, "48,32,6/1,12"},
-            {Tessly::VideoFormat::Mp4, {47, 31}, "48,32,6/1,12"},   // rounded up to even sides
-            {Tessly::VideoFormat::Gif, {47, 31}, "47,31,6/1,12"},
+            {rux::tessly::VideoFormat::WebM, {48, 32}, "48,32,6/1,12"},
+            {rux::tessly::VideoFormat::Mp4, {47, 31}, "48,32,6/1,12"},   // rounded up to even sides
+            {rux::tessly::VideoFormat::Gif, {47, 31}, "47,31,6/1,12"},
         };
         for (const Case& c : cases)
         {
-            const std::string path = std::string("writer") + Tessly::VideoExtension(c.format);
-            Tessly::VideoWriter writer;
+            const std::string path = std::string("writer") + rux::tessly::VideoExtension(c.format);
+            rux::tessly::VideoWriter writer;
             std::string why;
             ASSERT_TRUE(writer.open(path, c.format, c.size, 6, why)) << why;
             for (unsigned i = 0; i < 12; ++i)
@@ -85,7 +85,7 @@ namespace
             EXPECT_EQ(Probe(path), c.expected) << path << " by " << writer.encoderName();
 
             // And we read back what we wrote, frame by frame, at its size.
-            Tessly::VideoReader reader;
+            rux::tessly::VideoReader reader;
             ASSERT_TRUE(reader.open(path, why)) << why;
             EXPECT_NEAR(reader.framesPerSecond(), 6.0, 0.01);
             sf::Image frame;
@@ -94,14 +94,14 @@ namespace
                 ++frames;
             EXPECT_EQ(why, "");
             EXPECT_EQ(frames, 12) << path;
-            EXPECT_EQ(frame.getSize().x, c.format == Tessly::VideoFormat::Gif ? 47u : 48u);
+            EXPECT_EQ(frame.getSize().x, c.format == rux::tessly::VideoFormat::Gif ? 47u : 48u);
         }
     }
 
     TEST(Video, FaultsNameTheFileAndTheReason)
     {
         std::ofstream("junk.mkv") << "not a video at all";
-        Tessly::VideoReader reader;
+        rux::tessly::VideoReader reader;
         std::string why;
         EXPECT_FALSE(reader.open("junk.mkv", why));
         EXPECT_EQ(why.rfind("junk.mkv: ", 0), 0u) << why;
@@ -109,26 +109,26 @@ namespace
         EXPECT_FALSE(reader.open("emptyframes", why));
         EXPECT_EQ(why, "emptyframes: the folder holds no PNG pictures");
 
-        Tessly::VideoWriter writer;
-        EXPECT_FALSE(writer.open("nofolder/x.webm", Tessly::VideoFormat::WebM, {16, 16}, 25, why));
+        rux::tessly::VideoWriter writer;
+        EXPECT_FALSE(writer.open("nofolder/x.webm", rux::tessly::VideoFormat::WebM, {16, 16}, 25, why));
         EXPECT_EQ(why.rfind("nofolder/x.webm: cannot be created", 0), 0u) << why;
     }
 
     TEST(Video, NumberedPicturesFollowTheirNumbersNotTheirSpelling)
     {
         std::vector<std::string> names = {"b/f10.png", "b/f2.png", "b/cover.png", "b/f1.png", "b/f002x.png"};
-        Tessly::SortNumbered(names);
+        rux::tessly::SortNumbered(names);
         EXPECT_EQ(names, (std::vector<std::string>{"b/f1.png", "b/f002x.png", "b/f2.png", "b/f10.png", "b/cover.png"}));
-        EXPECT_TRUE(Tessly::IsVideoInput("clip.mp4"));
-        EXPECT_TRUE(Tessly::IsVideoInput("frames/%04d.png"));
-        EXPECT_FALSE(Tessly::IsVideoInput("photo.PNG"));
+        EXPECT_TRUE(rux::tessly::IsVideoInput("clip.mp4"));
+        EXPECT_TRUE(rux::tessly::IsVideoInput("frames/%04d.png"));
+        EXPECT_FALSE(rux::tessly::IsVideoInput("photo.PNG"));
     }
 
     TEST(Video, ChangeMapCountsOnlyRealChanges)
     {
         sf::Image a = Scene(6), b = Scene(6);
         b.setPixel(0, 0, sf::Color(30, 40, 200));   // noise: 10 steps on one channel
-        Tessly::ChangeMap map;
+        rux::tessly::ChangeMap map;
         map.create(a, b, 24);
         EXPECT_EQ(map.changed(), 0u);
         map.create(a, Scene(8), 24);
@@ -156,8 +156,8 @@ namespace
         for (int i = 0; i < 6; ++i)
             ASSERT_TRUE(frames[i].loadFromFile("vout/a-000" + std::to_string(i + 1) + ".png"));
         for (int i : {1, 2, 5})
-            EXPECT_EQ(Tessly::DifferentPixels(frames[i - 1], frames[i]), 0u) << "frame " << i + 1;
-        EXPECT_GT(Tessly::DifferentPixels(frames[2], frames[3]), 0u);
+            EXPECT_EQ(rux::tessly::DifferentPixels(frames[i - 1], frames[i]), 0u) << "frame " << i + 1;
+        EXPECT_GT(rux::tessly::DifferentPixels(frames[2], frames[3]), 0u);
         // Where the picture did not change the shapes stay; the square's region follows it.
         EXPECT_LT(Rmse(frames[4], Scene(22)), 40.0);
 
@@ -218,7 +218,7 @@ namespace
         // The help names the program as it was called and every option.
         std::vector<std::string> args = {"/opt/bin/my-rux", "--help"};
         ErrCapture capture;
-        EXPECT_EQ(CMDTools::Start(args), -1);
+        EXPECT_EQ(rux::CMDTools::Start(args), -1);
         const std::string help = capture.str();
         EXPECT_TRUE(Contains(help, "/opt/bin/my-rux -G -I Projects/level/test.png")) << help;
         EXPECT_FALSE(Contains(help, "RUX.exe"));
@@ -231,6 +231,6 @@ namespace
         EXPECT_EQ(bad.result, -1);
         EXPECT_TRUE(Contains(bad.log, "bad.webm: cannot be opened as a video (")) << bad.log;
         const ToolRun svg = RunTool({"-G", "-I", "clip", "-O", "q", "-SVG"});
-        EXPECT_EQ(CMDTools::ExitStatus(svg.result, false), 1);
+        EXPECT_EQ(rux::CMDTools::ExitStatus(svg.result, false), 1);
     }
 }

@@ -29,10 +29,10 @@ int RunTools(std::vector<std::string>& args) {
             sf::err() << arg << '\n';
         sf::err().flush();
     }
-    const int result = CMDTools::Start(args);
+    const int result = rux::CMDTools::Start(args);
     if (result == 0)
         sf::err() << "Run with --help for help." << std::endl;
-    return CMDTools::ExitStatus(result, CMDTools::HelpRequested(args));
+    return rux::CMDTools::ExitStatus(result, rux::CMDTools::HelpRequested(args));
 }
 
 bool HasDisplay() {

@@ -114,17 +114,17 @@ void VideoButtons(const std::string& loaded, const sf::Texture* texture, unsigne
         ImGui::SameLine();
         if (!ImGui::Button(label))
             continue;
-        Tessly::VideoOptions options;
+        tessly::VideoOptions options;
         options.webm = index == 0;
         options.mp4 = index == 1;
         options.gif = index == 2;
         options.framesPerSecond = static_cast<int>(fps);
         const std::string output = fs::path(loaded).replace_extension().string();
-        const Tessly::VideoFormat format =
-            index == 0 ? Tessly::VideoFormat::WebM : index == 1 ? Tessly::VideoFormat::Mp4 : Tessly::VideoFormat::Gif;
+        const tessly::VideoFormat format =
+            index == 0 ? tessly::VideoFormat::WebM : index == 1 ? tessly::VideoFormat::Mp4 : tessly::VideoFormat::Gif;
         std::string why;
-        if (Tessly::ExportFile(loaded, texture, output, options, why))
-            note = {Format("tesslySaved", output + Tessly::VideoExtension(format)), false};
+        if (tessly::ExportFile(loaded, texture, output, options, why))
+            note = {Format("tesslySaved", output + tessly::VideoExtension(format)), false};
         else
             note = {why, true};
     }

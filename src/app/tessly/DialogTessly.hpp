@@ -87,7 +87,7 @@ struct TesslyGeneratorState {
     int maxTextureSize = 0;
     int uniformLimit = 0;
     // Last member: its destructor stops and joins every worker.
-    Tessly::Run run;
+    tessly::Run run;
 };
 
 // The evolution count after the user edited it: within 30 and the smaller of a quarter of the
@@ -96,7 +96,7 @@ int EvolutionCountAfterEdit(int typed, int maxTextureSize, int uniformLimit);
 
 // The run's settings from the dialog's: equal rotations or sizes make them constant, and
 // the main job's frame file records only what varies.
-Tessly::Run::Settings GeneratorRunSettings(TesslyGeneratorState& g);
+tessly::Run::Settings GeneratorRunSettings(TesslyGeneratorState& g);
 
 struct TesslyDialogs {
     TesslyViewerState viewer;

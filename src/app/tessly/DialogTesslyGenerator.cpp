@@ -30,19 +30,19 @@ int EvolutionCountAfterEdit(int typed, int maxTextureSize, int uniformLimit) {
     return std::clamp(typed, 30, limit) / 10 * 10;
 }
 
-Tessly::Run::Settings GeneratorRunSettings(TesslyGeneratorState& g) {
+tessly::Run::Settings GeneratorRunSettings(TesslyGeneratorState& g) {
     if (g.tyuRotation.x == g.tyuRotation.y)
         g.constantRotation = true;
     if (g.tyuScale.x == g.tyuScale.y)
         g.constantSize = true;
-    Tessly::Run::Settings s;
+    tessly::Run::Settings s;
     s.multiple = g.multiple;
     s.target = g.multiple ? g.item : g.target;
     s.output = g.output;
     s.range = g.multiple ? g.frameRange : sf::Vector2i(1, 1);
     s.addZeros = g.addZeros;
     s.threadCount = g.multiple ? g.threadCount : 1;
-    Tessly::JobSettings& job = s.job;
+    tessly::JobSettings& job = s.job;
     job.exportPng = g.exportPng;
     job.exportFrame = g.exportTyu;
     job.evolutionCount = g.evolutionCount;
@@ -81,7 +81,7 @@ void ResetGenerator(TesslyGeneratorState& g, const std::string& folder) {
 // "label:" in the table's words.
 void Label(const char* key) { ImGui::Text("%s:", LL::get().lookup(key).c_str()); }
 
-void Progress(const Tessly::Run& run, bool multiple) {
+void Progress(const tessly::Run& run, bool multiple) {
     const LL& ll = LL::get();
     Label("Item");
     ImGui::SameLine();
@@ -123,7 +123,7 @@ sf::Vector2f TesslyGeneratorDialog::size(float scale, sf::Vector2f display) cons
 
 void TesslyGeneratorDialog::draw() {
     TesslyGeneratorState& g = tools.state.generator;
-    Tessly::Run& run = g.run;
+    tessly::Run& run = g.run;
     const LL& ll = LL::get();
     const AppSettings& settings = tools.settings;
     Scene& scene = tools.scene;
@@ -132,11 +132,11 @@ void TesslyGeneratorDialog::draw() {
         fresh = false;
         if (!run.processing())
             ResetGenerator(g, TesslyFolder(tools));
-        const Tessly::GLInfo info = Tessly::QueryGL();
+        const tessly::GLInfo info = tessly::QueryGL();
         tools.window.setActive(true);
         g.glVersion = info.version;
         g.maxTextureSize = info.maxTextureSize;
-        g.uniformLimit = Tessly::MaxEvolutionCount(info);
+        g.uniformLimit = tessly::MaxEvolutionCount(info);
         g.evolutionCount = EvolutionCountAfterEdit(g.evolutionCount, g.maxTextureSize, g.uniformLimit);
     }
     const bool available = g.glVersion >= 42;

@@ -64,7 +64,7 @@ void TesslyTools::Menu() {
 }
 
 void TesslyTools::Update() {
-    Tessly::Run& run = context.state.generator.run;
+    tessly::Run& run = context.state.generator.run;
     if (run.busy()) {
         const bool jobs = run.processing();
         // The main job gets about 50 ms of each frame, so the window keeps answering.
