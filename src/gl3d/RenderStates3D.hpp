@@ -1,22 +1,22 @@
 #pragma once
-
-#include "ddd/Transform3D.hpp"
+// What one draw call uses besides its vertices: blend mode, transform, texture, program.
+#include "gl3d/Transform3D.hpp"
 
 #include <SFML/Graphics/BlendMode.hpp>
 
-namespace DDD
-{
-    class Texture3D;
-    class Shader3D;
+namespace rux::gl3d {
 
-    struct RenderStates3D
-    {
-        enum CoordinateType { Normalized, Pixels };
+class Texture3D;
+class Shader3D;
 
-        sf::BlendMode blendMode = sf::BlendAlpha;
-        Transform3D transform;
-        const Texture3D* texture = nullptr;
-        Shader3D* shader = nullptr;
-        CoordinateType coordinateType = Pixels;
-    };
-}
+struct RenderStates3D {
+    enum CoordinateType { Normalized, Pixels };
+
+    sf::BlendMode blendMode = sf::BlendAlpha;
+    Transform3D transform;
+    const Texture3D* texture = nullptr;
+    Shader3D* shader = nullptr;
+    CoordinateType coordinateType = Pixels;
+};
+
+} // namespace rux::gl3d
