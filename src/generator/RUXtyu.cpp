@@ -168,12 +168,12 @@ bool Tesslify::RUXtyu::Start(const sf::Image& targetImage, const std::string& ou
     m_minSize = std::min(m_minSize, m_maxSize);
 
     const float w = float(m_imageSize.x), h = float(m_imageSize.y);
-    DDD::Transform3D ortho;
+    gl3d::Transform3D ortho;
     ortho.Ortho(0.f, w, 0.f, h, -1.f, 1.f);
-    m_projection = DDD::Projection3D(ortho);
+    m_projection = gl3d::Projection3D(ortho);
     m_projection.setViewport({0, 0, int(m_imageSize.x), int(m_imageSize.y)});
 
-    DDD::TextureSlot(0);
+    gl3d::TextureSlot(0);
     m_targetImage.loadFromImage(target);
     m_currentImage.create(m_imageSize);
     m_scratchImage.create(m_imageSize);
@@ -192,17 +192,17 @@ bool Tesslify::RUXtyu::Start(const sf::Image& targetImage, const std::string& ou
 
     m_shapeTexture.loadFromImage(shape);
     if (!m_programsBuilt &&
-        (!m_scoringProgram.loadFromMemory(scoringVertex, DDD::Shader3D::Vertex) ||
-         !m_scoringProgram.loadFromMemory(scoringFragment, DDD::Shader3D::Fragment) ||
-         !m_renderingProgram.loadFromMemory(shared.renderingVertexSource(), DDD::Shader3D::Vertex) ||
-         !m_renderingProgram.loadFromMemory(shared.renderingFragmentSource(), DDD::Shader3D::Fragment)))
+        (!m_scoringProgram.loadFromMemory(scoringVertex, gl3d::Shader3D::Vertex) ||
+         !m_scoringProgram.loadFromMemory(scoringFragment, gl3d::Shader3D::Fragment) ||
+         !m_renderingProgram.loadFromMemory(shared.renderingVertexSource(), gl3d::Shader3D::Vertex) ||
+         !m_renderingProgram.loadFromMemory(shared.renderingFragmentSource(), gl3d::Shader3D::Fragment)))
         return Fail("Tessly job stopped: a shader program of the generator failed to build.");
     m_programsBuilt = true;
 
-    DDD::BindShader(&m_scoringProgram);
+    gl3d::BindShader(&m_scoringProgram);
     m_scoringProgram.setUniform("sf_samplers[1]", 1);
     m_scoringProgram.setUniform("sf_samplers[2]", 2);
-    DDD::BindShader(nullptr);
+    gl3d::BindShader(nullptr);
 
     // A shape of one colour changes every pixel it covers alike, so a candidate can be scored
     // by its rows from running sums instead of by every pixel.
@@ -212,8 +212,8 @@ bool Tesslify::RUXtyu::Start(const sf::Image& targetImage, const std::string& ou
         m_shapeWeight[0] = float(uniform->a) / 255.f * float(uniform->r) / 255.f;
         m_shapeWeight[1] = float(uniform->a) / 255.f * float(uniform->g) / 255.f;
         m_shapeWeight[2] = float(uniform->a) / 255.f * float(uniform->b) / 255.f;
-        if (!m_rowProgramBuilt && (!m_rowScoringProgram.loadFromMemory(rowScoringVertex, DDD::Shader3D::Vertex) ||
-                                   !m_rowScoringProgram.loadFromMemory(rowScoringFragment, DDD::Shader3D::Fragment)))
+        if (!m_rowProgramBuilt && (!m_rowScoringProgram.loadFromMemory(rowScoringVertex, gl3d::Shader3D::Vertex) ||
+                                   !m_rowScoringProgram.loadFromMemory(rowScoringFragment, gl3d::Shader3D::Fragment)))
             return Fail("Tessly job stopped: a shader program of the generator failed to build.");
         m_rowProgramBuilt = true;
         const unsigned rowsPerBlockRow = c_blockWidth * c_rowsPerFragment;
@@ -225,27 +225,27 @@ bool Tesslify::RUXtyu::Start(const sf::Image& targetImage, const std::string& ou
         m_stacking = uniform->a == 255;
         if (m_stacking)
             m_stack.reset(target.getPixelsPtr(), m_imageSize.x, m_imageSize.y, m_shapeWeight);
-        DDD::BindShader(&m_rowScoringProgram);
+        gl3d::BindShader(&m_rowScoringProgram);
         m_rowScoringProgram.setUniform("u_rowSums", 3);
         m_rowScoringProgram.setUniform("u_width", int(m_imageSize.x));
         m_rowScoringProgram.setUniform("u_blockWidth", int(c_blockWidth));
         m_rowScoringProgram.setUniform("u_rowsPerFragment", int(c_rowsPerFragment));
         m_rowScoringProgram.setUniform("u_targetSize", sf::Vector2f(float(scratch.x), float(scratch.y)));
-        DDD::BindShader(nullptr);
+        gl3d::BindShader(nullptr);
         m_rowVertices.vertices().resize(std::size_t(6) * m_evolutionCount);
         m_rowVertices.setAttributes({0, 1, 2, 3, 4, 5});
     }
-    DDD::TextureSlot(1);
-    DDD::BindTexture(&m_targetImage);
-    DDD::TextureSlot(2);
-    DDD::BindTexture(&m_currentImage);
-    DDD::TextureSlot(0);
+    gl3d::TextureSlot(1);
+    gl3d::BindTexture(&m_targetImage);
+    gl3d::TextureSlot(2);
+    gl3d::BindTexture(&m_currentImage);
+    gl3d::TextureSlot(0);
 
     m_counters.resetAndBind();
 
     m_currentBuffer.setProjection3D(m_projection);
     m_scratchBuffer.setProjection3D(m_projection);
-    m_currentBuffer.clear(DDD::ColorF(0, 0, 0, 1));
+    m_currentBuffer.clear(gl3d::ColorF(0, 0, 0, 1));
     m_errorMap.reset(target);
     m_gainMap.reset(target);
     m_sizes = tessly::SizeRange(m_minSize, m_maxSize);
@@ -266,8 +266,8 @@ std::array<sf::Vector2f, N> Tesslify::RUXtyu::Corners(const Candidate& candidate
     // Painting draws into a framebuffer whose rows run opposite to the image's and mirrors the
     // shape back; what lands in the image, and what a frame file draws, is the shape turned by
     // the negative angle. The evaluation scores that same shape.
-    const DDD::Transformable3D& t = candidate.transformable;
-    DDD::Transform3D transform;
+    const gl3d::Transformable3D& t = candidate.transformable;
+    gl3d::Transform3D transform;
     transform.translate(t.getPosition())
         .rotate({0.f, 0.f, -t.getRotation().z})
         .scale(t.getScale())
@@ -317,7 +317,7 @@ float Tesslify::RUXtyu::Generate(int keep, Candidate* first) {
                 position = {float(pixel.x), float(pixel.y)};
             }
             const float angle = Angle(Random());
-            DDD::Transformable3D& t = first[i].transformable;
+            gl3d::Transformable3D& t = first[i].transformable;
             t.setPosition({position.x, position.y, 0.f});
             t.setRotation({0.f, 0.f, angle});
             t.setScale({size, size, 1.f});
@@ -412,17 +412,17 @@ void Tesslify::RUXtyu::ScoreHere(Candidate* first, int count) {
 }
 
 void Tesslify::RUXtyu::ScorePixels(int count) {
-    DDD::RenderStates3D states;
+    gl3d::RenderStates3D states;
     states.blendMode = sf::BlendNone;
     states.texture = &m_shapeTexture;
     states.shader = &m_scoringProgram;
-    DDD::BindShader(&m_scoringProgram);
+    gl3d::BindShader(&m_scoringProgram);
     m_scoringProgram.setUniform("u_scale", sf::Vector2f(m_scales.colour, m_scales.error));
     m_scratchBuffer.draw(&m_evaluationVertices, nullptr, unsigned(6 * count), sf::Triangles, states);
 }
 
 void Tesslify::RUXtyu::ScoreRows(int count) {
-    DDD::RenderStates3D states;
+    gl3d::RenderStates3D states;
     states.blendMode = sf::BlendNone;
     states.shader = &m_rowScoringProgram;
     m_rowScratchBuffer.draw(&m_rowVertices, nullptr, unsigned(6 * count), sf::Triangles, states);
@@ -437,7 +437,7 @@ sf::Time Tesslify::RUXtyu::Lap(sf::Clock& clock) {
 
 void Tesslify::RUXtyu::Vary(Candidate& candidate) {
     // Steps in proportion to the shape: a large shape moves far, a small one stays close.
-    DDD::Transformable3D& t = candidate.transformable;
+    gl3d::Transformable3D& t = candidate.transformable;
     const float scale = t.getScale().x;
     const float reach = std::max(2.f, scale * 0.25f);
     const float dy = std::trunc((Random() - 0.5f) * 2.f * reach);
@@ -455,7 +455,7 @@ void Tesslify::RUXtyu::Vary(Candidate& candidate) {
 
 void Tesslify::RUXtyu::Nudge(Candidate& candidate, int kind, float r) {
     // One small change of one property: a signed step of at least one unit.
-    DDD::Transformable3D& t = candidate.transformable;
+    gl3d::Transformable3D& t = candidate.transformable;
     const float scale = t.getScale().x;
     const float v = (r - 0.5f) * 2.f;
     auto step = [v](float largest) {
@@ -525,8 +525,8 @@ void Tesslify::RUXtyu::Refine(std::vector<Candidate>& starts) {
         ++m_timings.refineRounds;
         for (int c = 0; c < int(climbing.size()); ++c) {
             const auto first = m_nudges.begin() + std::ptrdiff_t(c) * perStart;
-            const auto best = std::max_element(first, first + perStart,
-                                               [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
+            const auto best = std::max_element(
+                first, first + perStart, [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
             Candidate& start = starts[std::size_t(climbing[std::size_t(c)])];
             int& failed = failures[std::size_t(climbing[std::size_t(c)])];
             if (best->score > start.score) {
@@ -621,18 +621,18 @@ void Tesslify::RUXtyu::Place(Candidate winner, bool refresh) {
     m_placed.push_back(evaluated);
     m_reaches.push_back(Reach(evaluated));
     m_queued.push_back(false);
-    DDD::Transformable3D& t = winner.transformable;
+    gl3d::Transformable3D& t = winner.transformable;
     const sf::Vector3f position = t.getPosition();
     const float h = float(m_imageSize.y);
     t.setPosition({position.x, h - position.y, 0.f});
     t.scale({1.f, -1.f, 1.f});
 
-    DDD::RenderStates3D states;
+    gl3d::RenderStates3D states;
     states.blendMode = sf::BlendAlpha;
     states.texture = &m_shapeTexture;
     states.shader = &m_renderingProgram;
     states.transform = t.getTransform();
-    DDD::BindShader(&m_renderingProgram);
+    gl3d::BindShader(&m_renderingProgram);
     m_renderingProgram.setUniform("u_col", winner.color);
     m_currentBuffer.draw(&m_renderingVertices, nullptr, 6, sf::Triangles, states);
 
@@ -650,7 +650,7 @@ void Tesslify::RUXtyu::Place(Candidate winner, bool refresh) {
 }
 
 Tessly::Object Tesslify::RUXtyu::Record(const Candidate& shape) const {
-    const DDD::Transformable3D& t = shape.transformable;
+    const gl3d::Transformable3D& t = shape.transformable;
     Tessly::Object record;
     record.x = static_cast<sf::Int32>(std::trunc(t.getPosition().x));
     record.y = static_cast<sf::Int32>(std::trunc(float(m_imageSize.y) - t.getPosition().y));
@@ -694,7 +694,7 @@ void Tesslify::RUXtyu::RefreshRows(int top, int bottom) {
         return;
     const int width = int(m_imageSize.x);
     m_readBack.resize(std::size_t(width) * (y1 - y0) * 4);
-    DDD::BindFrameBuffer(&m_currentBuffer);
+    gl3d::BindFrameBuffer(&m_currentBuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, y0, width, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, m_readBack.data());
     if (m_stacking) {
@@ -719,12 +719,12 @@ void Tesslify::RUXtyu::Repaint(int top, int bottom) {
     bottom = std::min(bottom, int(m_imageSize.y));
     if (top >= bottom)
         return;
-    DDD::TextureSlot(2);
-    DDD::BindTexture(&m_currentImage);
+    gl3d::TextureSlot(2);
+    gl3d::BindTexture(&m_currentImage);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, GLsizei(m_imageSize.x), bottom - top, GL_RGBA, GL_UNSIGNED_BYTE,
                     m_stack.row(unsigned(top)));
-    DDD::TextureSlot(0);
+    gl3d::TextureSlot(0);
     const int width = int(m_imageSize.x);
     m_errorMap.update({0, top, width, bottom - top}, m_stack.row(unsigned(top)));
     m_rowSums.update(unsigned(top), unsigned(bottom - top), m_stack.row(unsigned(top)));

@@ -2,7 +2,6 @@
 
 #include "Tessly.hpp"
 #include "gl3d/FrameBuffer3D.hpp"
-#include "gl3d/OldName.hpp"
 #include "gl3d/Projection3D.hpp"
 #include "gl3d/Shader3D.hpp"
 #include "gl3d/Texture3D.hpp"
@@ -52,7 +51,7 @@ public:
         Candidate();
 
         std::int64_t score = 0;
-        DDD::Transformable3D transformable;
+        gl3d::Transformable3D transformable;
         sf::Color color{0, 0, 0, 255};
     };
 
@@ -138,7 +137,7 @@ public:
     int maxSize() const { return m_maxSize; }
     sf::Vector2u imageSize() const { return m_imageSize; }
     const std::vector<Tessly::Object>& results() const { return m_results; }
-    const DDD::Texture3D& currentImage() const { return m_currentImage; }
+    const gl3d::Texture3D& currentImage() const { return m_currentImage; }
     sf::Context& context() { return *m_context; }
     // True when candidates are scored by rows, which needs a shape texture of one colour.
     bool scoresByRows() const { return m_rowScoring; }
@@ -188,7 +187,7 @@ private:
     sf::Time Lap(sf::Clock& clock);
 
     std::unique_ptr<sf::Context> m_context;
-    DDD::Projection3D m_projection;
+    gl3d::Projection3D m_projection;
     std::string m_targetPath;
     std::string m_outputPath;
     int m_evolutionCount;
@@ -206,20 +205,20 @@ private:
     bool m_exportFrame;
     unsigned m_saveFlags = 0;
 
-    DDD::Shader3D m_scoringProgram;
-    DDD::Shader3D m_rowScoringProgram;
-    DDD::Shader3D m_renderingProgram;
-    DDD::VertexBuffer3D<EvaluationVertex> m_evaluationVertices{1};
-    DDD::VertexBuffer3D<RenderingVertex> m_renderingVertices{1};
-    DDD::VertexBuffer3D<RowVertex> m_rowVertices{1};
-    DDD::Texture3D m_targetImage;
-    DDD::Texture3D m_shapeTexture;
-    DDD::Texture3D m_currentImage;
-    DDD::Texture3D m_scratchImage;
-    DDD::FrameBuffer3D m_currentBuffer;
-    DDD::FrameBuffer3D m_scratchBuffer;
-    DDD::Texture3D m_rowScratchImage;
-    DDD::FrameBuffer3D m_rowScratchBuffer;
+    gl3d::Shader3D m_scoringProgram;
+    gl3d::Shader3D m_rowScoringProgram;
+    gl3d::Shader3D m_renderingProgram;
+    gl3d::VertexBuffer3D<EvaluationVertex> m_evaluationVertices{1};
+    gl3d::VertexBuffer3D<RenderingVertex> m_renderingVertices{1};
+    gl3d::VertexBuffer3D<RowVertex> m_rowVertices{1};
+    gl3d::Texture3D m_targetImage;
+    gl3d::Texture3D m_shapeTexture;
+    gl3d::Texture3D m_currentImage;
+    gl3d::Texture3D m_scratchImage;
+    gl3d::FrameBuffer3D m_currentBuffer;
+    gl3d::FrameBuffer3D m_scratchBuffer;
+    gl3d::Texture3D m_rowScratchImage;
+    gl3d::FrameBuffer3D m_rowScratchBuffer;
     tessly::CounterImage m_counters;
     tessly::ScoreScales m_scales;
     tessly::ErrorMap m_errorMap;

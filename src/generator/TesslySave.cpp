@@ -52,7 +52,8 @@ bool SaveVideo(const std::vector<FrameBody>& frames, sf::Vector2u imageSize, con
 
 } // namespace rux::tessly
 
-bool Tessly::Save(const std::vector<Tessly::Object>& shapes, sf::Vector2u imageSize, const std::string& path, unsigned flags) {
+bool Tessly::Save(const std::vector<Tessly::Object>& shapes, sf::Vector2u imageSize, const std::string& path,
+                  unsigned flags) {
     const rux::tessly::FrameBody body = rux::tessly::ToFrameBody(shapes, imageSize, flags);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file)
