@@ -360,6 +360,7 @@ bool App::app() {
         UpdateCodeEditors();
         stepClock.restart();
         UpdateScene();
+        dock.EndFrame();
         if (settings.showDebugRefresh)
             view.frameSeries[0].push_back(stepClock.getElapsedTime().asSeconds() * 1000.f);
 
