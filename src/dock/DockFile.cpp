@@ -89,7 +89,8 @@ struct Reader {
                 leaf.tabs.push_back(f[i]);
             }
             const std::optional<float> active = ParseFloat(f[0]);
-            leaf.active = active ? std::clamp(static_cast<int>(*active), 0, static_cast<int>(leaf.tabs.size()) - 1) : 0;
+            const float last = static_cast<float>(leaf.tabs.size() - 1);
+            leaf.active = active ? static_cast<int>(std::clamp(*active, 0.f, last)) : 0;
             tree.nodes[static_cast<std::size_t>(index)] = std::move(leaf);
             return index;
         }

@@ -217,7 +217,7 @@ TEST(DockFile, AnUnsoundSectionIsRefused) {
         EXPECT_FALSE(ReadSection(std::string("[Dock][Layout]\n") + body));
     }
     // Ratios out of range are held in it; an unreadable chosen tab is the first.
-    const std::optional<Layout> held = ReadSection("[Dock][Layout]\nSplit=Y,7,-1\nTabs=x,###A\nTabs=9,###B,###C\n");
+    const std::optional<Layout> held = ReadSection("[Dock][Layout]\nSplit=Y,7,-1\nTabs=x,###A\nTabs=1e30,###B,###C\n");
     ASSERT_TRUE(held);
     EXPECT_GT(held->tree.nodes[0].ratio, 0.f);
     EXPECT_LT(held->tree.nodes[0].ratio, 1.f);
