@@ -310,7 +310,6 @@ bool App::app() {
     while (true) {
         if (!window.isOpen())
             return restartRequested;
-        platform::MarkFrame();
         const std::uint64_t eventsBefore = platform::EventCount();
         ProcessEvents();
         bool dropped = false;
