@@ -17,13 +17,14 @@ generator: gl3d
 package: level
 tiled: level
 platform:
+dock:
 env: level platform
 editor: level env platform
 panels: level env platform editor
 files: level gl3d generator env platform editor
 script: level env platform editor
 code: level env platform editor script
-app: level gl3d generator package tiled env platform editor panels files script code
+app: level gl3d generator package tiled env platform dock editor panels files script code
 TABLE
 
 read -r -d '' PARTS <<'TABLE'

@@ -481,13 +481,22 @@ template <bool Last> bool RemoveVertex(O& o, const PropertyBytes& v) {
     return true;
 }
 
-// Taking a vertex out comes back as a removal that keeps it.
-template <bool Last> bool InvertRemoveVertex(const O& o, const PropertyBytes& v, A& inverse, PropertyBytes& out) {
-    inverse = A::VertexRemoved;
+// Taking an element out, a vertex or a hit line, comes back as a removal that keeps it.
+template <bool Last, A Removed, std::size_t (*Count)(const O&), PropertyBytes (*BytesAt)(const O&, std::int32_t)>
+bool InvertTakeOut(const O& o, const PropertyBytes& v, A& inverse, PropertyBytes& out) {
+    inverse = Removed;
     std::int32_t index = -1;
-    if (!AddedIndex<Last>(v, VertexCount(o), index) || !o.vertexObject || !Fits(index, VertexCount(o))) return false;
-    out = VertexBytes(index, o.vertexObject->vertices[static_cast<std::size_t>(index)]);
+    if (!AddedIndex<Last>(v, Count(o), index) || !Fits(index, Count(o))) return false;
+    out = BytesAt(o, index);
     return true;
+}
+
+PropertyBytes VertexAt(const O& o, std::int32_t index) {
+    return VertexBytes(index, o.vertexObject->vertices[static_cast<std::size_t>(index)]);
+}
+
+PropertyBytes HitLineAt(const O& o, std::int32_t index) {
+    return HitLineBytes(index, o.hitbox->lines[static_cast<std::size_t>(index)]);
 }
 
 // A removal, of a vertex or a hit line, comes back as an insertion at the same index.
@@ -507,14 +516,6 @@ template <bool Last> bool RemoveHitLine(O& o, const PropertyBytes& v) {
     if (!AddedIndex<Last>(v, lines.size(), index)) return false;
     if (!Fits(index, lines.size())) return OutOfRange("Hit line", index, lines.size());
     lines.erase(lines.begin() + index);
-    return true;
-}
-
-template <bool Last> bool InvertRemoveHitLine(const O& o, const PropertyBytes& v, A& inverse, PropertyBytes& out) {
-    inverse = A::HitLineRemoved;
-    std::int32_t index = -1;
-    if (!AddedIndex<Last>(v, LineCount(o), index) || !o.hitbox || !Fits(index, LineCount(o))) return false;
-    out = HitLineBytes(index, o.hitbox->lines[static_cast<std::size_t>(index)]);
     return true;
 }
 
@@ -622,11 +623,11 @@ const Property c_properties[] = {
     }>(A::VertexBuffer),
     {A::VertexArray, ReadVertexArray, WriteVertexArray},
     {A::Vertex, nullptr, PutVertex<false>, InvertVertex},
-    {A::VertexAppended, nullptr, RemoveVertex<true>, InvertRemoveVertex<true>},
-    {A::VertexInserted, nullptr, RemoveVertex<false>, InvertRemoveVertex<false>},
+    {A::VertexAppended, nullptr, RemoveVertex<true>, InvertTakeOut<true, A::VertexRemoved, VertexCount, VertexAt>},
+    {A::VertexInserted, nullptr, RemoveVertex<false>, InvertTakeOut<false, A::VertexRemoved, VertexCount, VertexAt>},
     {A::VertexRemoved, nullptr, PutVertex<true>, InvertPutBack<A::VertexInserted, vertexObject, VertexCount>},
-    {A::HitLineAdded, nullptr, RemoveHitLine<true>, InvertRemoveHitLine<true>},
-    {A::HitLineInserted, nullptr, RemoveHitLine<false>, InvertRemoveHitLine<false>},
+    {A::HitLineAdded, nullptr, RemoveHitLine<true>, InvertTakeOut<true, A::HitLineRemoved, LineCount, HitLineAt>},
+    {A::HitLineInserted, nullptr, RemoveHitLine<false>, InvertTakeOut<false, A::HitLineRemoved, LineCount, HitLineAt>},
     {A::HitLineRemoved, nullptr, InsertHitLine, InvertPutBack<A::HitLineInserted, hitbox, LineCount>},
     {A::HitLineStart, nullptr, WriteHitLineEnd<&Hitbox::HitLine::start>, InvertHitLineEnd<&Hitbox::HitLine::start>},
     {A::HitLineEnd, nullptr, WriteHitLineEnd<&Hitbox::HitLine::end>, InvertHitLineEnd<&Hitbox::HitLine::end>},

@@ -10,21 +10,17 @@
 namespace rux::gl3d {
 
 namespace {
-std::string ShaderLog(GLuint shader) {
+// The driver's messages about a shader (glGetShaderiv, glGetShaderInfoLog) or a program.
+template <class GetValue, class GetLog> std::string InfoLog(GLuint id, GetValue getValue, GetLog getLog) {
     GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    getValue(id, GL_INFO_LOG_LENGTH, &length);
     std::vector<char> log(std::max(length, 1));
-    glGetShaderInfoLog(shader, length, nullptr, log.data());
+    getLog(id, length, nullptr, log.data());
     return log.data();
 }
 
-std::string ProgramLog(GLuint program) {
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> log(std::max(length, 1));
-    glGetProgramInfoLog(program, length, nullptr, log.data());
-    return log.data();
-}
+std::string ShaderLog(GLuint shader) { return InfoLog(shader, glGetShaderiv, glGetShaderInfoLog); }
+std::string ProgramLog(GLuint program) { return InfoLog(program, glGetProgramiv, glGetProgramInfoLog); }
 } // namespace
 
 Shader3D::~Shader3D() {
