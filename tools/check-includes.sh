@@ -12,18 +12,19 @@ set -uo pipefail
 
 read -r -d '' LAYERS <<'TABLE'
 level:
-ddd:
-generator: ddd
+gl3d:
+generator: gl3d
 package: level
 tiled: level
 platform:
+dock:
 env: level platform
 editor: level env platform
 panels: level env platform editor
-files: level ddd generator env platform editor
+files: level gl3d generator env platform editor
 script: level env platform editor
 code: level env platform editor script
-app: level ddd generator package tiled env platform editor panels files script code
+app: level gl3d generator package tiled env platform dock editor panels files script code
 TABLE
 
 read -r -d '' PARTS <<'TABLE'
@@ -44,7 +45,7 @@ TABLE
 # headers <unistd.h>, <fcntl.h> and <sys/...>. Folders not listed may include any.
 read -r -d '' SYSTEM <<'TABLE'
 level: SFML
-ddd: SFML epoxy X11
+gl3d: SFML epoxy X11
 generator: SFML epoxy X11 stb libavcodec libavformat libavutil libswscale
 TABLE
 

@@ -173,10 +173,12 @@ CodeEditor::Requests CodeEditor::Update(const InputEvent& input, float scale) {
     bool runRequest = false;
     controlsHovered = controlsHoveredNow;
     controlsHoveredNow = false;
-    const ImGuiCond place = placeRequest ? ImGuiCond_Always : ImGuiCond_Appearing;
+    if (!placedByHost) {
+        const ImGuiCond place = placeRequest ? ImGuiCond_Always : ImGuiCond_Appearing;
+        ImGui::SetNextWindowPos({area.left, area.top}, place);
+        ImGui::SetNextWindowSize({std::max(area.width, 150.f), std::max(area.height, 75.f)}, place);
+    }
     placeRequest = false;
-    ImGui::SetNextWindowPos({area.left, area.top}, place);
-    ImGui::SetNextWindowSize({std::max(area.width, 150.f), std::max(area.height, 75.f)}, place);
     ImGui::SetNextWindowBgAlpha(1.f);  // it covers the main view
     if (focusRequest) {
         ImGui::SetNextWindowFocus();
@@ -185,7 +187,7 @@ CodeEditor::Requests CodeEditor::Update(const InputEvent& input, float scale) {
     }
     ImGuiWindowFlags flags = ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_NoScrollbar |
                              ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoCollapse |
-                             ImGuiWindowFlags_NoSavedSettings;
+                             ImGuiWindowFlags_NoSavedSettings | hostFlags;
     if (hasUnsavedChanges())
         flags |= ImGuiWindowFlags_UnsavedDocument;
     bool keep = true;

@@ -84,11 +84,15 @@ public:
     bool needsFrames() const { return source.hasFocus(); }
     sf::Time untilCaretChanges() const;
 
-    // Where the window goes (the main view's area, or the layout's place for code) and what
-    // draws the tab row under its menu bar. The window takes `area` when it first shows and
-    // whenever `placeRequest` is set; in between the user moves and sizes it like a panel.
+    // Where the window goes and what draws the tab row under its menu bar. The window takes
+    // `area` when it first shows and whenever `placeRequest` is set; in between the user moves
+    // and sizes it like a panel. A host that places the window itself (through ImGui's
+    // next-window calls before Update) sets `placedByHost`, and `area` is then unused.
     sf::FloatRect area;
     bool placeRequest = true;
+    bool placedByHost = false;
+    // Window flags the host adds to the editor's own (ImGuiWindowFlags).
+    int hostFlags = 0;
     // Where the window was last frame.
     sf::FloatRect placed;
     std::function<void()> tabRow;

@@ -65,25 +65,6 @@ void PutString(PropertyBytes& out, const sf::String& s) {
 
 } // namespace
 
-bool IsDiffedAction(UndoAction a) {
-    const auto& d = DiffedActions();
-    return std::find(d.begin(), d.end(), a) != d.end();
-}
-
-const std::vector<UndoAction>& DiffedActions() {
-    static const std::vector<UndoAction> list = [] {
-        std::vector<UndoAction> l{A::Visible,         A::Color,         A::Position,      A::Rotation,
-                                  A::Scale,           A::Origin,        A::TextureRect,   A::TileTextureSize,
-                                  A::TileTextureGap,  A::TextString,    A::LetterSpacing, A::LineSpacing,
-                                  A::PointIntensity,  A::PointRadius,   A::DirectionalIntensity,
-                                  A::DirectionalSize, A::SecondaryStart, A::SecondaryEnd};
-        for (int i = 29; i <= 44; ++i) l.push_back(static_cast<A>(i));
-        for (int i = 50; i <= 54; ++i) l.push_back(static_cast<A>(i));
-        return l;
-    }();
-    return list;
-}
-
 void ApplyObjectColor(Level::Object& o) {
     const sf::Color c(ColorByte(o.color.x), ColorByte(o.color.y), ColorByte(o.color.z), ColorByte(o.color.w));
     if (o.sprite) o.sprite->setColor(c);
@@ -241,14 +222,23 @@ bool WriteCustomProperties(O& o, const PropertyBytes& v) {
 }
 using Vec2 = sf::Vector2f;
 
-// One editable property: how its bytes are read from an object and written back. Both give
-// false when the object has no such property; a write also when the bytes do not fit. A null
-// `write`: the bytes are taken back by ReverseStructural instead.
+// One editable property, the one place that knows its step's bytes. `read` takes the object's
+// value (null: the step keeps no value of the object, only what happened to it); `write` puts
+// a step's bytes back; `invert` gives the step that takes such a write back again (null: the
+// value read before writing). Each gives false when the object has no such part, a write also
+// when the bytes do not fit. A `diffed` property is found by comparing an object with its twin.
 struct Property {
     A action;
     bool (*read)(const O&, PropertyBytes&);
     bool (*write)(O&, const PropertyBytes&);
+    bool (*invert)(const O&, const PropertyBytes&, A&, PropertyBytes&) = nullptr;
+    bool diffed = false;
 };
+
+constexpr Property Diffed(Property p) {
+    p.diffed = true;
+    return p;
+}
 
 // A value stored as the bytes of one T. Part finds what holds it in the object (null when the
 // object has no such part); Get reads it there and Set writes it, false to refuse the value.
@@ -280,6 +270,7 @@ constexpr auto camera = [](const O& o) { return o.camera.get(); };
 constexpr auto pointLight = [](const O& o) { return o.pointLight.get(); };
 constexpr auto directionalLight = [](const O& o) { return o.directionalLight.get(); };
 constexpr auto particles = [](const O& o) { return o.particleSystem.get(); };
+constexpr auto hitbox = [](const O& o) { return o.hitbox.get(); };
 
 // A plain member of a part, stored as T.
 template <class T, auto Part, auto Member> constexpr Property Field(A action) {
@@ -335,78 +326,347 @@ bool WriteText(O& o, const PropertyBytes& v) {
     return true;
 }
 
+
+// --- structures: tiles, vertices, hit lines, hitboxes ----------------------------------------
+
+// A stored index that no longer fits the object (the step is ignored).
+bool OutOfRange(const char* what, std::int32_t index, std::size_t size) {
+    sf::err() << what << " index " << index << " out of range (" << size << "), undo step ignored" << std::endl;
+    return false;
+}
+
+bool Fits(std::int32_t index, std::size_t size) { return index >= 0 && static_cast<std::size_t>(index) < size; }
+
+bool ReadTiles(const O& o, PropertyBytes& out) { return o.tileMap && (out = TileBytes(*o.tileMap), true); }
+
+bool WriteTiles(O& o, const PropertyBytes& v) {
+    Cursor c(v);
+    sf::Vector2u count;
+    if (!o.tileMap || !c.get(count)) return false;
+    const std::uint64_t cells = static_cast<std::uint64_t>(count.x) * count.y;
+    if (cells * 3 != c.left()) return false;
+    TileMap& map = *o.tileMap;
+    // At the same size only the cells that differ are written through setTile, so undoing
+    // a stroke refreshes the chunks it touched rather than rebuilding the whole map.
+    const bool sameSize = map.count == count && map.tiles.size() == count.x &&
+                          std::all_of(map.tiles.begin(), map.tiles.end(),
+                                      [&](const auto& column) { return column.size() == count.y; });
+    if (!sameSize) {
+        map.count = count;
+        map.ResizeBuffer(); // requests a full rebuild
+    }
+    const std::uint8_t* flags = v.data() + 8 + cells * 2;
+    for (std::size_t x = 0; x < count.x; ++x)
+        for (std::size_t y = 0; y < count.y; ++y) {
+            std::uint16_t id = 0;
+            c.get(id);
+            const std::uint8_t f = flags[x * count.y + y] & TileMap::c_cellFlagMask;
+            if (x >= map.tiles.size() || y >= map.tiles[x].size()) continue;
+            const auto ux = static_cast<unsigned>(x), uy = static_cast<unsigned>(y);
+            if (!sameSize) {
+                map.tiles[x][y] = id;
+                map.cellFlags[x][y] = f;
+            } else if (map.tiles[x][y] != id || map.getTileFlags(ux, uy) != f) {
+                map.setTile(ux, uy, id, f);
+            }
+        }
+    return true;
+}
+
+// The cells of a TileCells step, after its header has been checked against the map.
+template <class Cell> bool EachCell(const O& o, const PropertyBytes& v, Cell cell) {
+    Cursor c(v);
+    sf::Vector2u count;
+    if (!o.tileMap || !c.get(count) || o.tileMap->count != count || c.left() % 7 != 0) return false;
+    std::uint16_t x = 0, y = 0, id = 0;
+    std::uint8_t flags = 0;
+    while (c.get(x) && c.get(y) && c.get(id) && c.get(flags))
+        if (!cell(x, y, id, flags)) return false;
+    return true;
+}
+
+bool WriteTileCells(O& o, const PropertyBytes& v) {
+    return EachCell(o, v, [&](std::uint16_t x, std::uint16_t y, std::uint16_t id, std::uint8_t flags) {
+        o.tileMap->setTile(x, y, id, flags);
+        return true;
+    });
+}
+
+bool InvertTileCells(const O& o, const PropertyBytes& v, A&, PropertyBytes& out) {
+    if (o.tileMap) Put(out, o.tileMap->count);
+    return EachCell(o, v, [&](std::uint16_t x, std::uint16_t y, std::uint16_t, std::uint8_t) {
+        const TileMap& map = *o.tileMap;
+        if (x >= map.tiles.size() || y >= map.tiles[x].size()) return false;
+        Put(out, x);
+        Put(out, y);
+        Put(out, map.tiles[x][y]);
+        Put(out, map.getTileFlags(x, y));
+        return true;
+    });
+}
+
+bool ReadVertexArray(const O& o, PropertyBytes& out) {
+    return o.vertexObject && (out = VertexArrayBytes(*o.vertexObject), true);
+}
+
+bool WriteVertexArray(O& o, const PropertyBytes& v) {
+    Cursor c(v);
+    std::uint32_t count = 0;
+    if (!o.vertexObject || !c.get(count) || static_cast<std::uint64_t>(count) * 20 != c.left()) return false;
+    VertexObject& vo = *o.vertexObject;
+    vo.vertices.resize(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        sf::Vertex& x = vo.vertices[k];
+        c.get(x.position), c.get(x.color.r), c.get(x.color.g), c.get(x.color.b), c.get(x.color.a);
+        c.get(x.texCoords);
+    }
+    if (vo.useGpuBuffer) vo.Update();
+    return true;
+}
+
+std::size_t VertexCount(const O& o) { return o.vertexObject ? o.vertexObject->vertices.getVertexCount() : 0; }
+std::size_t LineCount(const O& o) { return o.hitbox ? o.hitbox->lines.size() : 0; }
+
+std::vector<sf::Vertex> Vertices(const VertexObject& vo) {
+    std::vector<sf::Vertex> list(vo.vertices.getVertexCount());
+    for (std::size_t k = 0; k < list.size(); ++k) list[k] = vo.vertices[k];
+    return list;
+}
+
+void SetVertices(VertexObject& vo, const std::vector<sf::Vertex>& list) {
+    vo.vertices.resize(list.size());
+    for (std::size_t k = 0; k < list.size(); ++k) vo.vertices[k] = list[k];
+    if (vo.useGpuBuffer) vo.Update();
+}
+
+// A Vertex or VertexRemoved step: the one vertex is put back at its index, over the one there
+// or inserted before it.
+template <bool Insert> bool PutVertex(O& o, const PropertyBytes& v) {
+    Cursor c(v);
+    std::int32_t index = 0;
+    sf::Vertex vx;
+    if (!o.vertexObject || !c.all(index, vx.position.x, vx.position.y, vx.color.r, vx.color.g, vx.color.b,
+                                  vx.color.a, vx.texCoords.x, vx.texCoords.y))
+        return false;
+    std::vector<sf::Vertex> list = Vertices(*o.vertexObject);
+    const auto at = static_cast<std::size_t>(index);
+    if (index < 0 || at > list.size() || (!Insert && at == list.size())) return OutOfRange("Vertex", index, list.size());
+    if (Insert) list.insert(list.begin() + index, vx);
+    else list[at] = vx;
+    SetVertices(*o.vertexObject, list);
+    return true;
+}
+
+bool InvertVertex(const O& o, const PropertyBytes& v, A&, PropertyBytes& out) {
+    std::int32_t index = -1;
+    if (!o.vertexObject || !Cursor(v).get(index) || !Fits(index, VertexCount(o))) return false;
+    out = VertexBytes(index, o.vertexObject->vertices[static_cast<std::size_t>(index)]);
+    return true;
+}
+
+// Which element a step that adds one (the last) or inserts one (at the stored index) put in.
+template <bool Last> bool AddedIndex(const PropertyBytes& v, std::size_t size, std::int32_t& index) {
+    if (Last) return index = static_cast<std::int32_t>(size) - 1, true;
+    return Cursor(v).all(index);
+}
+
+template <bool Last> bool RemoveVertex(O& o, const PropertyBytes& v) {
+    if (!o.vertexObject || o.vertexObject->vertices.getVertexCount() == 0) return false;
+    std::vector<sf::Vertex> list = Vertices(*o.vertexObject);
+    std::int32_t index = -1;
+    if (!AddedIndex<Last>(v, list.size(), index)) return false;
+    if (!Fits(index, list.size())) return OutOfRange("Vertex", index, list.size());
+    list.erase(list.begin() + index);
+    SetVertices(*o.vertexObject, list);
+    return true;
+}
+
+// Taking an element out, a vertex or a hit line, comes back as a removal that keeps it.
+template <bool Last, A Removed, std::size_t (*Count)(const O&), PropertyBytes (*BytesAt)(const O&, std::int32_t)>
+bool InvertTakeOut(const O& o, const PropertyBytes& v, A& inverse, PropertyBytes& out) {
+    inverse = Removed;
+    std::int32_t index = -1;
+    if (!AddedIndex<Last>(v, Count(o), index) || !Fits(index, Count(o))) return false;
+    out = BytesAt(o, index);
+    return true;
+}
+
+PropertyBytes VertexAt(const O& o, std::int32_t index) {
+    return VertexBytes(index, o.vertexObject->vertices[static_cast<std::size_t>(index)]);
+}
+
+PropertyBytes HitLineAt(const O& o, std::int32_t index) {
+    return HitLineBytes(index, o.hitbox->lines[static_cast<std::size_t>(index)]);
+}
+
+// A removal, of a vertex or a hit line, comes back as an insertion at the same index.
+template <A Inserted, auto Part, std::size_t (*Count)(const O&)>
+bool InvertPutBack(const O& o, const PropertyBytes& v, A& inverse, PropertyBytes& out) {
+    inverse = Inserted;
+    std::int32_t index = -1;
+    if (!Part(o) || !Cursor(v).get(index) || index < 0 || static_cast<std::size_t>(index) > Count(o)) return false;
+    Put(out, index);
+    return true;
+}
+
+template <bool Last> bool RemoveHitLine(O& o, const PropertyBytes& v) {
+    if (!o.hitbox || (Last && o.hitbox->lines.empty())) return false;
+    auto& lines = o.hitbox->lines;
+    std::int32_t index = -1;
+    if (!AddedIndex<Last>(v, lines.size(), index)) return false;
+    if (!Fits(index, lines.size())) return OutOfRange("Hit line", index, lines.size());
+    lines.erase(lines.begin() + index);
+    return true;
+}
+
+bool InsertHitLine(O& o, const PropertyBytes& v) {
+    std::int32_t index = 0;
+    Hitbox::HitLine line;
+    if (!o.hitbox || !Cursor(v).all(index, line.start, line.end)) return false;
+    auto& lines = o.hitbox->lines;
+    if (index < 0 || static_cast<std::size_t>(index) > lines.size()) return OutOfRange("Hit line", index, lines.size());
+    lines.insert(lines.begin() + index, line);
+    return true;
+}
+
+// One end of a hit line, stored with the line's index.
+template <Vec2 Hitbox::HitLine::*End> bool WriteHitLineEnd(O& o, const PropertyBytes& v) {
+    std::int32_t index = 0;
+    Vec2 p;
+    if (!o.hitbox || !Cursor(v).all(index, p)) return false;
+    if (!Fits(index, LineCount(o))) return OutOfRange("Hit line", index, LineCount(o));
+    o.hitbox->lines[static_cast<std::size_t>(index)].*End = p;
+    return true;
+}
+
+template <Vec2 Hitbox::HitLine::*End>
+bool InvertHitLineEnd(const O& o, const PropertyBytes& v, A&, PropertyBytes& out) {
+    std::int32_t index = -1;
+    if (!o.hitbox || !Cursor(v).get(index) || !Fits(index, LineCount(o))) return false;
+    Put(out, index);
+    Put(out, o.hitbox->lines[static_cast<std::size_t>(index)].*End);
+    return true;
+}
+
+bool RemoveHitbox(O& o, const PropertyBytes&) {
+    if (!o.hitbox) return false;
+    o.hitbox.reset();
+    return true;
+}
+
+bool InvertRemoveHitbox(const O& o, const PropertyBytes&, A& inverse, PropertyBytes& out) {
+    inverse = A::HitboxDeleted;
+    return o.hitbox && (out = HitboxBytes(*o.hitbox), true);
+}
+
+bool RestoreHitbox(O& o, const PropertyBytes& v) {
+    Cursor c(v);
+    std::uint32_t count = 0;
+    if (!c.get(count) || static_cast<std::uint64_t>(count) * 16 != c.left()) return false;
+    auto box = std::make_unique<Hitbox>();
+    box->lines.resize(count);
+    for (auto& line : box->lines) c.get(line.start), c.get(line.end);
+    o.hitbox = std::move(box);
+    return true;
+}
+
+bool InvertRestoreHitbox(const O& o, const PropertyBytes&, A& inverse, PropertyBytes&) {
+    inverse = A::HitboxAdded;
+    return !o.hitbox;
+}
+
 using U8 = std::uint8_t;
 using I8 = std::int8_t;
 using Vec4 = sf::Glsl::Vec4;
 
-// Every property an undo step can hold as a value, with its byte layout (UndoAction.hpp).
+// Every property an undo step can concern, with its byte layout (UndoAction.hpp). Diffed rows
+// are compared in the order they stand here.
 const Property c_properties[] = {
-    On<U8, object, [](const O& o) { return o.visible; }, [](O& o, U8 v) { o.visible = v != 0; }>(A::Visible),
+    Diffed(On<U8, object, [](const O& o) { return o.visible; }, [](O& o, U8 v) { o.visible = v != 0; }>(A::Visible)),
     Field<I8, object, &O::zOrder>(A::ZOrder),
-    On<Vec4, object, [](const O& o) { return o.color; }, [](O& o, const Vec4& v) {
+    Diffed(On<Vec4, object, [](const O& o) { return o.color; }, [](O& o, const Vec4& v) {
         o.color = v;
         ApplyObjectColor(o);
-    }>(A::Color),
+    }>(A::Color)),
     On<I8, object, [](const O& o) { const int i = BlendIndex(o.blendMode); return i < 0 ? c_defaultBlendIndex : i; },
        [](O& o, I8 v) {
            if (v < 0 || v >= static_cast<int>(c_blendModes.size())) return false;
            o.blendMode = c_blendModes[static_cast<std::size_t>(v)];
            return true;
        }>(A::BlendMode),
-    On<Vec2, transformable, [](const auto& t) { return t.getPosition(); }, [](auto& t, Vec2 v) { t.setPosition(v); }>(A::Position),
-    On<float, transformable, [](const auto& t) { return t.getRotation(); }, [](auto& t, float v) { t.setRotation(v); }>(A::Rotation),
-    On<Vec2, transformable, [](const auto& t) { return t.getScale(); }, [](auto& t, Vec2 v) { t.setScale(v); }>(A::Scale),
-    On<Vec2, transformable, [](const auto& t) { return t.getOrigin(); }, [](auto& t, Vec2 v) { t.setOrigin(v); }>(A::Origin),
-    On<sf::IntRect, sprite, [](const sf::Sprite& s) { return s.getTextureRect(); },
-       [](sf::Sprite& s, const sf::IntRect& r) { s.setTextureRect(r); }>(A::TextureRect),
-    TileVector<&TileMap::textureTileSize>(A::TileTextureSize),
-    TileVector<&TileMap::gap>(A::TileTextureGap),
+    Diffed(On<Vec2, transformable, [](const auto& t) { return t.getPosition(); }, [](auto& t, Vec2 v) { t.setPosition(v); }>(A::Position)),
+    Diffed(On<float, transformable, [](const auto& t) { return t.getRotation(); }, [](auto& t, float v) { t.setRotation(v); }>(A::Rotation)),
+    Diffed(On<Vec2, transformable, [](const auto& t) { return t.getScale(); }, [](auto& t, Vec2 v) { t.setScale(v); }>(A::Scale)),
+    Diffed(On<Vec2, transformable, [](const auto& t) { return t.getOrigin(); }, [](auto& t, Vec2 v) { t.setOrigin(v); }>(A::Origin)),
+    Diffed(On<sf::IntRect, sprite, [](const sf::Sprite& s) { return s.getTextureRect(); },
+              [](sf::Sprite& s, const sf::IntRect& r) { s.setTextureRect(r); }>(A::TextureRect)),
+    Diffed(TileVector<&TileMap::textureTileSize>(A::TileTextureSize)),
+    Diffed(TileVector<&TileMap::gap>(A::TileTextureGap)),
     TileVector<&TileMap::tileSize>(A::TileSize),
-    {A::Tiles, [](const O& o, PropertyBytes& out) { return o.tileMap && (out = TileBytes(*o.tileMap), true); }, nullptr},
+    {A::Tiles, ReadTiles, WriteTiles},
+    {A::TileCells, nullptr, WriteTileCells, InvertTileCells},
     Uniforms<&O::vertexUniformData>(A::VertexUniforms),
     Uniforms<&O::fragmentUniformData>(A::FragmentUniforms),
-    {A::TextString, ReadText, WriteText},
+    Diffed({A::TextString, ReadText, WriteText}),
     On<std::uint32_t, text, [](const sf::Text& t) { return t.getCharacterSize(); },
        [](sf::Text& t, std::uint32_t v) { t.setCharacterSize(v); }>(A::CharacterSize),
     On<std::uint32_t, text, [](const sf::Text& t) { return t.getStyle(); }, [](sf::Text& t, std::uint32_t v) { t.setStyle(v); }>(A::TextStyle),
-    On<float, text, [](const sf::Text& t) { return t.getLetterSpacing(); },
-       [](sf::Text& t, float v) { t.setLetterSpacing(v); }>(A::LetterSpacing),
-    On<float, text, [](const sf::Text& t) { return t.getLineSpacing(); }, [](sf::Text& t, float v) { t.setLineSpacing(v); }>(A::LineSpacing),
+    Diffed(On<float, text, [](const sf::Text& t) { return t.getLetterSpacing(); },
+              [](sf::Text& t, float v) { t.setLetterSpacing(v); }>(A::LetterSpacing)),
+    Diffed(On<float, text, [](const sf::Text& t) { return t.getLineSpacing(); },
+              [](sf::Text& t, float v) { t.setLineSpacing(v); }>(A::LineSpacing)),
     On<std::int32_t, vertexObject, [](const VertexObject& v) { return v.getPrimitiveCode(); },
        [](VertexObject& v, std::int32_t code) { v.setPrimitiveCode(code); }>(A::PrimitiveType),
     On<U8, vertexObject, [](const VertexObject& v) { return v.useGpuBuffer; }, [](VertexObject& v, U8 on) {
         v.useGpuBuffer = on != 0;
         if (v.useGpuBuffer) v.Update();
     }>(A::VertexBuffer),
-    {A::VertexArray, [](const O& o, PropertyBytes& out) { return o.vertexObject && (out = VertexArrayBytes(*o.vertexObject), true); },
-     nullptr},
+    {A::VertexArray, ReadVertexArray, WriteVertexArray},
+    {A::Vertex, nullptr, PutVertex<false>, InvertVertex},
+    {A::VertexAppended, nullptr, RemoveVertex<true>, InvertTakeOut<true, A::VertexRemoved, VertexCount, VertexAt>},
+    {A::VertexInserted, nullptr, RemoveVertex<false>, InvertTakeOut<false, A::VertexRemoved, VertexCount, VertexAt>},
+    {A::VertexRemoved, nullptr, PutVertex<true>, InvertPutBack<A::VertexInserted, vertexObject, VertexCount>},
+    {A::HitLineAdded, nullptr, RemoveHitLine<true>, InvertTakeOut<true, A::HitLineRemoved, LineCount, HitLineAt>},
+    {A::HitLineInserted, nullptr, RemoveHitLine<false>, InvertTakeOut<false, A::HitLineRemoved, LineCount, HitLineAt>},
+    {A::HitLineRemoved, nullptr, InsertHitLine, InvertPutBack<A::HitLineInserted, hitbox, LineCount>},
+    {A::HitLineStart, nullptr, WriteHitLineEnd<&Hitbox::HitLine::start>, InvertHitLineEnd<&Hitbox::HitLine::start>},
+    {A::HitLineEnd, nullptr, WriteHitLineEnd<&Hitbox::HitLine::end>, InvertHitLineEnd<&Hitbox::HitLine::end>},
+    {A::HitboxAdded, nullptr, RemoveHitbox, InvertRemoveHitbox},
+    {A::HitboxDeleted, nullptr, RestoreHitbox, InvertRestoreHitbox},
     {A::CustomProperties, ReadCustomProperties, WriteCustomProperties},
     On<Vec2, camera, [](const Camera& c) { return c.getCenter(); }, [](Camera& c, Vec2 v) { c.setCenter(v); }>(A::CameraCenter),
     On<Vec2, camera, [](const Camera& c) { return c.getSize(); }, [](Camera& c, Vec2 v) { c.setSize(v); }>(A::CameraSize),
     On<float, camera, [](const Camera& c) { return c.getRotation(); }, [](Camera& c, float v) { c.setRotation(v); }>(A::CameraRotation),
-    Field<float, pointLight, &PointLight::intensity>(A::PointIntensity),
+    Diffed(Field<float, pointLight, &PointLight::intensity>(A::PointIntensity)),
     Field<std::uint16_t, pointLight, &PointLight::resolution>(A::PointResolution),
-    Field<float, pointLight, &PointLight::radius>(A::PointRadius),
-    Field<float, directionalLight, &DirectionalLight::intensity>(A::DirectionalIntensity),
+    Diffed(Field<float, pointLight, &PointLight::radius>(A::PointRadius)),
+    Diffed(Field<float, directionalLight, &DirectionalLight::intensity>(A::DirectionalIntensity)),
     Field<std::uint16_t, directionalLight, &DirectionalLight::resolution>(A::DirectionalResolution),
-    Field<Vec2, directionalLight, &DirectionalLight::size>(A::DirectionalSize),
+    Diffed(Field<Vec2, directionalLight, &DirectionalLight::size>(A::DirectionalSize)),
+    Diffed(Particle<Vec4, &PS::secondaryStart, A::SecondaryStart>()),
+    Diffed(Particle<Vec4, &PS::secondaryEnd, A::SecondaryEnd>()),
+    Diffed(Particle<float, &PS::lifetime, A::Lifetime>()),
+    Diffed(Particle<Vec2, &PS::spawnPosition, A::SpawnPosition>()),
+    Diffed(Particle<float, &PS::spawnRadius, A::SpawnRadius>()),
+    Diffed(Particle<float, &PS::startRotation, A::StartRotation>()),
+    Diffed(Particle<float, &PS::endRotation, A::EndRotation>()),
+    Diffed(Particle<Vec2, &PS::constantForce, A::ConstantForce>()),
+    Diffed(Particle<Vec2, &PS::startForce, A::StartForce>()),
+    Diffed(Particle<float, &PS::startSize, A::StartSize>()),
+    Diffed(Particle<float, &PS::endSize, A::EndSize>()),
+    Diffed(Particle<float, &PS::startSpeed, A::StartSpeed>()),
+    Diffed(Particle<float, &PS::endSpeed, A::EndSpeed>()),
+    Diffed(Particle<float, &PS::spawnAngle, A::FireAngle>()),
+    Diffed(Particle<float, &PS::spawnRotation, A::FireRotation>()),
+    Diffed(Particle<float, &PS::fading, A::Fading>()),
+    Diffed(Particle<Vec4, &PS::startColor, A::StartColor>()),
+    Diffed(Particle<Vec4, &PS::endColor, A::EndColor>()),
+    Diffed(Particle<float, &PS::randomLifetime, A::RandomLifetime>()),
+    Diffed(Particle<float, &PS::randomStartSpeed, A::RandomStartSpeed>()),
+    Diffed(Particle<float, &PS::randomEndSpeed, A::RandomEndSpeed>()),
+    Diffed(Particle<float, &PS::randomStartSize, A::RandomStartSize>()),
+    Diffed(Particle<float, &PS::randomEndSize, A::RandomEndSize>()),
     Particle<float, &PS::spawnRate, A::SpawnDelay>(),
-    Particle<float, &PS::lifetime, A::Lifetime>(),
-    Particle<float, &PS::spawnRadius, A::SpawnRadius>(),
-    Particle<float, &PS::startRotation, A::StartRotation>(),
-    Particle<float, &PS::endRotation, A::EndRotation>(),
-    Particle<float, &PS::startSize, A::StartSize>(),
-    Particle<float, &PS::endSize, A::EndSize>(),
-    Particle<float, &PS::startSpeed, A::StartSpeed>(),
-    Particle<float, &PS::endSpeed, A::EndSpeed>(),
-    Particle<float, &PS::spawnAngle, A::FireAngle>(),
-    Particle<float, &PS::spawnRotation, A::FireRotation>(),
-    Particle<float, &PS::fading, A::Fading>(),
-    Particle<float, &PS::randomLifetime, A::RandomLifetime>(),
-    Particle<float, &PS::randomStartSpeed, A::RandomStartSpeed>(),
-    Particle<float, &PS::randomEndSpeed, A::RandomEndSpeed>(),
-    Particle<float, &PS::randomStartSize, A::RandomStartSize>(),
-    Particle<float, &PS::randomEndSize, A::RandomEndSize>(),
     Particle<std::int32_t, &PS::maxParticles, A::MaxParticles>(),
     Particle<std::int32_t, &PS::spawnCount, A::SpawnCount>(),
     Particle<std::int32_t, &PS::particleType, A::ParticleType>(),
@@ -417,13 +677,6 @@ const Property c_properties[] = {
     Particle<U8, &PS::continuousEmission, A::CreateOnUpdate>(),
     Particle<U8, &PS::keepUpFramerate, A::KeepUpFrameRate>(),
     Particle<U8, &PS::useSecondaryColors, A::UseSecondaryColors>(),
-    Particle<Vec2, &PS::spawnPosition, A::SpawnPosition>(),
-    Particle<Vec2, &PS::constantForce, A::ConstantForce>(),
-    Particle<Vec2, &PS::startForce, A::StartForce>(),
-    Particle<Vec4, &PS::startColor, A::StartColor>(),
-    Particle<Vec4, &PS::endColor, A::EndColor>(),
-    Particle<Vec4, &PS::secondaryStart, A::SecondaryStart>(),
-    Particle<Vec4, &PS::secondaryEnd, A::SecondaryEnd>(),
 };
 
 const Property* FindProperty(A action) {
@@ -442,177 +695,38 @@ const Property* FindProperty(A action) {
 
 } // namespace
 
+const std::vector<UndoAction>& DiffedActions() {
+    static const std::vector<UndoAction> list = [] {
+        std::vector<UndoAction> l;
+        for (const Property& p : c_properties)
+            if (p.diffed) l.push_back(p.action);
+        return l;
+    }();
+    return list;
+}
+
+bool IsDiffedAction(UndoAction a) {
+    const Property* p = FindProperty(a);
+    return p && p->diffed;
+}
+
 bool ReadProperty(const Level::Object& o, UndoAction a, PropertyBytes& out) {
     out.clear();
     const Property* p = FindProperty(a);
-    return p && p->read(o, out);
+    return p && p->read && p->read(o, out);
 }
 
 bool WriteProperty(Level::Object& o, UndoAction a, const PropertyBytes& v) {
     const Property* p = FindProperty(a);
-    return p && p->write && p->write(o, v);
+    return p && p->write(o, v);
 }
 
-namespace {
-
-bool ReadVertex(Cursor& c, std::int32_t& index, sf::Vertex& vx) {
-    return c.all(index, vx.position.x, vx.position.y, vx.color.r, vx.color.g, vx.color.b, vx.color.a,
-                 vx.texCoords.x, vx.texCoords.y);
-}
-
-void SetVertices(VertexObject& vo, const std::vector<sf::Vertex>& list) {
-    vo.vertices.resize(list.size());
-    for (std::size_t k = 0; k < list.size(); ++k) vo.vertices[k] = list[k];
-    if (vo.useGpuBuffer) vo.Update();
-}
-
-// A stored index that no longer fits the object (the step is ignored).
-bool OutOfRange(const char* what, std::int32_t index, std::size_t size) {
-    sf::err() << what << " index " << index << " out of range (" << size << "), undo step ignored" << std::endl;
-    return false;
-}
-
-std::vector<sf::Vertex> Vertices(const VertexObject& vo) {
-    std::vector<sf::Vertex> list(vo.vertices.getVertexCount());
-    for (std::size_t k = 0; k < list.size(); ++k) list[k] = vo.vertices[k];
-    return list;
-}
-
-} // namespace
-
-bool ReverseStructural(Level::Object& o, UndoAction a, const PropertyBytes& v) {
-    Cursor c(v);
-    std::int32_t index = 0;
-    switch (a) {
-    case A::TileCells: {
-        sf::Vector2u count;
-        if (!o.tileMap || !c.get(count) || o.tileMap->count != count || c.left() % 7 != 0) return false;
-        TileMap& map = *o.tileMap;
-        std::uint16_t x = 0, y = 0, id = 0;
-        std::uint8_t flags = 0;
-        while (c.get(x) && c.get(y) && c.get(id) && c.get(flags)) map.setTile(x, y, id, flags);
-        return true;
-    }
-    case A::Tiles: {
-        sf::Vector2u count;
-        if (!o.tileMap || !c.get(count)) return false;
-        const std::uint64_t cells = static_cast<std::uint64_t>(count.x) * count.y;
-        if (cells * 3 != c.left()) return false;
-        TileMap& map = *o.tileMap;
-        // At the same size only the cells that differ are written through setTile, so undoing
-        // a stroke refreshes the chunks it touched rather than rebuilding the whole map.
-        const bool sameSize = map.count == count && map.tiles.size() == count.x &&
-                              std::all_of(map.tiles.begin(), map.tiles.end(),
-                                          [&](const auto& column) { return column.size() == count.y; });
-        if (!sameSize) {
-            map.count = count;
-            map.ResizeBuffer(); // requests a full rebuild
-        }
-        const std::uint8_t* flags = v.data() + 8 + cells * 2;
-        for (std::size_t x = 0; x < count.x; ++x)
-            for (std::size_t y = 0; y < count.y; ++y) {
-                std::uint16_t id = 0;
-                c.get(id);
-                const std::uint8_t f = flags[x * count.y + y] & TileMap::c_cellFlagMask;
-                if (x >= map.tiles.size() || y >= map.tiles[x].size()) continue;
-                const auto ux = static_cast<unsigned>(x), uy = static_cast<unsigned>(y);
-                if (!sameSize) {
-                    map.tiles[x][y] = id;
-                    map.cellFlags[x][y] = f;
-                } else if (map.tiles[x][y] != id || map.getTileFlags(ux, uy) != f) {
-                    map.setTile(ux, uy, id, f);
-                }
-            }
-        return true;
-    }
-    case A::Vertex:
-    case A::VertexRemoved: {
-        sf::Vertex vx;
-        if (!o.vertexObject || !ReadVertex(c, index, vx)) return false;
-        if (index < 0) return OutOfRange("Vertex", index, o.vertexObject->vertices.getVertexCount());
-        std::vector<sf::Vertex> list = Vertices(*o.vertexObject);
-        const auto at = static_cast<std::size_t>(index);
-        if (a == A::Vertex) {
-            if (at >= list.size()) return OutOfRange("Vertex", index, list.size());
-            list[at] = vx;
-        } else {
-            if (at > list.size()) return OutOfRange("Vertex", index, list.size());
-            list.insert(list.begin() + index, vx);
-        }
-        SetVertices(*o.vertexObject, list);
-        return true;
-    }
-    case A::VertexArray: {
-        std::uint32_t count = 0;
-        if (!o.vertexObject || !c.get(count) || static_cast<std::uint64_t>(count) * 20 != c.left()) return false;
-        VertexObject& vo = *o.vertexObject;
-        vo.vertices.resize(count);
-        for (std::size_t k = 0; k < count; ++k) {
-            sf::Vertex& v = vo.vertices[k];
-            c.get(v.position), c.get(v.color.r), c.get(v.color.g), c.get(v.color.b), c.get(v.color.a);
-            c.get(v.texCoords);
-        }
-        if (vo.useGpuBuffer) vo.Update();
-        return true;
-    }
-    case A::VertexAppended:
-    case A::VertexInserted: {
-        if (!o.vertexObject || o.vertexObject->vertices.getVertexCount() == 0) return false;
-        std::vector<sf::Vertex> list = Vertices(*o.vertexObject);
-        if (a == A::VertexAppended) {
-            list.pop_back();
-        } else {
-            if (!c.all(index)) return false;
-            if (index < 0 || static_cast<std::size_t>(index) >= list.size())
-                return OutOfRange("Vertex", index, list.size());
-            list.erase(list.begin() + index);
-        }
-        SetVertices(*o.vertexObject, list);
-        return true;
-    }
-    case A::HitLineAdded:
-        if (!o.hitbox || o.hitbox->lines.empty()) return false;
-        o.hitbox->lines.pop_back();
-        return true;
-    case A::HitLineInserted:
-        if (!o.hitbox || !c.all(index)) return false;
-        if (index < 0 || static_cast<std::size_t>(index) >= o.hitbox->lines.size())
-            return OutOfRange("Hit line", index, o.hitbox->lines.size());
-        o.hitbox->lines.erase(o.hitbox->lines.begin() + index);
-        return true;
-    case A::HitLineRemoved: {
-        Hitbox::HitLine line;
-        if (!o.hitbox || !c.all(index, line.start, line.end)) return false;
-        if (index < 0 || static_cast<std::size_t>(index) > o.hitbox->lines.size())
-            return OutOfRange("Hit line", index, o.hitbox->lines.size());
-        o.hitbox->lines.insert(o.hitbox->lines.begin() + index, line);
-        return true;
-    }
-    case A::HitLineStart:
-    case A::HitLineEnd: {
-        sf::Vector2f p;
-        if (!o.hitbox || !c.all(index, p)) return false;
-        if (index < 0 || static_cast<std::size_t>(index) >= o.hitbox->lines.size())
-            return OutOfRange("Hit line", index, o.hitbox->lines.size());
-        Hitbox::HitLine& line = o.hitbox->lines[static_cast<std::size_t>(index)];
-        (a == A::HitLineStart ? line.start : line.end) = p;
-        return true;
-    }
-    case A::HitboxAdded:
-        if (!o.hitbox) return false;
-        o.hitbox.reset();
-        return true;
-    case A::HitboxDeleted: {
-        std::uint32_t count = 0;
-        if (!c.get(count) || static_cast<std::uint64_t>(count) * 16 != c.left()) return false;
-        auto box = std::make_unique<Hitbox>();
-        box->lines.resize(count);
-        for (auto& line : box->lines) c.get(line.start), c.get(line.end);
-        o.hitbox = std::move(box);
-        return true;
-    }
-    default: return false;
-    }
+bool InverseStep(const Level::Object& o, A a, const PropertyBytes& v, A& inverse, PropertyBytes& out) {
+    out.clear();
+    inverse = a;
+    const Property* p = FindProperty(a);
+    if (!p) return false;
+    return p->invert ? p->invert(o, v, inverse, out) : ReadProperty(o, a, out);
 }
 
 PropertyBytes VertexBytes(std::int32_t index, const sf::Vertex& v) {
@@ -637,91 +751,6 @@ PropertyBytes HitboxBytes(const Hitbox& box) {
     Put(out, static_cast<std::uint32_t>(box.lines.size()));
     for (const auto& line : box.lines) Put(out, line.start), Put(out, line.end);
     return out;
-}
-
-bool InverseStep(const Level::Object& o, A a, const PropertyBytes& v, A& inverse, PropertyBytes& out) {
-    Cursor c(v);
-    std::int32_t index = -1;
-    const std::size_t vertices = o.vertexObject ? o.vertexObject->vertices.getVertexCount() : 0;
-    const std::size_t lines = o.hitbox ? o.hitbox->lines.size() : 0;
-    auto fits = [](std::int32_t i, std::size_t size) { return i >= 0 && static_cast<std::size_t>(i) < size; };
-    out.clear();
-    inverse = a;
-    // Vertices and hit lines alike: taking an element out (the last one, or the one at a stored
-    // index) comes back as a removal that keeps it; a removal comes back as an insertion.
-    const auto takeOut = [&](bool present, std::size_t size, bool last, auto bytesAt) {
-        if (last) index = static_cast<std::int32_t>(size) - 1;
-        else if (!c.all(index)) return false;
-        if (!present || !fits(index, size)) return false;
-        out = bytesAt(static_cast<std::size_t>(index));
-        return true;
-    };
-    const auto putBack = [&](bool present, std::size_t size) {
-        if (!present || !c.get(index) || index < 0 || static_cast<std::size_t>(index) > size) return false;
-        Put(out, index);
-        return true;
-    };
-    switch (a) {
-    case A::Tiles:
-        if (!o.tileMap) return false;
-        out = TileBytes(*o.tileMap);
-        return true;
-    case A::TileCells: {
-        sf::Vector2u count;
-        if (!o.tileMap || !c.get(count) || o.tileMap->count != count || c.left() % 7 != 0) return false;
-        const TileMap& map = *o.tileMap;
-        Put(out, count.x);
-        Put(out, count.y);
-        std::uint16_t x = 0, y = 0, id = 0;
-        std::uint8_t flags = 0;
-        while (c.get(x) && c.get(y) && c.get(id) && c.get(flags)) {
-            if (x >= map.tiles.size() || y >= map.tiles[x].size()) return false;
-            Put(out, x);
-            Put(out, y);
-            Put(out, map.tiles[x][y]);
-            Put(out, map.getTileFlags(x, y));
-        }
-        return true;
-    }
-    case A::Vertex:
-        if (!o.vertexObject || !c.get(index) || !fits(index, vertices)) return false;
-        out = VertexBytes(index, o.vertexObject->vertices[static_cast<std::size_t>(index)]);
-        return true;
-    case A::VertexAppended:
-    case A::VertexInserted:
-        inverse = A::VertexRemoved;
-        return takeOut(o.vertexObject != nullptr, vertices, a == A::VertexAppended,
-                       [&](std::size_t i) { return VertexBytes(index, o.vertexObject->vertices[i]); });
-    case A::VertexRemoved:
-        inverse = A::VertexInserted;
-        return putBack(o.vertexObject != nullptr, vertices);
-    case A::HitLineAdded:
-    case A::HitLineInserted:
-        inverse = A::HitLineRemoved;
-        return takeOut(o.hitbox != nullptr, lines, a == A::HitLineAdded,
-                       [&](std::size_t i) { return HitLineBytes(index, o.hitbox->lines[i]); });
-    case A::HitLineRemoved:
-        inverse = A::HitLineInserted;
-        return putBack(o.hitbox != nullptr, lines);
-    case A::HitLineStart:
-    case A::HitLineEnd: {
-        if (!o.hitbox || !c.get(index) || !fits(index, lines)) return false;
-        const Hitbox::HitLine& line = o.hitbox->lines[static_cast<std::size_t>(index)];
-        Put(out, index);
-        Put(out, a == A::HitLineStart ? line.start : line.end);
-        return true;
-    }
-    case A::HitboxAdded:
-        if (!o.hitbox) return false;
-        inverse = A::HitboxDeleted;
-        out = HitboxBytes(*o.hitbox);
-        return true;
-    case A::HitboxDeleted:
-        if (o.hitbox) return false;
-        inverse = A::HitboxAdded;
-        return true;
-    default: return ReadProperty(o, a, out);
-    }
 }
 
 } // namespace rux

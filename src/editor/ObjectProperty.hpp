@@ -17,13 +17,13 @@ using PropertyBytes = std::vector<std::uint8_t>;
 bool IsDiffedAction(UndoAction action);
 const std::vector<UndoAction>& DiffedActions();
 
-// False when the object has no such property (wrong kind) or the action is not a plain value.
+// False when the object has no such property (wrong kind) or the step keeps no value of it
+// (an added vertex, say, keeps only that one was added).
 bool ReadProperty(const Level::Object& object, UndoAction action, PropertyBytes& out);
-// False, changing nothing, when the object has no such property or the bytes do not fit.
+// Applies a step's bytes to the object: a plain value is written back, a structural step
+// (vertices, hit lines, hitboxes, tiles) is reversed. False, changing nothing, when the object
+// has no such property or the bytes do not fit.
 bool WriteProperty(Level::Object& object, UndoAction action, const PropertyBytes& value);
-
-// Reverses the structural actions (vertices, hit lines, hitboxes, tiles) on one object.
-bool ReverseStructural(Level::Object& object, UndoAction action, const PropertyBytes& value);
 
 // The object's colour pushed into its drawable (sprite, text, tile map and light colours).
 void ApplyObjectColor(Level::Object& object);

@@ -7,29 +7,7 @@
 
 namespace rux {
 namespace {
-
 using A = UndoAction;
-
-bool IsStructural(A a) {
-    switch (a) {
-    case A::Tiles:
-    case A::TileCells:
-    case A::VertexArray:
-    case A::Vertex:
-    case A::VertexAppended:
-    case A::VertexInserted:
-    case A::VertexRemoved:
-    case A::HitLineAdded:
-    case A::HitLineRemoved:
-    case A::HitLineInserted:
-    case A::HitLineStart:
-    case A::HitLineEnd:
-    case A::HitboxAdded:
-    case A::HitboxDeleted: return true;
-    default: return false;
-    }
-}
-
 } // namespace
 
 std::vector<std::string> Scene::RestoreObjects(const ObjectMap& kept, const std::vector<ParticleLink>& links) {
@@ -180,9 +158,8 @@ Scene::ProcessModifyObjectProperty(const UndoSystem::ModifyAssetObjectProperty& 
     }
     // A step that does not fit the object is refused by the writers below, with a line saying why.
     const bool invertible = InverseStep(o, step.action, step.data, back->action, back->data);
-    const bool structural = IsStructural(step.action);
-    const bool ok = structural ? ReverseStructural(o, step.action, step.data) : WriteProperty(o, step.action, step.data);
-    if (ok && twin) structural ? ReverseStructural(*twin, step.action, step.data) : WriteProperty(*twin, step.action, step.data);
+    const bool ok = WriteProperty(o, step.action, step.data);
+    if (ok && twin) WriteProperty(*twin, step.action, step.data);
     return ok && invertible ? back : nullptr;
 }
 
@@ -249,7 +226,7 @@ int Scene::CommitObjectChanges(const std::string& name) {
     for (const A action : c_actions) {
         if (!ReadProperty(now, action, after) || !ReadProperty(twin, action, before) || after == before) continue;
         undo.addModify(UndoStepType::ModifyObject, action, name, before);
-        IsStructural(action) ? ReverseStructural(twin, action, after) : WriteProperty(twin, action, after);
+        WriteProperty(twin, action, after);
         ++recorded;
     }
     return recorded;

@@ -1,4 +1,4 @@
-#include "ddd/GL.hpp"
+#include "gl3d/GL.hpp"
 #include "generator/RowSums.hpp"
 #include "generator/RowSpan.hpp"
 

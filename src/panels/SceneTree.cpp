@@ -96,12 +96,13 @@ bool SceneTree::AssetSection(const char* label, ObjectType kind) {
     return true;
 }
 
-void SceneTree::DrawWindow(bool* open, const std::string& title) {
+void SceneTree::DrawWindow(bool* open, const std::string& title, int flags, const std::function<void()>& top) {
     if (!open || !*open || !ImGui::GetCurrentContext()) return;
-    if (ImGui::Begin((title.empty() ? std::string("Scene###Scene") : title).c_str(), open, ImGuiWindowFlags_NoCollapse)) {
+    if (ImGui::Begin((title.empty() ? std::string("Scene###Scene") : title).c_str(), open, ImGuiWindowFlags_NoCollapse | flags)) {
         const ImVec2 pos = ImGui::GetWindowPos();
         const ImVec2 size = ImGui::GetWindowSize();
         windowRect = {pos.x, pos.y, size.x, size.y};
+        if (top) top();
         Draw();
     }
     ImGui::End();

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@ public:
     explicit SceneTree(Scene& scene);
 
     // The whole window for one frame, when `open` points at true; `title` "" is "Scene".
-    void DrawWindow(bool* open, const std::string& title);
+    // `flags` (ImGuiWindowFlags) are added to the window's own, and `top` draws what goes above
+    // the tree inside the window.
+    void DrawWindow(bool* open, const std::string& title, int flags = 0, const std::function<void()>& top = {});
     // The contents only; call between the window's Begin and End.
     void Draw();
 

@@ -203,10 +203,28 @@ void ProcessEvent(const sf::Event& event) {
     ApplyEvent(ImGui::GetIO(), event, s_state->latch);
 }
 
+namespace {
+// With RUX_FRAME_FILE set, one byte per frame whose input was all read (none held back for
+// later frames), so a script that drives the window waits for its input to be seen, not for
+// the clock.
+void CountFrame() {
+    // The file's size is the count: appends are atomic, so a reader never sees half a number.
+    static const int fd = [] {
+        const char* path = std::getenv("RUX_FRAME_FILE");
+        return path && *path ? ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
+    }();
+    if (fd >= 0 && !s_queue.holding()) {
+        // A byte lost to a full disk only makes a script wait longer.
+        [[maybe_unused]] const ssize_t written = ::write(fd, ".", 1);
+    }
+}
+} // namespace
+
 InputEvent TakeInput() {
     InputEvent& collected = InputEvent::Get();
     InputEvent frame = collected;
     collected.ClearEdges();
+    CountFrame();
     return frame;
 }
 
@@ -248,18 +266,6 @@ void Render(sf::RenderWindow& window) {
     // popGLStates brings back the GL state but not SFML's cache of it (bound texture, blend
     // mode); without this the next SFML draw may skip a bind it believes is done.
     window.resetGLStates();
-}
-
-void MarkFrame() {
-    // The file's size is the count: appends are atomic, so a reader never sees half a number.
-    static const int fd = [] {
-        const char* path = std::getenv("RUX_FRAME_FILE");
-        return path && *path ? ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
-    }();
-    if (fd >= 0 && !s_queue.holding()) {
-        // A byte lost to a full disk only makes a script wait longer.
-        [[maybe_unused]] const ssize_t written = ::write(fd, ".", 1);
-    }
 }
 
 void Shutdown() {

@@ -61,7 +61,8 @@ int DropConnection();
 void ProcessEvent(const sf::Event& event);
 // The frame's input: what the events handed to ProcessEvent since the last call left. Held
 // keys and buttons and the pointer carry over; the edges (presses, releases, text, wheel)
-// belong to this frame alone.
+// belong to this frame alone. Taking it counts a frame for scripts that drive the window
+// (RUX_FRAME_FILE, see CountFrame).
 InputEvent TakeInput();
 // Moves the pointer to `position` in `window`; the input collected from now on starts there.
 void WarpPointer(sf::Window& window, sf::Vector2i position);
@@ -72,12 +73,6 @@ void Update(sf::RenderWindow& window, sf::Time dt);
 // ImGui::Render() and draws the result over what the window holds; SFML drawing before and
 // after is unaffected.
 void Render(sf::RenderWindow& window);
-
-// Called at the top of each pass of the frame loop, for scripts that drive the window: with
-// RUX_FRAME_FILE set, adds one byte to that file when the last frame read all waiting input
-// (none held back for later frames), so a script waits for its input to be seen, not for
-// the clock.
-void MarkFrame();
 
 // Releases the renderer's GL objects and detaches from the ImGui context (which the app destroys).
 void Shutdown();

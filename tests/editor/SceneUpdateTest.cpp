@@ -197,7 +197,7 @@ TEST(TileEditTest, EditsRefreshOnlyTheChunksTheyChangeAndOnlyWhenDrawn) {
     }
     // Undoing it writes back only the cells that differ, again refreshing the chunk in view.
     const Counts before;
-    ASSERT_TRUE(rux::ReverseStructural(o, UndoAction::Tiles, beforeFill));
+    ASSERT_TRUE(rux::WriteProperty(o, UndoAction::Tiles, beforeFill));
     check(big, corner, before);
     EXPECT_EQ(rux::TileBytes(big), beforeFill);
 }

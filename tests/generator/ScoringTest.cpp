@@ -221,7 +221,7 @@ namespace
             std::vector<Job::_Object> candidates(30);
             for (std::size_t i = 0; i < std::size(shapes); ++i)
             {
-                DDD::Transformable3D& t = candidates[i].transformable;
+                rux::gl3d::Transformable3D& t = candidates[i].transformable;
                 t.setPosition({shapes[i][0], shapes[i][1], 0.f});
                 t.setScale({shapes[i][2], shapes[i][2], 1.f});
                 t.setRotation({0.f, 0.f, shapes[i][3]});

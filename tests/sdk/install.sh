@@ -31,7 +31,7 @@ for want in include/rux/RUX.hpp include/rux/Tessly.hpp include/rux/level/Level.h
     grep -q "/$want\$" <<<"$installed" || fail "$want is not installed"
 done
 # An installed header that reaches for an editor header would break every game.
-if grep -nE '#[[:space:]]*include[[:space:]]*[<"](app|editor|env|platform|files|code|script|package|generator|ddd)/|imgui|lua' \
+if grep -nE '#[[:space:]]*include[[:space:]]*[<"](app|editor|env|platform|files|code|script|package|generator|gl3d)/|imgui|lua' \
     -r include; then
     fail "an installed header includes an editor header"
 fi

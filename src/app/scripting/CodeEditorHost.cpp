@@ -102,13 +102,6 @@ void CodeEditorHost::ReloadTheme() {
         editor->ReloadTheme();
 }
 
-sf::FloatRect CodeEditorHost::MovedPlace() const {
-    for (const auto& editor : editors)
-        if (editor->placed.width > 0 && editor->placed != area)
-            return editor->placed;
-    return {};
-}
-
 void CodeEditorHost::ShowFailure(const std::string& owner, int line, const std::string& message) {
     for (const auto& editor : editors)
         if (editor->open && editor->title() == owner)
@@ -130,21 +123,15 @@ void CodeEditorHost::AnswerRequests() {
     }
 }
 
-std::vector<CodeEditorHost::RunRequest> CodeEditorHost::Update(const InputEvent& input, sf::FloatRect place,
-                                                               float scale) {
+std::vector<CodeEditorHost::RunRequest> CodeEditorHost::Update(const InputEvent& input, float scale,
+                                                               const PlaceFn& place) {
     scaleNow = scale;
-    // The place moved with the window, the layout or the panels: every editor goes there again.
-    const bool replace = place != area;
-    area = place;
     std::vector<RunRequest> runs;
     for (std::size_t i = 0; i < editors.size(); ++i) {
         CodeEditor& editor = *editors[i];
-        editor.area = area;
-        editor.placeRequest = editor.placeRequest || replace;
-        editor.tabRow = [this, i] { Tabs(static_cast<int>(i)); };
-        if (tabRequest == static_cast<int>(i)) {
-            editor.focusRequest = true;
-            tabRequest = -2;
+        if (!place(editor)) {
+            editor.focused = false;  // a tab not chosen has no window
+            continue;
         }
         const CodeEditor::Requests asked = editor.Update(input, scale);
         if (editor.focused)
@@ -173,39 +160,6 @@ std::vector<CodeEditorHost::RunRequest> CodeEditorHost::Update(const InputEvent&
             --focused;
     }
     return runs;
-}
-
-void CodeEditorHost::Tabs(int self) {
-    if (editors.empty() || !ImGui::BeginTabBar("##CodeTabs", ImGuiTabBarFlags_FittingPolicyScroll))
-        return;
-    for (int k = -1; k < static_cast<int>(editors.size()); ++k) {
-        const CodeEditor* editor = k < 0 ? nullptr : editors[static_cast<std::size_t>(k)].get();
-        const bool changed = editor && editor->hasUnsavedChanges();
-        const std::string label = editor ? editor->tabLabel() + (changed ? " *" : "") + "###tab" + editor->title()
-                                         : LL::ind("windowNames[]", 0) + "###tabMain";
-        if (k == self) {
-            // Every window shows its own tab as the chosen one; the others are buttons.
-            bool keep = true;
-            if (ImGui::BeginTabItem(label.c_str(), editor ? &keep : nullptr, ImGuiTabItemFlags_SetSelected))
-                ImGui::EndTabItem();
-            if (!keep) {
-                editors[static_cast<std::size_t>(k)]->Close();
-                AnswerRequests();
-            }
-        } else if (ImGui::TabItemButton(label.c_str())) {
-            tabRequest = k;
-        }
-        if (editor && ImGui::IsItemHovered() && !editor->path().empty())
-            ImGui::SetTooltip("%s", editor->path().string().c_str());
-    }
-    ImGui::EndTabBar();
-}
-
-bool CodeEditorHost::TakeMainViewRequest() {
-    if (tabRequest != -1)
-        return false;
-    tabRequest = -2;
-    return true;
 }
 
 bool CodeEditorHost::SaveChanged() {

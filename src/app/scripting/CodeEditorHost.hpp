@@ -1,7 +1,7 @@
 #pragma once
-// The code editor windows: opening them, their frame, the row of tabs they share with the main
-// view, and the dialogs they ask for (close a changed text, save an unnamed one). The editors
-// themselves only raise requests; this part answers them.
+// The code editor windows: opening them, their frame, and the dialogs they ask for (close a
+// changed text, save an unnamed one). The editors themselves only raise requests; this part
+// answers them. Where the windows go is the caller's (they dock like panels).
 #include "app/kit/Dialog.hpp"
 #include "app/scripting/ScriptRunner.hpp"
 #include "code/CodeEditor.hpp"
@@ -12,6 +12,7 @@
 #include <SFML/System/Time.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,12 +44,10 @@ public:
         std::string owner;  // the window's title, for the failure marks
         ScriptRunner::TextSource current;  // the text as edited, while the window stays open
     };
-    // Draws every editor over `area` at menu scale `scale`; returns the runs asked for.
-    std::vector<RunRequest> Update(const InputEvent& input, sf::FloatRect area, float scale);
-    // The row of tabs; `self` is the window drawing it (-1 the main view).
-    void Tabs(int self);
-    // The main view's tab was chosen: true once per choice.
-    bool TakeMainViewRequest();
+    // Places an editor's window for this frame; false when it has no window this frame.
+    using PlaceFn = std::function<bool(CodeEditor& editor)>;
+    // Draws every editor `place` lets at menu scale `scale`; returns the runs asked for.
+    std::vector<RunRequest> Update(const InputEvent& input, float scale, const PlaceFn& place);
 
     // A failed run's line and message go to the window that ran it.
     void ShowFailure(const std::string& owner, int line, const std::string& message);
@@ -68,10 +67,6 @@ public:
     // The unsaved texts as the recovery image keeps them.
     std::vector<CodeTextImage> ChangedTexts() const;
     void ReloadTheme();
-    // Where the editors were sent last frame.
-    sf::FloatRect placeSent() const { return area; }
-    // Where the user moved an editor away from placeSent(); an empty rect when none was moved.
-    sf::FloatRect MovedPlace() const;
     const std::vector<std::unique_ptr<CodeEditor>>& list() const { return editors; }
     // Where unnamed texts are saved.
     const std::filesystem::path& folder() const { return projectFolder; }
@@ -91,10 +86,8 @@ private:
     std::string& errorText;
     const std::filesystem::path& projectFolder;
     std::vector<std::unique_ptr<CodeEditor>> editors;
-    sf::FloatRect area;   // where they were sent last frame
     int focused = -1;     // the editor that last had focus
     int counter = 0;
-    int tabRequest = -2;  // the window a tab click brings to the front: -1 main view
     bool exitSaving = false;
     float scaleNow = 1.f;  // the menu scale of the last frame, for the dialogs
 };

@@ -110,8 +110,8 @@ void ScriptTools::Windows() {
     }
 }
 
-void ScriptTools::UpdateEditors(const InputEvent& input, sf::FloatRect area, float scale) {
-    for (CodeEditorHost::RunRequest& run : code.Update(input, area, scale))
+void ScriptTools::UpdateEditors(const InputEvent& input, float scale, const CodeEditorHost::PlaceFn& place) {
+    for (CodeEditorHost::RunRequest& run : code.Update(input, scale, place))
         Run(run.source, run.chunkName, std::move(run.current), run.owner);
 }
 

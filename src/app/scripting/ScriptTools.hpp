@@ -35,9 +35,9 @@ public:
     void Menu();
     // The run-script window, when open.
     void Windows();
-    // Draws the code editors over `area` at menu scale `scale` and runs the scripts they ask
-    // to run.
-    void UpdateEditors(const InputEvent& input, sf::FloatRect area, float scale);
+    // Draws the code editors at menu scale `scale` (`place` places each, false skips it this
+    // frame) and runs the scripts they ask to run.
+    void UpdateEditors(const InputEvent& input, float scale, const CodeEditorHost::PlaceFn& place);
 
 private:
     void RunFile();

@@ -268,7 +268,8 @@ void App::OpenHandedProject(const fs::path& project) {
 }
 
 void App::HandleEscape() {
-    if (!input.pressedWith(sf::Keyboard::Escape, 0) || input.textInputActive || code.Focused())
+    // Escape during a drag of a panel or splitter cancels the drag, nothing else.
+    if (!input.pressedWith(sf::Keyboard::Escape, 0) || input.textInputActive || code.Focused() || dock.Dragging())
         return;
     // Without a project there is nothing to lose; the create and open screens and the
     // dialogs above the start screen take Escape for themselves.
@@ -309,7 +310,6 @@ bool App::app() {
     while (true) {
         if (!window.isOpen())
             return restartRequested;
-        platform::MarkFrame();
         const std::uint64_t eventsBefore = platform::EventCount();
         ProcessEvents();
         bool dropped = false;
@@ -360,6 +360,7 @@ bool App::app() {
         UpdateCodeEditors();
         stepClock.restart();
         UpdateScene();
+        dock.EndFrame();
         if (settings.showDebugRefresh)
             view.frameSeries[0].push_back(stepClock.getElapsedTime().asSeconds() * 1000.f);
 

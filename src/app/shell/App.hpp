@@ -16,6 +16,7 @@
 #include "app/view/TileMapLines.hpp"
 #include "app/shell/UpdateNotices.hpp"
 #include "code/CodeEditor.hpp"
+#include "dock/DockSpace.hpp"
 #include "editor/PopUpState.hpp"
 #include "editor/Scene.hpp"
 #include "editor/SceneGizmo.hpp"
@@ -116,8 +117,6 @@ private:
     bool app();
     void RecreateAppWindow();
     void RescaleWindow(sf::Vector2u newSize);
-    // Moves and sizes main window `index` (an existing window; ImGui ignores unknown ones).
-    void PlacePanel(int index, const PanelRect& rect);
     void GenerateTextures();
     // Polls the window's events and takes this frame's input from the platform layer.
     void ProcessEvents();
@@ -222,15 +221,17 @@ private:
 
     std::string appTitle = "RUX";
 
-    // Panel places of the last frame.
-    std::array<PanelRect, c_panelCount> panelRects{};
-    // The layout's own rects (as in its file) and whether the panels must be laid over the
-    // window again: after a layout load, a window resize or a panel opened or closed.
-    PanelRects layoutRects{};
-    int tileFrames = 0; // frames left in which to place them (windows appear a frame late)
-    std::array<bool, c_panelCount> tiledOpen{};
-    // Lays the panels of the layout in use over the window below the menu bar.
-    void TilePanels();
+    // Where the panels and code editors go: the dock tree of the layout in use (Layout.cpp).
+    dock::DockSpace dock;
+    // The dock a layout comes with; what a layout file holds (its tree, else the places of a
+    // file from before docking, else the default).
+    static dock::Layout DefaultDock(int layout);
+    static dock::Layout ReadDock(const std::string& ini, int layout);
+    // View > "Reset layout": the layout in use goes back to the tree it comes with.
+    void ResetLayout();
+    // Docks what opened, drops the code editors that closed and lays the dock over the window
+    // below the menu bar for this frame.
+    void BeginDock();
     sf::FloatRect DockArea() const;
 
 
@@ -253,12 +254,8 @@ private:
     // --- dialogs that add to the level or write parts of it out (LevelDialogs) --------------
     LevelDialogs level{scene, settings, dialogs, properties, uiFontData, codeFontData, LevelHooks()};
     LevelDialogHooks LevelHooks();
-    // Draws the code editors where they go and runs the scripts they ask to run.
+    // Draws the code editors where the dock puts them and runs the scripts they ask to run.
     void UpdateCodeEditors();
-    // Where code editors go: the layout's place for code ("###CodeEditors", in layout units
-    // like layoutRects; empty when it has none), else over the main view.
-    sf::FloatRect CodeEditorArea() const;
-    PanelRect codeLayoutRect{};
     // --- files panel, files from the desktop and packages (FilesTools) -----------------------
     FilesTools files{scene, settings, projectPaths, dialogs, level.exportPlace(), FilesHooks()};
     FilesTools::Hooks FilesHooks();

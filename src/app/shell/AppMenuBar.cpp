@@ -28,6 +28,9 @@ void App::TitleBar() {
     ImGui::SetNextWindowPos({0, 0});
     ImGui::SetNextWindowSize({display.x, MenuBarHeight(display.y)});
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.f);
+    // The style's minimum window size would make the bar's window taller than the bar, over
+    // the title bars of the panels below it.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, {1.f, 1.f});
     if (ImGui::Begin("##MenuBar", nullptr, c_barFlags)) {
         if (ImGui::BeginMenuBar()) {
             if (ImGui::MenuItem(appTitle.c_str()))
@@ -45,7 +48,7 @@ void App::TitleBar() {
         }
     }
     ImGui::End();
-    ImGui::PopStyleVar();
+    ImGui::PopStyleVar(2);
     if (!input.textInputActive)
         RunShortcuts(ShortcutStage::MenuBar);
     Autosave();
@@ -142,6 +145,8 @@ void App::ViewMenu() {
                 open[static_cast<std::size_t>(i)] = true;
         ImGui::EndMenu();
     }
+    if (ImGui::MenuItem(LL::get().lookup("Reset layout").c_str()))
+        ResetLayout();
     ImGui::Separator();
     // Choosing a layout only stores it; the frame loop saves the old one and switches next frame.
     for (int i = 0; i < 3; ++i)

@@ -1,4 +1,5 @@
 #include "app/shell/Layout.hpp"
+#include "dock/DockFile.hpp"
 
 #include "editor/InternalResource.hpp"
 #include "env/LL.hpp"
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <set>
 #include <sstream>
 
 namespace rux {
@@ -138,29 +141,101 @@ PanelRects GiveClosedPlaces(PanelRects rects, const std::array<bool, 5>& open) {
     return rects;
 }
 
-void App::PlacePanel(int index, const PanelRect& rect) {
-    const std::string title = PanelTitle(index);
-    ImGui::SetWindowPos(title.c_str(), {rect.position.x, rect.position.y});
-    if (rect.size.x > 0 && rect.size.y > 0)  // a layout line without Size= keeps the size
-        ImGui::SetWindowSize(title.c_str(), {rect.size.x, rect.size.y});
+namespace {
+
+// The panels' places in a layout file from before docking, as a tree; nothing when they do not
+// tile (a file whose panels were moved over each other).
+std::optional<dock::Tree> TreeFromWindows(const std::string& ini) {
+    const auto rects = ParseLayout(ini);
+    std::vector<std::pair<std::string, dock::Rect>> places;
+    std::vector<std::string> ids(App::c_panelIds.begin(), App::c_panelIds.end());
+    ids.push_back(c_codePlaceId);
+    for (const std::string& id : ids)
+        if (const auto it = rects.find(id); it != rects.end())
+            places.push_back({id, {it->second.position.x, it->second.position.y, it->second.size.x, it->second.size.y}});
+    return dock::TreeFromRects(places);
 }
 
-void App::TilePanels() {
-    const auto& open = settings.windowFlags[static_cast<std::size_t>(layoutInUse)];
-    std::array<bool, c_panelCount> now{};
-    for (std::size_t i = 0; i < now.size(); ++i)
-        now[i] = open[i];
-    if (now != tiledOpen) {
-        tiledOpen = now;
-        tileFrames = 2;
-    }
-    if (tileFrames <= 0)
-        return;
-    --tileFrames;
-    const PanelRects placed = GiveClosedPlaces(ScalePanels(layoutRects, DockArea()), tiledOpen);
+bool IsFixedPanel(const std::string& id) {
+    return id == c_codePlaceId ||
+           std::find(App::c_panelIds.begin(), App::c_panelIds.end(), id) != App::c_panelIds.end();
+}
+
+} // namespace
+
+dock::Layout App::DefaultDock(int layout) {
+    // The Code layout comes with a place for code beside the main view.
+    const std::string ini = InternalResource::getResource(layout == 1 ? 112 : 108);
+    if (std::optional<dock::Layout> own = dock::ReadSection(ini))
+        return *own;
+    if (std::optional<dock::Tree> tree = TreeFromWindows(ini))
+        return {*tree, {}};
+    return {};  // without its resource every panel is docked as it opens
+}
+
+dock::Layout App::ReadDock(const std::string& ini, int layout) {
+    if (std::optional<dock::Layout> own = dock::ReadSection(ini))
+        return *own;
+    // A file from before docking: its panels' places, where they tile.
+    if (std::optional<dock::Tree> tree = TreeFromWindows(ini))
+        return {*tree, {}};
+    return DefaultDock(layout);
+}
+
+void App::ResetLayout() { dock.layout = DefaultDock(layoutInUse); }
+
+void App::BeginDock() {
+    auto& open = settings.windowFlags[static_cast<std::size_t>(layoutInUse)];
     for (int i = 0; i < c_panelCount; ++i)
-        if (placed[static_cast<std::size_t>(i)].size.x > 0)
-            PlacePanel(i, placed[static_cast<std::size_t>(i)]);
+        if (open[static_cast<std::size_t>(i)])
+            dock.Adopt(c_panelIds[static_cast<std::size_t>(i)], "", dock::Side::Right, 0.25f);
+    // Code editors open as tabs at the layout's place for code, else beside the main view.
+    const std::string home = dock::FindLeaf(dock.layout.tree, c_codePlaceId) >= 0 ? c_codePlaceId : "###Main";
+    std::set<std::string> editors;
+    for (const auto& editor : code.list()) {
+        editors.insert(editor->title());
+        dock.Adopt(editor->title(), home, dock::Side::Centre, 0.5f);
+    }
+    std::vector<std::string> gone;
+    for (const std::string& id : dock::Panels(dock.layout.tree))
+        if (!IsFixedPanel(id) && !editors.count(id))
+            gone.push_back(id);
+    for (const dock::Floating& f : dock.layout.floating)
+        if (!IsFixedPanel(f.id) && !editors.count(f.id))
+            gone.push_back(f.id);
+    for (const std::string& id : gone)
+        dock.Forget(id);
+
+    const auto shown = [this](const std::string& id) {
+        const auto& flags = settings.windowFlags[static_cast<std::size_t>(layoutInUse)];
+        for (std::size_t i = 0; i < c_panelIds.size(); ++i)
+            if (id == c_panelIds[i])
+                return static_cast<bool>(flags[i]);
+        for (const auto& editor : code.list())
+            if (editor->open && editor->title() == id)
+                return true;
+        return false;
+    };
+    const auto label = [this](const std::string& id) {
+        for (std::size_t i = 0; i < c_panelIds.size(); ++i)
+            if (id == c_panelIds[i])
+                return LL::ind("windowNames[]", static_cast<int>(i));
+        for (const auto& editor : code.list())
+            if (editor->title() == id)
+                return editor->tabLabel() + (editor->hasUnsavedChanges() ? " *" : "");
+        return id;
+    };
+    const auto close = [this](const std::string& id) {
+        for (std::size_t i = 0; i < c_panelIds.size(); ++i)
+            if (id == c_panelIds[i])
+                settings.windowFlags[static_cast<std::size_t>(layoutInUse)][i] = false;
+        for (const auto& editor : code.list())
+            if (editor->title() == id)
+                editor->Close();
+        code.AnswerRequests();
+    };
+    const sf::FloatRect area = DockArea();
+    dock.BeginFrame({area.left, area.top, area.width, area.height}, shown, label, close);
 }
 
 sf::FloatRect App::DockArea() const {
@@ -170,29 +245,33 @@ sf::FloatRect App::DockArea() const {
 }
 
 void App::RescaleWindow(sf::Vector2u newSize) {
+    // The dock keeps its ratios: the panels follow the window by themselves.
     settings.resX = newSize.x;
     settings.resY = newSize.y;
-    tileFrames = 2;
 }
 
 void App::SaveLayout(int layout) {
     if (!ImGui::GetCurrentContext())
         return;
-    // A panel that only grew over a closed one's place is saved at its own place, so that the
-    // closed one finds room when it opens again; a panel the user moved is saved where it is.
-    const PanelRects scaled = ScalePanels(layoutRects, DockArea());
-    const PanelRects merged = GiveClosedPlaces(scaled, tiledOpen);
-    const auto same = [](const PanelRect& a, const PanelRect& b) { return a.position == b.position && a.size == b.size; };
-    for (std::size_t i = 0; i < scaled.size(); ++i)
-        if (scaled[i].size.x > 0 && (!tiledOpen[i] || same(panelRects[i], merged[i])))
-            PlacePanel(static_cast<int>(i), scaled[i]);
+    // Every panel's window entry tells where it is, also a tab not chosen (drawn last elsewhere).
+    for (int i = 0; i < c_panelCount; ++i)
+        if (const std::optional<dock::Rect> r = dock.PlaceOf(c_panelIds[static_cast<std::size_t>(i)])) {
+            const std::string title = PanelTitle(i);
+            ImGui::SetWindowPos(title.c_str(), {r->x, r->y});
+            ImGui::SetWindowSize(title.c_str(), {r->w, r->h});
+        }
     size_t size = 0;
     const char* ini = ImGui::SaveIniSettingsToMemory(&size);
-    // The code editors' place: where the user put one, else where the layout puts them.
-    sf::FloatRect place = codeLayoutRect.size.x > 0 ? code.placeSent() : sf::FloatRect();
-    if (const sf::FloatRect moved = code.MovedPlace(); moved.width > 0)
-        place = moved;
-    WriteFileAtomically(LayoutFile(layout), WithCodePlace(std::string(ini, size), place));
+    // Code editors belong to one run; their place is the tree's place for code.
+    dock::Layout kept = dock.layout;
+    for (const std::string& id : dock::Panels(kept.tree))
+        if (!IsFixedPanel(id))
+            dock::Remove(kept.tree, id);
+    kept.floating.erase(std::remove_if(kept.floating.begin(), kept.floating.end(),
+                                       [](const dock::Floating& f) { return !IsFixedPanel(f.id); }),
+                        kept.floating.end());
+    const std::string windows = WithCodePlace(dock::WithoutSection(std::string(ini, size)), {});
+    WriteFileAtomically(LayoutFile(layout), windows + dock::WriteSection(kept));
 }
 
 std::string WithCodePlace(const std::string& ini, const sf::FloatRect& place) {
@@ -221,22 +300,7 @@ void App::LoadLayout(int layout) {
     if (!ReadWholeFile(LayoutFile(layout), ini))
         ini.clear(); // no file of its own yet
     ImGui::LoadIniSettingsFromMemory(ini.data(), ini.size());
-    // A layout without a file of its own (or without panels in it) starts from the default one.
-    auto rects = ParseLayout(ini);
-    if (std::none_of(c_panelIds.begin(), c_panelIds.end(), [&](const char* id) { return rects.count(id); }))
-        rects = ParseLayout(InternalResource::getResource(108));
-    codeLayoutRect = {};
-    if (const auto code = rects.find(c_codePlaceId); code != rects.end())
-        codeLayoutRect = code->second;
-    layoutRects = {};
-    for (int i = 0; i < c_panelCount; ++i) {
-        const auto it = rects.find(c_panelIds[static_cast<std::size_t>(i)]);
-        if (it != rects.end())
-            layoutRects[static_cast<std::size_t>(i)] = it->second;
-    }
-    // Settings loaded from memory only reach windows created later; the panels that exist
-    // already (a layout switch) are placed by TilePanels.
-    tileFrames = 2;
+    dock.layout = ReadDock(ini, layout);
 }
 
 void App::SwitchLayoutIfAsked() {

@@ -1,6 +1,7 @@
 #pragma once
-// Window layouts without docking: each layout file keeps the windows' places in Dear
-// ImGui's .ini format, and the five main panels are placed from it explicitly.
+// Window layouts: each layout file keeps the windows' places in Dear ImGui's .ini format and
+// the dock tree in a section of its own (dock/DockFile.hpp). Files from before docking have
+// only the window places, read here.
 #include "app/shell/App.hpp"
 #include "level/AtomicFile.hpp"
 

@@ -220,7 +220,7 @@ void TesslyGeneratorDialog::draw() {
 
     if (processing && g.preview)
         if (const Tesslify::RUXtyu* job = run.mainJob()) {
-            const DDD::Texture3D& image = job->currentImage();
+            const gl3d::Texture3D& image = job->currentImage();
             const sf::Vector2u size = image.getSize();
             if (size.x > 0 && size.y > 0) {
                 const float w = ImGui::GetContentRegionAvail().x;

@@ -1,5 +1,0 @@
-#pragma once
-
-// OpenGL entry points come from libepoxy, which resolves them in whatever context is
-// current. It must be included before any other OpenGL header.
-#include <epoxy/gl.h>
