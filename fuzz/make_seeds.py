@@ -70,6 +70,21 @@ def build18():
     return out + i32(2) + a + b
 
 
+def build19():
+    # The "#1.8" records and a layer table: a group inside a group, layers in and out of them.
+    body = build18()[len(s('#1.8')):]
+
+    def entry(name, flags, opacity, tint, offset, parallax, group):
+        return s(name) + u8(flags) + f32(opacity) + u8(*tint) + f32(*offset) + f32(*parallax) + i32(group)
+
+    table = u8(1) + f32(10, -20) + u32(2)
+    table += entry('World', 1, 0.5, (255, 255, 255, 255), (3, 4), (1, 1), -1)
+    table += entry('Inner', 3, 1, (255, 128, 0, 200), (0, 0), (0.5, 0.25), 0)
+    table += u32(2) + i32(0) + entry('Ground', 1, 0.75, (200, 255, 255, 255), (0, 8), (1, 1), 1)
+    table += i32(-3) + entry('Sky', 0, 1, (255, 255, 255, 255), (0, 0), (0, 0), -1)
+    return s('#1.9') + body + table
+
+
 def build_old(tag):
     old = tag in ('#1.4', '#1.5')
     prefix = 'Projects/Demo/' if old else ''
@@ -101,6 +116,7 @@ root = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'corpus')
 write(os.path.join(root, 'level'), 'empty17', s('#1.7') + i32(0, 0))
 write(os.path.join(root, 'level'), 'kinds17', build17())
 write(os.path.join(root, 'level'), 'flags18', build18())
+write(os.path.join(root, 'level'), 'layers19', build19())
 for tag in ('#1.6', '#1.5', '#1.4'):
     write(os.path.join(root, 'level'), 'old' + tag[1:].replace('.', ''), build_old(tag))
 write(os.path.join(root, 'tilemap'), 'map.tlm', b'TLM001' + u32(2, 1) + u16(1, 258))

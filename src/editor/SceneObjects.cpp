@@ -406,6 +406,9 @@ void Scene::ResetAll() {
     undo.Clear();
     referenceLevel.objects.clear();
     referenceLevel.assets.clear();
+    // The next project's file brings its own layers, or none.
+    layers = {};
+    referenceLevel.layers = {};
     tileChanges.clear();
     for (auto it = objects.begin(); it != objects.end();)
         it = it->first == c_mainCameraName ? std::next(it) : objects.erase(it);

@@ -3,6 +3,7 @@
 #include "level/Collision.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace rux {
@@ -45,6 +46,36 @@ sf::FloatRect WorldRect(const Level::Object& o) {
     return o.transformable->getTransform().transformRect(Scene::getBB(o));
 }
 
+// The main view as the layers show it: objects of a hidden or locked layer are not picked, and
+// every layer is moved by its offset and parallax. Without layers nothing changes.
+class LayerLens {
+public:
+    explicit LayerLens(const Level& level) {
+        if (level.layers.empty()) return;
+        const auto camera = level.objects.find(c_mainCameraName);
+        const sf::Vector2f centre = camera != level.objects.end() && camera->second.camera
+                                        ? camera->second.camera->getCenter() : sf::Vector2f();
+        for (const auto& [z, l] : level.layers.byZ) {
+            const LayerEffect e = level.layers.effect(z);
+            const std::size_t i = Index(z);
+            m_blocked[i] = !e.visible || e.locked;
+            m_move[i] = e.transform(centre, level.layers.parallaxOrigin).transformPoint(0.f, 0.f);
+        }
+    }
+    bool pickable(const Level::Object& o) const { return !m_blocked[Index(o.zOrder)]; }
+    // `world` in the space the object's layer is moved from.
+    sf::Vector2f local(const Level::Object& o, sf::Vector2f world) const { return world - m_move[Index(o.zOrder)]; }
+    sf::FloatRect local(const Level::Object& o, sf::FloatRect r) const {
+        const sf::Vector2f m = m_move[Index(o.zOrder)];
+        return {r.left - m.x, r.top - m.y, r.width, r.height};
+    }
+
+private:
+    static std::size_t Index(std::int8_t z) { return static_cast<std::size_t>(z + 128); }
+    std::array<bool, 256> m_blocked{};
+    std::array<sf::Vector2f, 256> m_move{};
+};
+
 } // namespace
 
 sf::FloatRect Scene::getBB(const Object& o) {
@@ -86,12 +117,14 @@ Level::Object* Scene::ObjectAt(sf::Vector2f world, std::string* name) {
     // One pass instead of one per z layer: a later object replaces the hit only with a higher
     // z, so among equal z the first in name order wins.
     Object* hit = nullptr;
+    const LayerLens lens(*this);
     for (auto& [key, o] : objects) {
-        if (!o.visible || !o.transformable) continue;
+        if (!o.visible || !o.transformable || !lens.pickable(o)) continue;
         if (hit && o.zOrder <= hit->zOrder) continue;
         const sf::FloatRect bb = getBB(o);
-        if (!MayContain(bb, *o.transformable, world)) continue;
-        if (!Collision::TransformedRectangle_Point(bb, o.transformable->getTransform(), world)) continue;
+        const sf::Vector2f at = lens.local(o, world);
+        if (!MayContain(bb, *o.transformable, at)) continue;
+        if (!Collision::TransformedRectangle_Point(bb, o.transformable->getTransform(), at)) continue;
         hit = &o;
         if (name) *name = key;
     }
@@ -100,11 +133,13 @@ Level::Object* Scene::ObjectAt(sf::Vector2f world, std::string* name) {
 
 std::vector<std::string> Scene::ObjectsAt(sf::Vector2f world) {
     std::vector<std::pair<const std::string*, const Object*>> hits;
+    const LayerLens lens(*this);
     for (const auto& [key, o] : objects) {
-        if (!o.visible || !o.transformable) continue;
+        if (!o.visible || !o.transformable || !lens.pickable(o)) continue;
         const sf::FloatRect bb = getBB(o);
-        if (!MayContain(bb, *o.transformable, world)) continue;
-        if (!Collision::TransformedRectangle_Point(bb, o.transformable->getTransform(), world)) continue;
+        const sf::Vector2f at = lens.local(o, world);
+        if (!MayContain(bb, *o.transformable, at)) continue;
+        if (!Collision::TransformedRectangle_Point(bb, o.transformable->getTransform(), at)) continue;
         hits.emplace_back(&key, &o);
     }
     // Drawn last is hit first; among equal z the name order, as ObjectAt decides.
@@ -175,17 +210,22 @@ void Scene::BoxSelectDrag(sf::Vector2f world, float zoom) {
     selectionBox.setSize(world - boxStart);
     selectionBox.setOutlineThickness(3.f * zoom);
     const sf::FloatRect box = BoxRect();
+    const LayerLens lens(*this);
     for (auto& [name, o] : objects)
-        if (o.visible && o.transformable && Overlap(box, WorldRect(o))) hoveredObjects.insert(&o);
+        if (o.visible && o.transformable && lens.pickable(o) && Overlap(lens.local(o, box), WorldRect(o)))
+            hoveredObjects.insert(&o);
 }
 
 void Scene::BoxSelectEnd(bool ctrl) {
     if (boxSelecting) {
         if (!ctrl) DeselectAll();
         const sf::FloatRect box = BoxRect();
+        const LayerLens lens(*this);
         std::vector<std::string> hits;
         for (auto& [name, o] : objects)
-            if (o.visible && !IsSelected(o) && o.transformable && Overlap(box, WorldRect(o))) hits.push_back(name);
+            if (o.visible && !IsSelected(o) && o.transformable && lens.pickable(o) &&
+                Overlap(lens.local(o, box), WorldRect(o)))
+                hits.push_back(name);
         for (const std::string& name : hits) {
             if (selection.empty()) SelectObject(name);
             else SelectObjectMulti(name);

@@ -20,6 +20,9 @@ inline const std::string c_version =
 // properties. Levels without either are still written as c_version, byte for byte as before,
 // so that games built with an older library keep reading them.
 inline const std::string c_versionWithProperties = "#1.8";
+// The tag of levels with named or set-up layers: "#1.8" followed by the layer table. Levels
+// without one keep their older tag.
+inline const std::string c_versionWithLayers = "#1.9";
 
 // Files store the index. Spelled out instead of copying sf::BlendAlpha and friends so the
 // table does not depend on the order in which static objects of two libraries are built.

@@ -6,6 +6,7 @@
 #include "level/CustomProperty.hpp"
 #include "level/DirectionalLight.hpp"
 #include "level/Hitbox.hpp"
+#include "level/Layers.hpp"
 #include "level/ObjectType.hpp"
 #include "level/ParticleSystem.hpp"
 #include "level/PointLight.hpp"
@@ -159,7 +160,7 @@ public:
     // Destroys the objects before the assets they point at.
     ~Level() override;
 
-    // Reads a level file ("#1.8", "#1.7", or the older "#1.6", "#1.5", "#1.4") into this level,
+    // Reads a level file ("#1.9", "#1.8", "#1.7", or the older "#1.6", "#1.5", "#1.4") into this level,
     // adding to what it holds. Asset files are opened at folder / path. A file that is not a
     // level, or is truncated or corrupt, gives false and a line on sf::err(); the records
     // read completely before the fault stay.
@@ -172,10 +173,13 @@ public:
     static std::filesystem::path ProjectFolder(const std::filesystem::path& levelFile);
 
     // The complete image of the level; same level, same bytes. The tag is "#1.7" unless a tile
-    // map has cell flags or an object has custom properties, which need "#1.8".
+    // map has cell flags or an object has custom properties, which need "#1.8", or the level
+    // has layers, which need "#1.9".
     void saveToMemory(std::string& out) const;
-    // Whether the level needs "#1.8" to be saved whole.
+    // Whether the level needs "#1.8" or later to be saved whole.
     bool usesNewestVersion() const;
+    // The tag saveToMemory writes for the level as it is.
+    const std::string& versionTag() const;
     // Writes the image to L/N.rux, replacing the file only once the whole image is written;
     // false (with the reason in `error` when given) when it cannot be written.
     bool saveToFile(const std::filesystem::path& levelFile, std::string* error = nullptr) const;
@@ -200,10 +204,12 @@ public:
     std::map<std::string, Object> objects;               // by name
     std::map<std::filesystem::path, AssetObject> assets; // by path relative to the project folder
     bool assetsMissing = false;                          // a load replaced an asset by a stand-in
+    LayerTable layers;                                   // names and settings of z orders; empty draws as before
 
 protected:
     // Draws the visible objects in z order, then name order, culling those outside the view
-    // and submitting runs of plain sprites together (see LevelDrawer).
+    // and submitting runs of plain sprites together (see LevelDrawer). Objects of a hidden layer
+    // are skipped; the others get their layer's offset, parallax, opacity and tint.
     void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
     // Objects in drawing order (z ascending, then name), re-sorted only when the sequence of
     // objects or their z orders changed since the last call.

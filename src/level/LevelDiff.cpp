@@ -116,8 +116,37 @@ std::vector<FieldChange> DiffFields(const Level::Object& a, const Level::Object&
     return changes;
 }
 
+namespace {
+
+std::string LayerState(const LayerTable& table, const LayerSettings* l) {
+    if (!l) return "";
+    const std::string notes = DescribeLayer(table, *l);
+    return "\"" + AsUtf8(l->name) + "\"" + (notes.empty() ? "" : " (" + notes + ")");
+}
+
+void DiffLayers(const LayerTable& a, const LayerTable& b, std::vector<FieldChange>& out) {
+    for (std::size_t g = 0; g < std::max(a.groups.size(), b.groups.size()); ++g) {
+        const LayerSettings* x = g < a.groups.size() ? &a.groups[g] : nullptr;
+        const LayerSettings* y = g < b.groups.size() ? &b.groups[g] : nullptr;
+        if (!x || !y || *x != *y) out.push_back({"group " + std::to_string(g), LayerState(a, x), LayerState(b, y)});
+    }
+    for (int z = -128; z <= 127; ++z) {
+        const auto x = a.byZ.find(static_cast<std::int8_t>(z)), y = b.byZ.find(static_cast<std::int8_t>(z));
+        const LayerSettings* p = x != a.byZ.end() ? &x->second : nullptr;
+        const LayerSettings* q = y != b.byZ.end() ? &y->second : nullptr;
+        if ((p || q) && (!p || !q || *p != *q)) out.push_back({"layer " + std::to_string(z), LayerState(a, p), LayerState(b, q)});
+    }
+    if (a.parallaxOrigin != b.parallaxOrigin) {
+        auto pair = [](sf::Vector2f v) { return std::to_string(v.x) + ", " + std::to_string(v.y); };
+        out.push_back({"parallax origin", pair(a.parallaxOrigin), pair(b.parallaxOrigin)});
+    }
+}
+
+} // namespace
+
 LevelDiff DiffLevels(const Level& a, const Level& b) {
     LevelDiff diff;
+    DiffLayers(a.layers, b.layers, diff.layers);
     for (const auto& [path, asset] : a.assets) {
         const auto it = b.assets.find(path);
         const std::string name = AsUtf8(path.generic_string());
@@ -221,6 +250,7 @@ std::string DiffText(const LevelDiff& diff, std::size_t maxRects) {
         for (std::size_t i = 0; i < shown; ++i) out += "    " + RectText(d.cells[i]) + "\n";
         if (shown < d.cells.size()) out += "    ... and " + std::to_string(d.cells.size() - shown) + " more rectangles\n";
     }
+    for (const FieldChange& f : diff.layers) out += f.field + " changed: " + Shown(f.before) + " -> " + Shown(f.after) + "\n";
     return out;
 }
 
@@ -266,6 +296,10 @@ const char* ChangeName(AssetDiff::Change c) {
     }
 }
 
+std::string FieldJson(const FieldChange& f) {
+    return "{\"field\":" + JsonQuote(f.field) + ",\"before\":" + JsonQuote(f.before) + ",\"after\":" + JsonQuote(f.after) + "}";
+}
+
 } // namespace
 
 std::string DiffJson(const LevelDiff& diff) {
@@ -288,9 +322,8 @@ std::string DiffJson(const LevelDiff& diff) {
         if (d.change == ObjectDiff::Change::Changed) {
             out += ",\"fields\":[";
             for (std::size_t k = 0; k < d.fields.size(); ++k) {
-                const FieldChange& f = d.fields[k];
                 if (k) out += ",";
-                out += "{\"field\":" + JsonQuote(f.field) + ",\"before\":" + JsonQuote(f.before) + ",\"after\":" + JsonQuote(f.after) + "}";
+                out += FieldJson(d.fields[k]);
             }
             out += "],\"changed_cells\":" + std::to_string(d.changedCells) + ",\"cells\":[";
             for (std::size_t k = 0; k < d.cells.size(); ++k) {
@@ -304,7 +337,14 @@ std::string DiffJson(const LevelDiff& diff) {
         }
         out += "}";
     }
-    out += "]}\n";
+    out += "]";
+    // Only levels whose layers differ have the member, so other reports read as before.
+    if (!diff.layers.empty()) {
+        out += ",\"layers\":[";
+        for (std::size_t i = 0; i < diff.layers.size(); ++i) out += (i ? "," : "") + FieldJson(diff.layers[i]);
+        out += "]";
+    }
+    out += "}\n";
     return out;
 }
 

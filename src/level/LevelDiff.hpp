@@ -64,8 +64,10 @@ struct AssetDiff {
 struct LevelDiff {
     std::vector<AssetDiff> assets;   // by path
     std::vector<ObjectDiff> objects; // by name
+    // Layers ("layer Z", by z order) and groups ("group N") whose name or settings differ.
+    std::vector<FieldChange> layers;
     // Whether the levels are equal.
-    bool empty() const { return assets.empty() && objects.empty(); }
+    bool empty() const { return assets.empty() && objects.empty() && layers.empty(); }
 };
 
 // The fields and properties in which two objects of one kind differ.

@@ -1,5 +1,6 @@
-// Drawing a level: z layers from -128 to 127, name order inside a layer, each object with its
-// blend mode and shader, and the editor's selection outlines.
+// Drawing a level: z layers from -128 to 127, name order inside a layer, each layer with its
+// visibility, offset, parallax and colour, each object with its blend mode and shader, and the
+// editor's selection outlines.
 #include "level/Level.hpp"
 #include "level/LevelDrawer.hpp"
 #include <SFML/Graphics/RenderTarget.hpp>
@@ -52,7 +53,24 @@ const std::vector<const Level::Object*>& Level::drawOrder() const {
 void Level::draw(sf::RenderTarget& target, sf::RenderStates states) const {
     states.transform *= getTransform();
     LevelDrawer drawer(target, states, m_batch);
-    for (const Object* object : drawOrder()) drawer.draw(*object, outlineOf(*object));
+    if (layers.empty()) {
+        for (const Object* object : drawOrder()) drawer.draw(*object, outlineOf(*object));
+        return;
+    }
+    // Parallax follows the view's centre as the level sees it.
+    const sf::Vector2f centre = states.transform.getInverse().transformPoint(target.getView().getCenter());
+    bool first = true, shown = true;
+    std::int8_t z = 0;
+    for (const Object* object : drawOrder()) {
+        if (first || object->zOrder != z) {
+            first = false;
+            z = object->zOrder;
+            const LayerEffect effect = layers.effect(z);
+            shown = effect.visible;
+            if (shown) drawer.setLayer(effect.transform(centre, layers.parallaxOrigin), effect.modulate);
+        }
+        if (shown) drawer.draw(*object, outlineOf(*object));
+    }
 }
 
 bool Level::Object::getOutlineRect(sf::FloatRect& r) const {
@@ -96,7 +114,8 @@ void Level::Object::draw(sf::RenderTarget& target, sf::RenderStates states) cons
     if (sprite) target.draw(*sprite, states);
     else if (tileMap) {
         // Only a vertex stage can move tiles; without one the map skips what is out of view.
-        const bool movesVertices = shader ? vertexShader != nullptr : states.shader != nullptr;
+        const bool movesVertices =
+            shader ? vertexShader != nullptr : states.shader != nullptr && !LevelDrawer::isLayerShader(states.shader);
         tileMap->drawChunks(target, states, movesVertices);
     } else if (particleSystem) target.draw(*particleSystem, states);
     else if (text) target.draw(*text, states);

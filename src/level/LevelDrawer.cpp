@@ -1,6 +1,7 @@
 #include "level/LevelDrawer.hpp"
 
 #include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/Shader.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Text.hpp>
 #include <SFML/Graphics/View.hpp>
@@ -24,10 +25,69 @@ bool overlap(const sf::FloatRect& a, const sf::FloatRect& b) {
            b.top <= a.top + a.height;
 }
 
+// Multiplies the layer's colour into whatever an object draws; `textured` says whether the
+// draw binds a texture (sampling none would give black).
+const char* const c_layerFragment = R"(
+uniform sampler2D texture;
+uniform float textured;
+uniform vec4 modulate;
+void main() {
+    vec4 colour = gl_Color;
+    if (textured > 0.5) colour *= texture2D(texture, gl_TexCoord[0].xy);
+    gl_FragColor = colour * modulate;
+}
+)";
+
+sf::Shader* s_layerShader = nullptr;
+
+// Compiled on first use; null where shaders are not available, and layers then draw without
+// their colour.
+sf::Shader* LayerShader() {
+    static sf::Shader* const shader = [] {
+        if (!sf::Shader::isAvailable()) return static_cast<sf::Shader*>(nullptr);
+        static sf::Shader program;
+        if (!program.loadFromMemory(c_layerFragment, sf::Shader::Fragment)) return static_cast<sf::Shader*>(nullptr);
+        program.setUniform("texture", sf::Shader::CurrentTexture);
+        return &program;
+    }();
+    s_layerShader = shader;
+    return shader;
+}
+
+bool DrawsTextured(const Level::Object& o) {
+    if (o.sprite) return o.sprite->getTexture() != nullptr;
+    if (o.tileMap) return o.tileMap->texture != nullptr;
+    if (o.text) return true;
+    if (o.vertexObject) return o.vertexObject->texture != nullptr;
+    if (o.particleSystem) return o.particleSystem->texture != nullptr;
+    return o.pointLight || o.directionalLight;
+}
+
 } // namespace
 
+bool LevelDrawer::isLayerShader(const sf::Shader* shader) { return shader && shader == s_layerShader; }
+
+void LevelDrawer::setLayer(const sf::Transform& move, sf::Color modulate) {
+    flush();
+    m_states.transform = m_base * move;
+    m_modulate = modulate;
+}
+
+void LevelDrawer::drawModulated(const Level::Object& o) {
+    sf::Shader* shader = o.shader ? nullptr : LayerShader();
+    if (!shader) {
+        m_target.draw(o, m_states);
+        return;
+    }
+    shader->setUniform("modulate", sf::Glsl::Vec4(m_modulate));
+    shader->setUniform("textured", DrawsTextured(o) ? 1.f : 0.f);
+    sf::RenderStates states = m_states;
+    states.shader = shader;
+    m_target.draw(o, states);
+}
+
 LevelDrawer::LevelDrawer(sf::RenderTarget& target, const sf::RenderStates& states, std::vector<sf::Vertex>& scratch)
-    : m_target(target), m_states(states), m_vertices(scratch) {
+    : m_target(target), m_states(states), m_base(states.transform), m_vertices(scratch) {
     m_vertices.clear();
     // A shader handed in by the caller may move vertices anywhere.
     if (states.shader) return;
@@ -80,7 +140,8 @@ void LevelDrawer::draw(const Level::Object& o, Level::Outline outline) {
     if (!o.visible || o.camera || outsideView(o, outline)) return;
     if (!batchable(o, outline)) {
         flush();
-        m_target.draw(o, m_states);
+        if (m_modulate == sf::Color::White) m_target.draw(o, m_states);
+        else drawModulated(o);
         o.drawOutline(m_target, m_states, outline);
         return;
     }
@@ -100,7 +161,7 @@ void LevelDrawer::draw(const Level::Object& o, Level::Outline outline) {
     const float bottom = top + static_cast<float>(rect.height);
     sf::Transform transform = m_states.transform;
     transform *= sprite.getTransform();
-    const sf::Color color = sprite.getColor();
+    const sf::Color color = sprite.getColor() * m_modulate;
     const sf::Vertex corner[4] = {
         {transform.transformPoint(0.f, 0.f), color, {left, top}},
         {transform.transformPoint(0.f, bounds.height), color, {left, bottom}},

@@ -26,6 +26,7 @@
 
 namespace sf {
 class RenderTarget;
+class Shader;
 class Texture;
 } // namespace sf
 
@@ -46,6 +47,12 @@ public:
     void draw(const Level::Object& object, Level::Outline outline = Level::Outline::None);
     // Submits the collected sprites; call before drawing anything else onto the target.
     void flush();
+    // Draws the objects that follow moved by `move` (inside the level's transform) and with
+    // `modulate` multiplied into their colours: the settings of the layer they are in. Objects
+    // with a shader of their own keep their colours.
+    void setLayer(const sf::Transform& move, sf::Color modulate);
+    // Whether `shader` is the one that multiplies a layer's colour in (it moves no vertex).
+    static bool isLayerShader(const sf::Shader* shader);
 
     // Whether `object`, drawn with `outline`, is a sprite that can share a vertex array with
     // its neighbours.
@@ -53,9 +60,13 @@ public:
 
 private:
     bool outsideView(const Level::Object& object, Level::Outline outline) const;
+    // Draws a non-batched object with the layer's colour multiplied in.
+    void drawModulated(const Level::Object& object);
 
     sf::RenderTarget& m_target;
     sf::RenderStates m_states;
+    sf::Transform m_base;                     // the level's transform, before any layer's move
+    sf::Color m_modulate = sf::Color::White;  // the current layer's colour
     std::vector<sf::Vertex>& m_vertices;
     const sf::Texture* m_texture = nullptr;
     sf::BlendMode m_blendMode;

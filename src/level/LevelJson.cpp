@@ -158,13 +158,44 @@ void WriteProperties(JSON& doc, const std::vector<CustomProperty>& properties) {
     }
 }
 
+void WriteLayer(JSON& doc, const LayerSettings& l) {
+    doc.setValueStr("name", AsUtf8(l.name));
+    doc.setValue("visible", l.visible);
+    doc.setValue("locked", l.locked);
+    doc.setValueStr("opacity", Real(l.opacity));
+    doc.setValue("tint", Colour(l.tint));
+    doc.setValueStr("offset", Pair(l.offset));
+    doc.setValueStr("parallax", Pair(l.parallax));
+    doc.setValue("group", l.group);
+}
+
+// Only levels with layers carry these keys, so that the export of any other level is as before.
+void WriteLayers(JSON& doc, const LayerTable& table) {
+    if (table.empty()) return;
+    doc.prefix.clear();
+    doc.setValueStr("layer-parallax-origin", Pair(table.parallaxOrigin));
+    doc.setValue("layer-group-count", static_cast<std::int32_t>(table.groups.size()));
+    for (std::size_t g = 0; g < table.groups.size(); ++g) {
+        doc.prefix = "layer-groups[" + std::to_string(g) + "].";
+        WriteLayer(doc, table.groups[g]);
+    }
+    doc.prefix.clear();
+    doc.setValue("layer-count", static_cast<std::int32_t>(table.byZ.size()));
+    std::size_t k = 0;
+    for (const auto& [z, l] : table.byZ) {
+        doc.prefix = "layers[" + std::to_string(k++) + "].";
+        doc.setValue("z-order", static_cast<std::int32_t>(z));
+        WriteLayer(doc, l);
+    }
+}
+
 } // namespace
 
 JSON LevelJsonTable(const Level& level) {
     const auto& assets = level.assets;
     const auto& objects = level.objects;
     JSON doc;
-    doc.setValueStr("rux-ver", level.usesNewestVersion() ? c_versionWithProperties : c_version);
+    doc.setValueStr("rux-ver", level.versionTag());
     doc.setValue("texture-objects-count", static_cast<std::int32_t>(assets.size()));
     std::size_t j = 0;
     for (const auto& [key, asset] : assets) {
@@ -213,6 +244,7 @@ JSON LevelJsonTable(const Level& level) {
         WriteKind(doc, o);
         WriteProperties(doc, o.properties);
     }
+    WriteLayers(doc, level.layers);
     doc.prefix.clear();
     return doc;
 }

@@ -271,13 +271,37 @@ struct Merger {
 
 } // namespace
 
+namespace {
+
+// A layer table as a conflict shows it: its layers' names in drawing order.
+std::string LayerSummary(const LayerTable& table) {
+    std::string text = std::to_string(table.byZ.size()) + " layers";
+    const char* separator = ": ";
+    for (const auto& [z, l] : table.byZ) {
+        text += separator + table.displayName(z);
+        separator = ", ";
+    }
+    return text;
+}
+
+} // namespace
+
 std::vector<MergeConflict> MergeLevels(const Level& base, Level& ours, const Level& theirs) {
     Merger m{base, ours, theirs, {}};
     m.run();
+    // The layer table merges whole: one side's change is taken, two different ones conflict.
+    if (theirs.layers != base.layers && theirs.layers != ours.layers) {
+        if (ours.layers == base.layers) ours.layers = theirs.layers;
+        else m.conflicts.push_back({"", "", "layers", LayerSummary(ours.layers), LayerSummary(theirs.layers), {}});
+    }
     return std::move(m.conflicts);
 }
 
 void ResolveTheirs(Level& level, const Level& theirs, const MergeConflict& c) {
+    if (c.field == "layers") {
+        level.layers = theirs.layers;
+        return;
+    }
     if (c.field.rfind("asset ", 0) == 0) {
         const std::filesystem::path path = c.field.substr(6);
         const auto a = level.assets.find(path);

@@ -13,8 +13,8 @@ struct MergeConflict {
     std::string object;     // the object's name in the result ("" for an asset)
     std::string theirsName; // the object's name in theirs ("" when theirs has none)
     // The field's name, "property NAME", "cells", "name" (renamed differently), "object"
-    // (removed on one side and changed on the other, or added differently on both) or
-    // "asset PATH".
+    // (removed on one side and changed on the other, or added differently on both),
+    // "asset PATH" or "layers" (the layer table, merged whole).
     std::string field;
     std::string ours;   // our value, as diffs show it
     std::string theirs; // their value
@@ -26,7 +26,7 @@ struct MergeConflict {
 std::vector<MergeConflict> MergeLevels(const Level& base, Level& ours, const Level& theirs);
 
 // Takes their side of one conflict into `level` (a merge result): the object's field, property,
-// cells, name, whole object or asset settings as `theirs` has them.
+// cells, name, whole object, asset settings or layer table as `theirs` has them.
 void ResolveTheirs(Level& level, const Level& theirs, const MergeConflict& conflict);
 
 // One line per conflict: the object and field (or tile map and cell rectangle), both values.

@@ -50,6 +50,7 @@ struct Level::Format {
     bool headerlessParticles = false;
     bool clampPrimitive = false;  // vertex primitive above 5 means triangles
     bool flagsAndProperties = false; // "#1.8": tile maps may carry cell flags, objects properties
+    bool layerTable = false;      // "#1.9": the layer table follows the objects
 };
 
 namespace {
@@ -609,11 +610,14 @@ bool Level::readLevel(sf::InputStream& stream, const std::filesystem::path& fold
     }
     ByteReader in(data);
     Reading reading(*this, in, folder, f);
-    if (!ReadAssetTable(reading) || !ReadObjects(reading)) {
+    LayerTable table;
+    if (!ReadAssetTable(reading) || !ReadObjects(reading) || (f.layerTable && !ReadLayerTable(in, table))) {
         m_loadError = in.error();
         sf::err() << "Cannot read level: " << m_loadError << std::endl;
         return false;
     }
+    // A file with a table replaces the layers; one without leaves those the level holds.
+    if (f.layerTable) layers = std::move(table);
     m_loadError.clear();
     return true;
 }
@@ -648,9 +652,10 @@ bool Level::loadFromStream(sf::InputStream& stream, const std::filesystem::path&
         tag.resize(length);
         if (length != 0 && stream.read(tag.data(), length) != static_cast<sf::Int64>(length)) tag.clear();
     }
-    if (tag == c_versionWithProperties) {
+    if (tag == c_versionWithProperties || tag == c_versionWithLayers) {
         Format f;
         f.flagsAndProperties = true;
+        f.layerTable = tag == c_versionWithLayers;
         return readLevel(stream, folder, f);
     }
     if (tag == "#1.7") return readLevel(stream, folder, Format{});

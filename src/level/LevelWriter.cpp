@@ -1,5 +1,5 @@
 // Writing the level image, "#1.7", or "#1.8" when the level uses cell flags or custom
-// properties. Deterministic: the same level always gives the same bytes (objects in name
+// properties, or "#1.9" ("#1.8" and the layer table) when it has layers. Deterministic: the same level always gives the same bytes (objects in name
 // order, assets in key order, no uninitialised or address-dependent data).
 #include "level/Binary.hpp"
 #include "level/Level.hpp"
@@ -112,6 +112,7 @@ void PutPayload(std::string& out, const std::string& name, const Level::Object& 
 } // namespace
 
 bool Level::usesNewestVersion() const {
+    if (!layers.empty()) return true;
     for (const auto& [name, o] : objects) {
         if (!o.anyUsed()) continue;
         if (!o.properties.empty()) return true;
@@ -120,10 +121,15 @@ bool Level::usesNewestVersion() const {
     return false;
 }
 
+const std::string& Level::versionTag() const {
+    if (!layers.empty()) return c_versionWithLayers;
+    return usesNewestVersion() ? c_versionWithProperties : c_version;
+}
+
 void Level::saveToMemory(std::string& out) const {
     out.clear();
     const bool newest = usesNewestVersion();
-    SaveStr(out, newest ? c_versionWithProperties : c_version);
+    SaveStr(out, versionTag());
 
     std::unordered_set<const AssetObject*> usedTexture, usedFont, usedFragment, usedVertex;
     for (const auto& [name, o] : objects) {
@@ -211,6 +217,7 @@ void Level::saveToMemory(std::string& out) const {
         PutPayload(out, name, o, kind, newest);
         if (newest) PutProperties(out, o.properties);
     }
+    if (!layers.empty()) PutLayerTable(out, layers);
 }
 
 } // namespace rux

@@ -48,7 +48,11 @@ public:
         for (const auto& [name, o] : m_order) m_ids[name] = id++;
         ChooseGrid();
         Bounds();
-        for (const auto& [name, o] : m_order) Add(name, *o);
+        if (m_level.layers.empty()) {
+            for (const auto& [name, o] : m_order) Add(name, *o);
+        } else {
+            AddLayers();
+        }
         Hitboxes();
         for (const auto& [kind, count] : m_otherKinds)
             m_files.report.push_back(std::to_string(count) + " " + kind + " object(s) written as point objects of class \"" +
@@ -70,6 +74,7 @@ private:
     std::map<std::string, std::size_t> m_otherKinds;
     Work m_map;
     std::uint32_t m_layerId = 1;
+    std::vector<Layer>* m_target = &m_map.map.layers; // where the objects' layers go
     std::map<std::string, std::size_t> m_atlasSets;      // key -> index in map.tilesets
     std::map<std::string, std::uint32_t> m_spriteTiles;  // image key -> local id
     std::map<std::string, sf::Vector2u> m_imageSizes;
@@ -189,7 +194,7 @@ private:
         Colour c = ToColour(colour);
         const float opacity = c.a / 255.f;
         c.a = 255;
-        std::vector<Layer>& layers = m_map.map.layers;
+        std::vector<Layer>& layers = *m_target;
         if (!layers.empty()) {
             Layer& last = layers.back();
             if (last.kind == Layer::Kind::Objects && last.visible == o.visible && last.opacity == opacity &&
@@ -200,6 +205,120 @@ private:
         l.drawOrder = "index";
         layers.push_back(std::move(l));
         return layers.back();
+    }
+
+    static Colour Multiply(Colour a, sf::Color b) {
+        auto mul = [](std::uint8_t x, std::uint8_t y) { return std::uint8_t((x * y + 127) / 255); };
+        return {mul(a.r, b.r), mul(a.g, b.g), mul(a.b, b.b), mul(a.a, b.a)};
+    }
+
+    // `l` given the settings of a level layer or group on top of its own.
+    static void Settle(Layer& l, const rux::LayerSettings& s) {
+        l.visible = l.visible && s.visible;
+        l.locked = s.locked;
+        l.opacity *= std::clamp(s.opacity, 0.f, 1.f);
+        const Colour tint = Multiply(l.hasTint ? l.tint : Colour{}, s.tint);
+        l.hasTint = l.hasTint || s.tint != sf::Color::White;
+        l.tint = tint;
+        l.offset += s.offset;
+        l.parallax = s.parallax;
+    }
+
+    static bool SameLook(const Layer& a, const Layer& b) {
+        return a.opacity == b.opacity && a.hasTint == b.hasTint && a.tint.r == b.tint.r && a.tint.g == b.tint.g &&
+               a.tint.b == b.tint.b && a.tint.a == b.tint.a && a.offset == b.offset;
+    }
+
+    // What one level layer's objects became, as one Tiled layer: cells of several tile maps in
+    // one tile layer, objects in one object layer; a group of them when they cannot share one.
+    Layer OneLayer(std::vector<Layer>& made, const std::string& name) {
+        const bool tiles = std::all_of(made.begin(), made.end(), [](const Layer& l) { return l.kind == Layer::Kind::Tiles; });
+        const bool objects = std::all_of(made.begin(), made.end(), [](const Layer& l) { return l.kind == Layer::Kind::Objects; });
+        const bool alike = std::all_of(made.begin(), made.end(), [&](const Layer& l) { return SameLook(l, made.front()); });
+        if (made.empty()) {
+            Layer l;
+            l.kind = Layer::Kind::Objects;
+            l.drawOrder = "index";
+            l.id = m_layerId++;
+            made.push_back(std::move(l));
+        } else if (made.size() > 1 && alike && tiles &&
+                   std::all_of(made.begin(), made.end(), [&](const Layer& l) { return l.visible == made.front().visible; })) {
+            Layer& first = made.front();
+            for (std::size_t i = 1; i < made.size(); ++i) {
+                for (std::size_t c = 0; c < first.gids.size() && c < made[i].gids.size(); ++c)
+                    if (made[i].gids[c]) first.gids[c] = made[i].gids[c];
+            }
+            made.resize(1);
+        } else if (made.size() > 1 && alike && objects) {
+            Layer& first = made.front();
+            for (Object& o : first.objects) o.visible = o.visible && first.visible;
+            first.visible = true;
+            for (std::size_t i = 1; i < made.size(); ++i)
+                for (Object& o : made[i].objects) {
+                    o.visible = o.visible && made[i].visible;
+                    first.objects.push_back(std::move(o));
+                }
+            made.resize(1);
+        }
+        if (made.size() == 1) {
+            Layer l = std::move(made.front());
+            l.name = name;
+            return l;
+        }
+        m_files.report.push_back("layer \"" + name + "\" holds tile maps and other objects, or objects of different colours: "
+                                 "written as a group of " + std::to_string(made.size()) + " Tiled layers");
+        Layer group;
+        group.kind = Layer::Kind::Group;
+        group.id = m_layerId++;
+        group.name = name;
+        group.layers = std::move(made);
+        return group;
+    }
+
+    // The groups around a level layer or group, outermost first.
+    std::vector<std::int32_t> GroupChain(std::int32_t group) const {
+        std::vector<std::int32_t> chain;
+        const auto& groups = m_level.layers.groups;
+        while (group >= 0 && std::size_t(group) < groups.size() && chain.size() <= groups.size()) {
+            chain.insert(chain.begin(), group);
+            group = groups[std::size_t(group)].group;
+        }
+        return chain;
+    }
+
+    // One Tiled layer per level layer, in drawing order, inside Tiled groups for the level's.
+    void AddLayers() {
+        const rux::LayerTable& table = m_level.layers;
+        std::map<int, std::vector<std::pair<std::string, const rux::Level::Object*>>> byZ;
+        for (const auto& [z, l] : table.byZ) byZ[z];
+        for (const auto& entry : m_order) byZ[entry.second->zOrder].push_back(entry);
+        std::vector<std::int32_t> open;
+        std::vector<std::vector<Layer>*> into{&m_map.map.layers};
+        for (auto& [z, objects] : byZ) {
+            const auto found = table.byZ.find(static_cast<std::int8_t>(z));
+            const rux::LayerSettings settings = found != table.byZ.end() ? found->second : rux::LayerSettings{};
+            const std::vector<std::int32_t> chain = GroupChain(settings.group);
+            std::size_t keep = 0;
+            while (keep < open.size() && keep < chain.size() && open[keep] == chain[keep]) ++keep;
+            while (open.size() > keep) open.pop_back(), into.pop_back();
+            for (std::size_t i = keep; i < chain.size(); ++i) {
+                Layer group;
+                group.kind = Layer::Kind::Group;
+                group.id = m_layerId++;
+                group.name = table.groups[std::size_t(chain[i])].name;
+                Settle(group, table.groups[std::size_t(chain[i])]);
+                into.back()->push_back(std::move(group));
+                into.push_back(&into.back()->back().layers);
+                open.push_back(chain[i]);
+            }
+            std::vector<Layer> made;
+            m_target = &made;
+            for (const auto& [name, o] : objects) Add(name, *o);
+            m_target = &m_map.map.layers;
+            Layer layer = OneLayer(made, table.displayName(static_cast<std::int8_t>(z)));
+            Settle(layer, settings);
+            into.back()->push_back(std::move(layer));
+        }
     }
 
     void Add(const std::string& name, const rux::Level::Object& o) {
@@ -286,7 +405,7 @@ private:
             }
         if (outside) m_files.report.push_back("tile map \"" + name + "\": " + std::to_string(outside) + " cells beyond the largest map Tiled reads were left out");
         if (beyond) m_files.report.push_back("tile map \"" + name + "\": " + std::to_string(beyond) + " cells name tiles outside its atlas and were left out");
-        m_map.map.layers.push_back(std::move(l));
+        m_target->push_back(std::move(l));
     }
 
     Tileset& SpriteTileset() {
@@ -384,7 +503,7 @@ private:
         l.offset = {corner.x - float(rect.left), corner.y - float(rect.top)};
         m_files.report.push_back("sprite \"" + name + "\" repeats its texture: written as an image layer, which Tiled repeats over all it shows");
         Properties(o, l.properties);
-        m_map.map.layers.push_back(std::move(l));
+        m_target->push_back(std::move(l));
     }
 
     void TextObject(const std::string& name, const rux::Level::Object& o) {
@@ -532,14 +651,20 @@ private:
         }
     }
 
+    static void ShiftSpriteGids(std::vector<Layer>& layers, std::uint32_t first) {
+        for (Layer& l : layers) {
+            ShiftSpriteGids(l.layers, first);
+            for (Object& o : l.objects)
+                if (o.shape == Object::Shape::Tile) o.gid = (o.gid & ~c_gidMask) | ((o.gid & c_gidMask) + first);
+        }
+    }
+
     void Finish(bool json) {
         Map& map = m_map.map;
         if (m_map.sprites != std::size_t(-1)) {
             Tileset& sprites = map.tilesets[m_map.sprites];
             sprites.firstGid = NextGid();
-            for (Layer& l : map.layers)
-                for (Object& o : l.objects)
-                    if (o.shape == Object::Shape::Tile) o.gid = (o.gid & ~c_gidMask) | ((o.gid & c_gidMask) + sprites.firstGid);
+            ShiftSpriteGids(map.layers, sprites.firstGid);
         }
         if (json) {
             m_files.files.insert(m_files.files.begin(), {m_out, WriteTmj(map), nullptr});

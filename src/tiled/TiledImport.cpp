@@ -73,7 +73,18 @@ public:
         }
         m_bounds = {0, 0, float(m_map.size.x * m_map.tileSize.x), float(m_map.size.y * m_map.tileSize.y)};
         m_haveBounds = !m_map.infinite;
-        Layers(m_map.layers, Inherited{});
+        const std::size_t drawn = CountLayers(m_map.layers);
+        // One z order per layer while there are enough; beyond that the layers share one, their
+        // settings applied to their objects.
+        m_layered = drawn <= 256;
+        if (m_layered) {
+            m_nextZ = drawn <= 128 ? 0 : 128 - int(drawn);
+            m_level.layers.parallaxOrigin = m_map.parallaxOrigin;
+        } else {
+            m_files.report.push_back("the map has " + std::to_string(drawn) + " layers, more than a level's 256 z orders: "
+                                     "they share z order 0, their settings applied to their objects");
+        }
+        Layers(m_map.layers, Inherited{}, -1);
         ResolveObjectReferences();
         m_files.bounds = m_bounds;
         rux::Level::Object& cam = m_level.objects[rux::c_mainCameraName];
@@ -113,6 +124,10 @@ private:
     ImportFiles& m_files;
     sf::FloatRect m_bounds;
     bool m_haveBounds = false;
+    bool m_layered = true;             // each Tiled layer becomes a level layer
+    int m_nextZ = 0;                   // the z order the next layer gets
+    std::int8_t m_z = 0;               // the z order of the layer being imported
+    sf::Vector2f m_layerOffset{0, 0};  // what its level layer moves it by
     unsigned m_layerIndex = 0;
     // Tiles that become sprites cost an object each; a map of millions of them is refused.
     static constexpr std::size_t c_maxCellSprites = 1u << 18;
@@ -126,6 +141,8 @@ private:
     [[noreturn]] void Bad(const std::string& what) const { throw detail::ReadError(what); }
 
     void Grow(sf::FloatRect r) {
+        r.left += m_layerOffset.x;
+        r.top += m_layerOffset.y;
         if (!m_haveBounds) {
             m_bounds = r;
             m_haveBounds = true;
@@ -218,21 +235,57 @@ private:
     rux::Level::Object& NewObject(const std::string& name) {
         rux::Level::Object& o = m_level.objects[name];
         o = rux::Level::Object();
+        o.zOrder = m_z;
         return o;
     }
 
-    void Layers(const std::vector<Layer>& layers, const Inherited& parent) {
+    static std::size_t CountLayers(const std::vector<Layer>& layers) {
+        std::size_t n = 0;
+        for (const Layer& l : layers) n += l.kind == Layer::Kind::Group ? CountLayers(l.layers) : 1;
+        return n;
+    }
+
+    static rux::LayerSettings SettingsOf(const Layer& l, std::int32_t group) {
+        rux::LayerSettings s;
+        s.name = l.name.substr(0, rux::LayerTable::c_maxName);
+        s.visible = l.visible;
+        s.locked = l.locked;
+        s.opacity = l.opacity;
+        if (l.hasTint) s.tint = sf::Color(l.tint.r, l.tint.g, l.tint.b, l.tint.a);
+        s.offset = l.offset;
+        s.parallax = l.parallax;
+        s.group = group;
+        return s;
+    }
+
+    // `group` is the level's group the layers are in; `parent` what they inherit when the
+    // level has no layer for each of them.
+    void Layers(const std::vector<Layer>& layers, const Inherited& parent, std::int32_t group) {
+        const sf::Vector2f around = m_layerOffset;
         for (const Layer& l : layers) {
-            const Inherited in = Apply(parent, l);
             const std::string where = "layer \"" + l.name + "\"";
             for (const Property& p : l.properties)
                 m_files.report.push_back(where + " property \"" + p.name + "\" = \"" + p.value + "\" has no place in a level");
+            Inherited in = Apply(parent, l);
+            if (m_layered) {
+                in = Inherited{};
+                m_layerOffset = around + l.offset;
+                if (l.kind == Layer::Kind::Group) {
+                    m_level.layers.groups.push_back(SettingsOf(l, group));
+                    Layers(l.layers, in, std::int32_t(m_level.layers.groups.size() - 1));
+                    m_layerOffset = around;
+                    continue;
+                }
+                m_z = static_cast<std::int8_t>(m_nextZ++);
+                m_level.layers.byZ[m_z] = SettingsOf(l, group);
+            }
             switch (l.kind) {
-            case Layer::Kind::Group: Layers(l.layers, in); break;
+            case Layer::Kind::Group: Layers(l.layers, in, group); break;
             case Layer::Kind::Tiles: TileLayer(l, in); break;
             case Layer::Kind::Objects: ObjectLayer(l, in); break;
             case Layer::Kind::Image: ImageLayer(l, in); break;
             }
+            m_layerOffset = around;
         }
     }
 
@@ -417,8 +470,10 @@ private:
             start = offset + std::floor((from - offset) / step) * step;
             length = int(std::ceil((to - start) / step) * step);
         };
-        if (repeatX) spread(in.offset.x, float(size.x), m_bounds.left, m_bounds.left + m_bounds.width, at.x, cover.x);
-        if (repeatY) spread(in.offset.y, float(size.y), m_bounds.top, m_bounds.top + m_bounds.height, at.y, cover.y);
+        // The map's bounds as the layer's own coordinates see them.
+        const float left = m_bounds.left - m_layerOffset.x, top = m_bounds.top - m_layerOffset.y;
+        if (repeatX) spread(in.offset.x, float(size.x), left, left + m_bounds.width, at.x, cover.x);
+        if (repeatY) spread(in.offset.y, float(size.y), top, top + m_bounds.height, at.y, cover.y);
         if (repeatX || repeatY) {
             asset.repeated = true;
             if (asset.texture) asset.texture->setRepeated(true);

@@ -101,6 +101,8 @@ struct Layer {
     Colour tint;
     bool hasTint = false;
     sf::Vector2f offset{0, 0};
+    bool locked = false;
+    sf::Vector2f parallax{1, 1};
     Properties properties;
     // Tiles: `gids` covers the rectangle origin..origin+size, row by row.
     sf::Vector2i origin{0, 0};
@@ -125,6 +127,7 @@ struct Map {
     bool infinite = false;
     bool hasBackground = false;
     Colour background;
+    sf::Vector2f parallaxOrigin{0, 0};
     Properties properties;
     std::vector<Tileset> tilesets;
     std::vector<Layer> layers;

@@ -199,6 +199,8 @@ struct Js {
         l.hasTint = Get(n, "tintcolor") != nullptr;
         l.tint = Col(n, "tintcolor", Colour{});
         l.offset = {float(Number(n, "offsetx", 0)), float(Number(n, "offsety", 0))};
+        l.locked = Bool(n, "locked", false);
+        l.parallax = {float(Number(n, "parallaxx", 1)), float(Number(n, "parallaxy", 1))};
         ReadProperties(n, l.properties);
     }
 
@@ -293,6 +295,7 @@ void ReadTmj(std::string_view text, const std::filesystem::path& file, Context& 
         if (map.tileSize.x == 0 || map.tileSize.y == 0) js.Bad("the map's tile size is zero");
         map.hasBackground = js.Get(root, "backgroundcolor") != nullptr;
         map.background = js.Col(root, "backgroundcolor", Colour{});
+        map.parallaxOrigin = {float(js.Number(root, "parallaxoriginx", 0)), float(js.Number(root, "parallaxoriginy", 0))};
         js.ReadProperties(root, map.properties);
         for (const json& t : js.Array(root, "tilesets")) {
             const std::uint32_t firstGid = js.Count(t, "firstgid", c_gidMask, 1);

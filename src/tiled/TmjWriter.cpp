@@ -151,6 +151,9 @@ Json LayersJson(const std::vector<Layer>& layers) {
         if (l.hasTint) j["tintcolor"] = detail::FormatColour(l.tint, l.tint.a != 255);
         if (l.offset.x != 0) j["offsetx"] = l.offset.x;
         if (l.offset.y != 0) j["offsety"] = l.offset.y;
+        if (l.locked) j["locked"] = true;
+        if (l.parallax.x != 1) j["parallaxx"] = l.parallax.x;
+        if (l.parallax.y != 1) j["parallaxy"] = l.parallax.y;
         WriteProperties(j, l.properties);
         list.push_back(std::move(j));
     }
@@ -182,6 +185,8 @@ std::string WriteTmj(const Map& map) {
     j["tileheight"] = map.tileSize.y;
     j["infinite"] = false;
     if (map.hasBackground) j["backgroundcolor"] = detail::FormatColour(map.background, true);
+    if (map.parallaxOrigin.x != 0) j["parallaxoriginx"] = map.parallaxOrigin.x;
+    if (map.parallaxOrigin.y != 0) j["parallaxoriginy"] = map.parallaxOrigin.y;
     j["nextlayerid"] = layers + 1;
     j["nextobjectid"] = objects + 1;
     WriteProperties(j, map.properties);

@@ -178,6 +178,8 @@ struct Xml {
         l.hasTint = bool(n.attribute("tintcolor"));
         l.tint = Col(n, "tintcolor", Colour{});
         l.offset = {Float(n, "offsetx"), Float(n, "offsety")};
+        l.locked = Bool(n, "locked", false);
+        l.parallax = {Float(n, "parallaxx", 1), Float(n, "parallaxy", 1)};
         ReadProperties(n, l.properties);
     }
 
@@ -290,6 +292,7 @@ void ReadTmx(std::string_view text, const std::filesystem::path& file, Context& 
     if (map.tileSize.x == 0 || map.tileSize.y == 0) xml.Bad("the map's tile size is zero");
     map.hasBackground = bool(root.attribute("backgroundcolor"));
     map.background = xml.Col(root, "backgroundcolor", Colour{});
+    map.parallaxOrigin = {xml.Float(root, "parallaxoriginx"), xml.Float(root, "parallaxoriginy")};
     xml.ReadProperties(root, map.properties);
     for (const pugi::xml_node t : root.children("tileset")) {
         const std::uint32_t firstGid = xml.Count(t, "firstgid", c_gidMask, 1);

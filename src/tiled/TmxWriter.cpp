@@ -81,6 +81,9 @@ void LayerCommon(pugi::xml_node n, const Layer& l) {
     if (l.hasTint) n.append_attribute("tintcolor") = detail::FormatColour(l.tint, l.tint.a != 255).c_str();
     if (l.offset.x != 0) n.append_attribute("offsetx") = Num(l.offset.x).c_str();
     if (l.offset.y != 0) n.append_attribute("offsety") = Num(l.offset.y).c_str();
+    if (l.locked) n.append_attribute("locked") = 1;
+    if (l.parallax.x != 1) n.append_attribute("parallaxx") = Num(l.parallax.x).c_str();
+    if (l.parallax.y != 1) n.append_attribute("parallaxy") = Num(l.parallax.y).c_str();
 }
 
 void Object(pugi::xml_node parent, const tiled::Object& o) {
@@ -195,6 +198,8 @@ std::string WriteTmx(const Map& map) {
     n.append_attribute("tileheight") = map.tileSize.y;
     n.append_attribute("infinite") = 0;
     if (map.hasBackground) n.append_attribute("backgroundcolor") = detail::FormatColour(map.background, true).c_str();
+    if (map.parallaxOrigin.x != 0) n.append_attribute("parallaxoriginx") = Num(map.parallaxOrigin.x).c_str();
+    if (map.parallaxOrigin.y != 0) n.append_attribute("parallaxoriginy") = Num(map.parallaxOrigin.y).c_str();
     n.append_attribute("nextlayerid") = layers + 1;
     n.append_attribute("nextobjectid") = objects + 1;
     WriteProperties(n, map.properties);

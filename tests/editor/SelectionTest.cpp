@@ -229,3 +229,33 @@ TEST_F(SceneTest, ClicksOnOneSpotStepThroughStackedObjects) {
     scene.Pick(Click({4, 4}));
     EXPECT_EQ(SelectedNames(), Names{"top"});
 }
+
+// A click on a locked or hidden layer's object takes the object below it, or nothing; layers
+// are picked where their offset shows them, and boxes pass over locked layers too.
+TEST_F(SceneTest, LockedAndHiddenLayersAreNotPicked) {
+    AddSprite("ground", {0, 0}, 1);
+    AddSprite("props", {0, 0}, 2);
+    AddSprite("roof", {0, 0}, 3);
+    scene.layers.byZ[3].locked = true;
+    scene.layers.byZ[2].visible = false;
+    scene.Pick(Click({4, 4}));
+    EXPECT_EQ(SelectedNames(), Names{"ground"});
+    scene.layers.byZ[1].locked = true;
+    scene.Pick(Click({4, 4}));
+    EXPECT_TRUE(scene.selection.empty());
+
+    // A group's lock holds for its layers.
+    scene.layers = {};
+    scene.layers.groups.push_back({});
+    scene.layers.groups[0].locked = true;
+    scene.layers.byZ[3].group = 0;
+    scene.layers.byZ[2].offset = {200, 0};
+    EXPECT_EQ(scene.ObjectsAt({4, 4}), Names{"ground"});
+    EXPECT_EQ(scene.ObjectsAt({204, 4}), Names{"props"});
+    scene.BoxSelectBegin({-10, -10}, 1.f);
+    scene.BoxSelectDrag({300, 50}, 1.f);
+    scene.BoxSelectEnd(false);
+    auto names = SelectedNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (Names{"ground", "props"}));
+}

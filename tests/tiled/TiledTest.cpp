@@ -192,7 +192,9 @@ TEST_F(Tiled, ImportBuildsTheLevel) {
     EXPECT_TRUE(fs::exists(dir / "layers.led"));
     const rux::Level::Object& deco = level.objects.at("0001 deco [terrain]");
     ASSERT_TRUE(deco.tileMap);
-    EXPECT_NEAR(deco.color.w, 0.6f, 0.01f);
+    // Each Tiled layer is a layer of the level, with its name and settings.
+    EXPECT_EQ(level.layers.displayName(deco.zOrder), "deco");
+    EXPECT_EQ(level.layers.effect(deco.zOrder).modulate.a, 153); // opacity 0.6
     const rux::TileMap& m = *deco.tileMap;
     EXPECT_EQ(m.count, sf::Vector2u(12, 10));
     EXPECT_EQ(m.gap, sf::Vector2u(2, 2));
@@ -201,11 +203,16 @@ TEST_F(Tiled, ImportBuildsTheLevel) {
     EXPECT_EQ(m.getTileFlags(3, 0), rux::TileMap::FlipHorizontal);
     EXPECT_EQ(m.getTileFlags(9, 0), rux::TileMap::FlipDiagonal);
     const rux::Level::Object& top = level.objects.at("0002 top [terrain]");
-    EXPECT_EQ(top.tileMap->getPosition(), sf::Vector2f(5, 3)); // the group's offset
-    EXPECT_NEAR(top.color.x, 1.f, 0.01f);
-    EXPECT_NEAR(top.color.y, 128 / 255.f, 0.01f); // tint #ff8080
-    EXPECT_NEAR(top.color.w, 0.8f, 0.01f);        // the group's opacity
-    EXPECT_FALSE(level.objects.at("0003 hidden [terrain]").visible);
+    const rux::LayerEffect inGroup = level.layers.effect(top.zOrder);
+    EXPECT_EQ(top.tileMap->getPosition() + inGroup.offset, sf::Vector2f(5, 3)); // the group's offset
+    EXPECT_EQ(inGroup.modulate, sf::Color(255, 128, 128, 204)); // tint #ff8080, the group's opacity 0.8
+    ASSERT_EQ(level.layers.groups.size(), 1u);
+    EXPECT_EQ(level.layers.groups[0].name, "group");
+    EXPECT_EQ(level.layers.byZ.at(top.zOrder).group, 0);
+    const std::int8_t hidden = level.objects.at("0003 hidden [terrain]").zOrder;
+    EXPECT_FALSE(level.layers.effect(hidden).visible);
+    EXPECT_LT(deco.zOrder, top.zOrder);
+    EXPECT_LT(top.zOrder, hidden);
     const rux::Camera& camera = *level.objects.at(rux::c_mainCameraName).camera;
     EXPECT_EQ(camera.getCenter(), sf::Vector2f(96, 80));
 }
@@ -224,11 +231,16 @@ TEST_F(Tiled, RepeatedImageLayersCoverTheMapInStepWithTheirOffset) {
     ASSERT_TRUE(tiled::ImportMap(map, tiled::ImportOptions{}, level, files, error)) << error;
     // The map is 96 x 80: copies of the 16-pixel image from x = -11 up to 101 in one row; from
     // (-3, -9) over everything in the other.
+    // The layers' offsets move the sprites when drawn.
+    auto shown = [&](const std::string& name) {
+        const rux::Level::Object& o = level.objects.at(name);
+        return o.sprite->getPosition() + level.layers.effect(o.zOrder).offset;
+    };
     const sf::Sprite& row = *level.objects.at("0000 row").sprite;
-    EXPECT_EQ(row.getPosition(), sf::Vector2f(-11, 40));
+    EXPECT_EQ(shown("0000 row"), sf::Vector2f(-11, 40));
     EXPECT_EQ(row.getTextureRect(), sf::IntRect(0, 0, 112, 16));
     const sf::Sprite& all = *level.objects.at("0001 all").sprite;
-    EXPECT_EQ(all.getPosition(), sf::Vector2f(-3, -9));
+    EXPECT_EQ(shown("0001 all"), sf::Vector2f(-3, -9));
     EXPECT_EQ(all.getTextureRect(), sf::IntRect(0, 0, 112, 96));
     EXPECT_TRUE(level.objects.at("0000 row").texture->isRepeated());
 }
@@ -283,7 +295,8 @@ TEST_F(Tiled, ExportReadsBackWithTheSameCells) {
         ASSERT_TRUE(tiled::LoadMap(dir / "P" / form, back, error)) << error;
         EXPECT_EQ(back.tileSize, original.tileSize);
         EXPECT_EQ(back.size, original.size) << form;
-        const tiled::Layer* ground = FindLayer(back.layers, "0001 ground [terrain]");
+        // The level's layers go out under their names.
+        const tiled::Layer* ground = FindLayer(back.layers, "ground");
         ASSERT_TRUE(ground) << form;
         // The animated tile (gid 7) goes out as the frame it shows (gid 10).
         std::vector<std::uint32_t> shown = FindLayer(original.layers, "ground")->gids;

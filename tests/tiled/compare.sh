@@ -27,7 +27,7 @@ rmse() {
         awk '{ printf "%.2f", $1 * 255 }'
 }
 
-raster() { tmxrasterizer --no-smoothing "$1" "$2" 2>/dev/null; }
+raster() { tmxrasterizer --no-smoothing "$@" 2>/dev/null; }
 
 failed=0
 check() {
@@ -60,6 +60,27 @@ for entry in layers:3 objects:3; do
         "$rl" export "$work/projects/$map-tmx.rux" "$work/out/$map.$out" 2>/dev/null
         raster "$work/out/$map.$out" "$work/$map-export-$out.png"
         check "$map export to $out" "$(rmse "$work/$map-export-$out.png" "$work/$map-tmx.rux.png" "$size")" "$limit"
+    done
+done
+
+# Layers picked by name and visibility: tmxrasterizer with each set of options against
+# rux-level render of the import with the same options, and tmxrasterizer of RUX's export (TMX
+# and JSON) with them against Tiled's picture of the map itself.
+"$rl" import stack.tmx "$work/projects/stack" 2>/dev/null
+for out in tmx tmj; do "$rl" export "$work/projects/stack.rux" "$work/out/stack.$out" 2>/dev/null; done
+picks=("" "--hide-layer ground" "--hide-layer ground --hide-layer band" "--show-layer band --show-layer things"
+       "--show-layer secret" "--ignore-visibility" "--ignore-visibility --hide-layer ground"
+       "--ignore-visibility --show-layer secret --show-layer hidden --show-layer sky")
+for pick in "${picks[@]}"; do
+    # shellcheck disable=SC2086 # each pick is a list of options
+    raster $pick stack.tmx "$work/stack.tiled.png"
+    # shellcheck disable=SC2086
+    ASAN_OPTIONS=detect_leaks=0 "$rl" render "$work/projects/stack.rux" "$work/stack.rux.png" --size 192x160 $pick
+    check "stack.tmx ${pick:-as saved}: import" "$(rmse "$work/stack.tiled.png" "$work/stack.rux.png" 192x160)" 3
+    for out in tmx tmj; do
+        # shellcheck disable=SC2086
+        raster $pick "$work/out/stack.$out" "$work/stack-export.png"
+        check "stack.tmx ${pick:-as saved}: export to $out" "$(rmse "$work/stack.tiled.png" "$work/stack-export.png" 192x160)" 3
     done
 done
 

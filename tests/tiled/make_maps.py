@@ -196,6 +196,34 @@ def main(out):
           + ' <objectgroup id="4" name="things" draworder="index">\n' + objects + " </objectgroup>\n"
           + "</map>\n")
 
+    # Layers to pick from with --hide-layer, --show-layer and --ignore-visibility: groups within
+    # groups, hidden layers and a hidden group, opacity, tints and offsets on layers and groups.
+    band = [0] * cells
+    for i in range(cells):
+        if (i // WIDTH) % 3 == 1:
+            band[i] = 1 + (i * 5) % 16
+    sparse = [0] * cells
+    for i in range(2, cells, 5):
+        sparse[i] = 1 + (i * 3) % 16
+    stack_objects = '''  <object id="1" gid="17" x="30" y="120" width="24" height="40"/>
+  <object id="2" gid="18" x="110" y="70" width="16" height="16"/>
+  <object id="3" gid="18" x="150" y="140" width="32" height="32"/>
+'''
+    write(f"{out}/stack.tmx", head + tilesets
+          + ' <imagelayer id="1" name="sky" offsetx="6" offsety="10" opacity="0.7">\n'
+          + '  <image source="images/backdrop.png" width="96" height="64"/>\n </imagelayer>\n'
+          + layer(2, "ground", ground)
+          + ' <group id="3" name="front" opacity="0.8" tintcolor="#c0ffa0" offsetx="4" offsety="6">\n'
+          + layer(4, "band", band, "csv", "", ' tintcolor="#ff8080" offsetx="-3" offsety="2"')
+          + ' <group id="5" name="inner" visible="0">\n'
+          + layer(6, "secret", sparse, "csv", "", ' opacity="0.6"')
+          + " </group>\n"
+          + ' <objectgroup id="7" name="things" opacity="0.5" draworder="index">\n' + stack_objects + " </objectgroup>\n"
+          + " </group>\n"
+          + layer(8, "hidden", sparse, "csv", "", ' visible="0" offsetx="8"')
+          + layer(9, "top", top, "csv", "", ' tintcolor="#8080ff"')
+          + "</map>\n")
+
     # Shapes, text and properties: read back by the unit tests, not pictures.
     write(f"{out}/shapes.tmx", head + ' <properties><property name="music" value="theme.ogg"/></properties>\n'
           + tilesets + ''' <objectgroup id="1" name="shapes" color="#00ff00">

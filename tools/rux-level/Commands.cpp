@@ -82,6 +82,31 @@ void WarnMissing(const std::string& file, const rux::Level& level) {
         std::cerr << "rux-level: " << file << ": warning: some asset files are missing or unreadable\n";
 }
 
+// A layer's or group's settings other than the defaults, as " (hidden, opacity 0.50, ...)".
+std::string LayerNotes(const rux::LayerTable& table, const rux::LayerSettings& l) {
+    const std::string notes = rux::DescribeLayer(table, l);
+    return notes.empty() ? notes : "  (" + notes + ")";
+}
+
+bool Listed(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Sets the visibility of every layer the level draws as the options ask.
+void PickLayers(rux::Level& level, const RenderOptions& options) {
+    if (options.hideLayers.empty() && options.showLayers.empty() && !options.ignoreVisibility) return;
+    rux::LayerTable& table = level.layers;
+    if (options.ignoreVisibility)
+        for (rux::LayerSettings& g : table.groups) g.visible = true;
+    for (const auto& [name, o] : level.objects) {
+        const std::string shown = table.displayName(o.zOrder);
+        rux::LayerSettings& layer = table.byZ[o.zOrder];
+        if (options.ignoreVisibility) layer.visible = true;
+        if (Listed(options.hideLayers, shown)) layer.visible = false;
+        if (!options.showLayers.empty() && !Listed(options.showLayers, shown)) layer.visible = false;
+    }
+}
+
 } // namespace
 
 int Info(const std::string& file) {
@@ -107,6 +132,11 @@ int Info(const std::string& file) {
         if (!extra.empty()) extra = "  (" + extra + ")";
         std::printf("  %-12s %5d  %-24s %s%s\n", KindName(o), o.zOrder, pos, name.c_str(), extra.c_str());
     }
+    for (std::size_t g = 0; g < level.layers.groups.size(); ++g)
+        std::printf("  group %5zu  %s%s\n", g, level.layers.groups[g].name.c_str(),
+                    LayerNotes(level.layers, level.layers.groups[g]).c_str());
+    for (const auto& [z, l] : level.layers.byZ)
+        std::printf("  layer %5d  %s%s\n", z, level.layers.displayName(z).c_str(), LayerNotes(level.layers, l).c_str());
     WarnMissing(file, level);
     return 0;
 }
@@ -144,6 +174,7 @@ int Render(const std::string& in, const std::string& out, const RenderOptions& o
     if (found == level.objects.end() || !found->second.camera)
         return Fail(in, "no camera named \"" + cameraName + "\"");
     const rux::Camera& camera = *found->second.camera;
+    PickLayers(level, options);
 
     std::error_code ec;
     unsigned width = options.width, height = options.height;

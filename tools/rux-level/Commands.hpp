@@ -33,6 +33,10 @@ int Resave(const std::string& in, const std::string& out);
 struct RenderOptions {
     unsigned width = 0, height = 0; // 0: the default for the camera
     std::string camera;             // empty: the main camera
+    // Layers picked as tmxrasterizer picks them: by a layer's own name, groups never named.
+    std::vector<std::string> hideLayers; // layers left out
+    std::vector<std::string> showLayers; // when any, only these layers
+    bool ignoreVisibility = false;       // hidden layers and groups are drawn too
 };
 // Draws through a camera into an image; needs an X display for OpenGL.
 int Render(const std::string& in, const std::string& out, const RenderOptions& options);

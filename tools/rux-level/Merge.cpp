@@ -171,6 +171,15 @@ int Text(const std::string& file) {
             out += "\n";
         }
     }
+    const rux::LayerTable& layers = level.layers;
+    for (std::size_t g = 0; g < layers.groups.size(); ++g) {
+        const std::string notes = rux::DescribeLayer(layers, layers.groups[g]);
+        out += "group " + std::to_string(g) + " \"" + layers.groups[g].name + "\"" + (notes.empty() ? "" : " (" + notes + ")") + "\n";
+    }
+    for (const auto& [z, l] : layers.byZ) {
+        const std::string notes = rux::DescribeLayer(layers, l);
+        out += "layer " + std::to_string(z) + " \"" + l.name + "\"" + (notes.empty() ? "" : " (" + notes + ")") + "\n";
+    }
     std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
 }

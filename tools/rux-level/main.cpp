@@ -13,14 +13,19 @@ const char* const c_help =
     "\n"
     "Commands:\n"
     "  info FILE.rux                 print the version, the assets and the objects\n"
-    "                                (kind, z order, position, name)\n"
+    "                                (kind, z order, position, name), the layers and groups\n"
     "  json FILE.rux [OUT.json]      write the level as JSON (default FILE.json; - for stdout)\n"
-    "  resave IN.rux OUT.rux         read any supported version (#1.4 to #1.7) and write #1.7;\n"
+    "  resave IN.rux OUT.rux         read any supported version (#1.4 to #1.9) and write the\n"
+    "                                oldest that holds the level (#1.7 unless it needs more);\n"
     "                                refused while asset files are missing\n"
-    "  render IN.rux OUT.png [--size WxH] [--camera NAME]\n"
+    "  render IN.rux OUT.png [--size WxH] [--camera NAME] [--hide-layer NAME]...\n"
+    "         [--show-layer NAME]... [--ignore-visibility]\n"
     "                                draw the level into a PNG through the main camera, 1:1 and\n"
     "                                1280x720 by default, or through the named camera with its\n"
-    "                                size, rotation and resolution multiplier\n"
+    "                                size, rotation and resolution multiplier. --hide-layer\n"
+    "                                leaves a layer out, --show-layer draws only the layers it\n"
+    "                                names (a layer in a group by its own name; an unnamed one\n"
+    "                                as \"Layer Z\"), --ignore-visibility draws hidden layers too\n"
     "  script IN.rux SCRIPT.lua OUT.rux [--time-limit SECONDS]\n"
     "                                run the Lua script's main once against the level, with the\n"
     "                                editor's rux_ functions and sandbox, and write the result;\n"
@@ -112,6 +117,12 @@ int main(int argc, char** argv) {
             } else if (args[i] == "--camera" && i + 1 < args.size()) {
                 options.camera = args[++i];
                 if (options.camera.empty()) return Usage("--camera wants a name");
+            } else if (args[i] == "--hide-layer" && i + 1 < args.size()) {
+                options.hideLayers.push_back(args[++i]);
+            } else if (args[i] == "--show-layer" && i + 1 < args.size()) {
+                options.showLayers.push_back(args[++i]);
+            } else if (args[i] == "--ignore-visibility") {
+                options.ignoreVisibility = true;
             } else if (args[i].rfind("--", 0) == 0) {
                 return Usage(("unknown option " + args[i]).c_str());
             } else {
