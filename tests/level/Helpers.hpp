@@ -1,5 +1,7 @@
 #pragma once
 // Small tools shared by the level tests.
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/Texture.hpp>
 #include <SFML/System/Err.hpp>
 #include <cstdint>
 #include <cstring>
@@ -22,6 +24,18 @@ private:
     std::stringstream m_text;
     std::streambuf* m_old;
 };
+
+// A white texture of W x H pixels, made once per size and kept for the process.
+template <unsigned W, unsigned H> const sf::Texture& WhiteTexture() {
+    static const sf::Texture t = [] {
+        sf::Image img;
+        img.create(W, H, sf::Color::White);
+        sf::Texture tex;
+        tex.loadFromImage(img);
+        return tex;
+    }();
+    return t;
+}
 
 class Headless {
 public:

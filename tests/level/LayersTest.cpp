@@ -1,5 +1,6 @@
 // Named layers: the table in level files (and damaged tables), drawing with a layer's
 // settings and its groups', and the JSON export.
+#include "Helpers.hpp"
 #include "level/Binary.hpp"
 #include "level/JSON.hpp"
 #include "level/LevelJson.hpp"
@@ -16,16 +17,7 @@ using namespace rux;
 
 namespace {
 
-const sf::Texture& White() {
-    static sf::Texture t = [] {
-        sf::Image img;
-        img.create(20, 20, sf::Color::White);
-        sf::Texture tex;
-        tex.loadFromImage(img);
-        return tex;
-    }();
-    return t;
-}
+const sf::Texture& White() { return testing_rux::WhiteTexture<20, 20>(); }
 
 Level::Object& AddSprite(Level& level, const std::string& name, sf::Vector2f at, std::int8_t z) {
     Level::Object& o = level.objects[name];

@@ -9,16 +9,7 @@ using namespace rux;
 
 namespace {
 
-const sf::Texture& White() {
-    static sf::Texture t = [] {
-        sf::Image img;
-        img.create(100, 50, sf::Color::White);
-        sf::Texture tex;
-        tex.loadFromImage(img);
-        return tex;
-    }();
-    return t;
-}
+const sf::Texture& White() { return testing_rux::WhiteTexture<100, 50>(); }
 
 Level::Object& AddSprite(Level& level, const std::string& name, sf::Vector2f pos, sf::Color color, std::int8_t z = 0) {
     Level::Object& o = level.objects[name];
