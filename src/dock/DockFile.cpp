@@ -62,7 +62,12 @@ float Ratio(const std::string& text) {
     return v ? std::clamp(*v, 0.02f, 0.98f) : 0.5f;
 }
 
-bool GoodId(const std::string& id) { return !id.empty() && id.size() < 256; }
+// Panel names are printable: a control character (a carriage return above all, which line
+// reading drops at a line's end) would not read back as it was written.
+bool GoodId(const std::string& id) {
+    return !id.empty() && id.size() < 256 &&
+           std::none_of(id.begin(), id.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
 
 struct Reader {
     explicit Reader(const std::vector<std::string>& lines) : lines(lines) {}

@@ -208,6 +208,7 @@ TEST(DockFile, AnUnsoundSectionIsRefused) {
              "Split=Z,0.5,0.5\nTabs=0,###A\nTabs=0,###B\n",      // no such axis
              "Tabs=0\n",                                         // a leaf without panels
              "Tabs=0,###A,\n",                                   // an empty name
+             "Tabs=0,###A\r,###B\n",                            // a control character in a name
              "Split=X,0.5,0.5\nTabs=0,###A\nTabs=0,###A\n",      // a panel twice
              "Tabs=0,###A\nTabs=0,###B\n",                       // two roots
              "Tabs=0,###A\nFloat=###A,1,2,3,4\n",                // docked and floating
