@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -156,10 +157,14 @@ std::optional<dock::Tree> TreeFromWindows(const std::string& ini) {
     return dock::TreeFromRects(places);
 }
 
-bool IsFixedPanel(const std::string& id) {
-    return id == c_codePlaceId ||
-           std::find(App::c_panelIds.begin(), App::c_panelIds.end(), id) != App::c_panelIds.end();
+// The index of one of the editor's own panels, or nothing for a code editor or another id.
+std::optional<std::size_t> PanelIndex(const std::string& id) {
+    const auto it = std::find(App::c_panelIds.begin(), App::c_panelIds.end(), id);
+    if (it == App::c_panelIds.end()) return std::nullopt;
+    return static_cast<std::size_t>(it - App::c_panelIds.begin());
 }
+
+bool IsFixedPanel(const std::string& id) { return id == c_codePlaceId || PanelIndex(id); }
 
 } // namespace
 
@@ -208,27 +213,21 @@ void App::BeginDock() {
 
     const auto shown = [this](const std::string& id) {
         const auto& flags = settings.windowFlags[static_cast<std::size_t>(layoutInUse)];
-        for (std::size_t i = 0; i < c_panelIds.size(); ++i)
-            if (id == c_panelIds[i])
-                return static_cast<bool>(flags[i]);
+        if (const auto i = PanelIndex(id)) return static_cast<bool>(flags[*i]);
         for (const auto& editor : code.list())
             if (editor->open && editor->title() == id)
                 return true;
         return false;
     };
     const auto label = [this](const std::string& id) {
-        for (std::size_t i = 0; i < c_panelIds.size(); ++i)
-            if (id == c_panelIds[i])
-                return LL::ind("windowNames[]", static_cast<int>(i));
+        if (const auto i = PanelIndex(id)) return LL::ind("windowNames[]", static_cast<int>(*i));
         for (const auto& editor : code.list())
             if (editor->title() == id)
                 return editor->tabLabel() + (editor->hasUnsavedChanges() ? " *" : "");
         return id;
     };
     const auto close = [this](const std::string& id) {
-        for (std::size_t i = 0; i < c_panelIds.size(); ++i)
-            if (id == c_panelIds[i])
-                settings.windowFlags[static_cast<std::size_t>(layoutInUse)][i] = false;
+        if (const auto i = PanelIndex(id)) settings.windowFlags[static_cast<std::size_t>(layoutInUse)][*i] = false;
         for (const auto& editor : code.list())
             if (editor->title() == id)
                 editor->Close();
