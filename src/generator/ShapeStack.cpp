@@ -19,6 +19,39 @@ void ShapeStack::reset(const std::uint8_t* target, unsigned width, unsigned heig
     m_shapes.clear();
     m_changed.clear();
     m_lifted = -1;
+    m_runs.assign(height, {});
+    m_rowTerms.assign(std::size_t(width + 1) * height * c_rowTerms, 0);
+    m_rowStale.assign(height, 1);
+}
+
+void ShapeStack::touch(int first, int end) {
+    first = std::clamp(first, 0, int(m_height));
+    end = std::clamp(end, first, int(m_height));
+    std::fill(m_rowStale.begin() + first, m_rowStale.begin() + end, 1);
+}
+
+void ShapeStack::rebuildRow(unsigned y) {
+    std::vector<Run>& runs = m_runs[y];
+    runs.clear();
+    const std::size_t first = std::size_t(y) * m_width;
+    std::int32_t* terms = &m_rowTerms[std::size_t(y) * (m_width + 1) * c_rowTerms];
+    std::int32_t sums[c_rowTerms] = {0, 0, 0, 0, 0};
+    std::copy(sums, sums + c_rowTerms, terms);
+    for (unsigned x = 0; x < m_width; ++x) {
+        const std::size_t p = first + x;
+        if (runs.empty() || runs.back().owner != m_owner[p])
+            runs.push_back({int(x), m_owner[p]});
+        const std::uint8_t* t = m_target + p * 4;
+        const std::uint8_t* shown = &m_image[p * 4];
+        for (int k = 0; k < 3; ++k) {
+            const int d = int(t[k]) - int(shown[k]);
+            sums[k] += t[k];
+            sums[3] += int(t[k]) * int(t[k]);
+            sums[4] += d * d;
+        }
+        std::copy(sums, sums + c_rowTerms, terms + std::size_t(x + 1) * c_rowTerms);
+    }
+    m_rowStale[y] = 0;
 }
 
 void ShapeStack::span(const Shape& shape, int y, int& x0, int& x1) const {
@@ -87,12 +120,14 @@ void ShapeStack::add(sf::Vector2f centre, sf::Vector2f edgeA, sf::Vector2f edgeB
             show(index, p);
         }
     }
+    touch(shape.firstRow, shape.endRow);
     m_lifted = -1;
 }
 
 void ShapeStack::setRows(unsigned first, unsigned count, const std::uint8_t* rgba) {
     count = std::min(count, m_height - std::min(first, m_height));
     std::memcpy(&m_image[std::size_t(first) * m_width * 4], rgba, std::size_t(count) * m_width * 4);
+    touch(int(first), int(first + count));
 }
 
 std::vector<ShapeStack::Recolour> ShapeStack::refit(int& top, int& bottom) {
@@ -121,6 +156,7 @@ std::vector<ShapeStack::Recolour> ShapeStack::refit(int& top, int& bottom) {
                 pixel[0] = show.r, pixel[1] = show.g, pixel[2] = show.b;
             }
         }
+        touch(shape.firstRow, shape.endRow);
         top = std::min(top, shape.firstRow);
         bottom = std::max(bottom, shape.endRow);
     }
@@ -247,26 +283,27 @@ ShapeStack::Depth ShapeStack::bestDepth(sf::Vector2f centre, sf::Vector2f edgeA,
     for (int y = shape.firstRow; y < shape.endRow; ++y) {
         int x0 = 0, x1 = 0;
         span(shape, y, x0, x1);
-        for (int x = x0; x < x1; ++x) {
-            const std::size_t p = std::size_t(y) * m_width + x;
-            const int owner = m_owner[p];
-            if (m_beneathSums.empty() || m_beneathSums[group].owner != owner) {
+        if (x1 <= x0)
+            continue;
+        if (m_rowStale[std::size_t(y)])
+            rebuildRow(unsigned(y));
+        const std::vector<Run>& runs = m_runs[std::size_t(y)];
+        const std::int32_t* terms = &m_rowTerms[std::size_t(y) * (m_width + 1) * c_rowTerms];
+        auto run = std::upper_bound(runs.begin(), runs.end(), x0, [](int x, const Run& r) { return x < r.start; }) - 1;
+        for (; run != runs.end() && run->start < x1; ++run) {
+            const int a = std::max(x0, run->start);
+            const int b = std::min(x1, run + 1 != runs.end() ? (run + 1)->start : int(m_width));
+            if (m_beneathSums.empty() || m_beneathSums[group].owner != run->owner) {
                 group = 0;
-                while (group < m_beneathSums.size() && m_beneathSums[group].owner != owner)
+                while (group < m_beneathSums.size() && m_beneathSums[group].owner != run->owner)
                     ++group;
                 if (group == m_beneathSums.size())
-                    m_beneathSums.push_back({owner, {0, 0, 0, 0, 0, 0}});
+                    m_beneathSums.push_back({run->owner, {0, 0, 0, 0, 0, 0}});
             }
             std::int64_t* sums = m_beneathSums[group].sums;
-            const std::uint8_t* t = m_target + p * 4;
-            const std::uint8_t* shown = &m_image[p * 4];
-            sums[0] += 1;
-            for (int k = 0; k < 3; ++k) {
-                const int d = int(t[k]) - int(shown[k]);
-                sums[1 + k] += t[k];
-                sums[4] += int(t[k]) * int(t[k]);
-                sums[5] += d * d;
-            }
+            sums[0] += b - a;
+            for (int k = 0; k < c_rowTerms; ++k)
+                sums[1 + k] += terms[std::size_t(b) * c_rowTerms + k] - terms[std::size_t(a) * c_rowTerms + k];
         }
     }
     std::sort(m_beneathSums.begin(), m_beneathSums.end(),
@@ -325,6 +362,8 @@ sf::Color ShapeStack::insert(int index, sf::Vector2f centre, sf::Vector2f edgeA,
         if (pass == 0 && shape.visible > 0)
             m_shapes[std::size_t(index)].colour = fitted(shape.sum, shape.visible, shape.colour);
     }
+    // Every owner above the new shape was renumbered.
+    touch(0, int(m_height));
     top = std::min(top, shape.firstRow);
     bottom = std::max(bottom, shape.endRow);
     return shape.colour;
@@ -376,6 +415,8 @@ void ShapeStack::move(sf::Vector2f centre, sf::Vector2f edgeA, sf::Vector2f edge
                 paint(p, sf::Color::Black);
         }
     }
+    touch(shape.firstRow, shape.endRow);
+    touch(moved.firstRow, moved.endRow);
     top = std::min({top, shape.firstRow, moved.firstRow});
     bottom = std::max({bottom, shape.endRow, moved.endRow});
     shape.centre = moved.centre;

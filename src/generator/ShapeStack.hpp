@@ -123,6 +123,21 @@ private:
         std::int64_t sums[c_sums];
     };
     std::vector<Beneath> m_beneathSums;
+
+    // Per image row, for bestDepth: the runs of pixels with one owner (first pixel, owner) and
+    // running sums along the row of the terms it adds up per pixel (target red, green, blue,
+    // squared target, squared error), so a square is summed by runs rather than pixels. A row
+    // is rebuilt when bestDepth first needs it after its owners or pixels changed.
+    struct Run {
+        int start;
+        int owner;
+    };
+    static constexpr int c_rowTerms = 5;
+    void touch(int first, int end);
+    void rebuildRow(unsigned y);
+    std::vector<std::vector<Run>> m_runs;
+    std::vector<std::int32_t> m_rowTerms; // whole within rows of up to 5000 pixels
+    std::vector<std::uint8_t> m_rowStale;
 };
 
 } // namespace rux::tessly
