@@ -276,6 +276,27 @@ std::int64_t ShapeStack::fall(const std::int64_t total[c_sums]) const {
     return total[5] - error;
 }
 
+std::int64_t ShapeStack::refitGain(const Beneath& hidden) const {
+    if (hidden.owner < 0)
+        return 0;
+    const Shape& shape = m_shapes[std::size_t(hidden.owner)];
+    const std::int64_t rest = std::int64_t(shape.visible) - hidden.sums[0];
+    if (rest <= 0)
+        return 0;
+    // What still shows of it takes its best colour: its error falls by the distance from the
+    // colour it shows now to the one it will show, against the mean of those pixels.
+    const sf::Color now = painted(shape.colour);
+    const sf::Uint8 shownNow[3] = {now.r, now.g, now.b};
+    double gain = 0;
+    for (int k = 0; k < 3; ++k) {
+        const double mean = (double(shape.sum[k]) - double(hidden.sums[1 + k])) / double(rest);
+        const long colour = m_weight[k] > 0.f ? std::clamp(std::lround(mean / m_weight[k]), 0L, 255L) : 0L;
+        const double then = double(std::lround(m_weight[k] * float(colour)));
+        gain += (double(shownNow[k]) - mean) * (double(shownNow[k]) - mean) - (then - mean) * (then - mean);
+    }
+    return std::llround(gain * double(rest));
+}
+
 ShapeStack::Depth ShapeStack::bestDepth(sf::Vector2f centre, sf::Vector2f edgeA, sf::Vector2f edgeB, int lowest) {
     const Shape shape = placed(centre, edgeA, edgeB, sf::Color::Black);
     m_beneathSums.clear();
@@ -313,13 +334,15 @@ ShapeStack::Depth ShapeStack::bestDepth(sf::Vector2f centre, sf::Vector2f edgeA,
     Depth best{size(), 0};
     bool found = false;
     std::int64_t total[c_sums] = {0, 0, 0, 0, 0, 0};
+    std::int64_t refits = 0;
     for (std::size_t i = 0; i < m_beneathSums.size(); ++i) {
         for (int k = 0; k < c_sums; ++k)
             total[k] += m_beneathSums[i].sums[k];
+        refits += refitGain(m_beneathSums[i]);
         const int index = i + 1 < m_beneathSums.size() ? m_beneathSums[i + 1].owner : size();
         if (index < lowest)
             continue;
-        const std::int64_t gain = fall(total);
+        const std::int64_t gain = fall(total) + refits;
         if (!found || gain >= best.gain)
             best = {index, gain}, found = true;
     }

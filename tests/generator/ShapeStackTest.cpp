@@ -251,4 +251,49 @@ namespace
         }
         EXPECT_EQ(asked.size(), 3);
     }
+
+    TEST(ShapeStack, ADepthScoreIsTheFallOfTheErrorThatPlacingThereBrings)
+    {
+        // The shapes a new one hides in part take the colour of what still shows of them, and
+        // the score counts that too: placed at its best depth, the picture's error falls by it.
+        std::vector<std::uint8_t> target(c_side * c_side * 4, 255);
+        for (unsigned i = 0; i < c_side * c_side; ++i)
+            target[i * 4] = std::uint8_t(i * 37 % 251), target[i * 4 + 1] = std::uint8_t(i * 11 % 199),
+                       target[i * 4 + 2] = std::uint8_t(255 - i * 3);
+        const float white[3] = {1, 1, 1};
+        rux::tessly::ShapeStack stack;
+        stack.reset(target.data(), c_side, c_side, white);
+        int top = 8, bottom = 0;
+        stack.insert(0, {4.f, 4.f}, {4.f, 0.f}, {0.f, 4.f}, top, bottom);
+        stack.insert(1, {5.f, 3.f}, {2.f, 0.f}, {0.f, 2.f}, top, bottom);
+        stack.insert(2, {2.f, 6.f}, {1.f, 1.f}, {-1.f, 1.f}, top, bottom);
+        stack.refit(top, bottom);
+        auto error = [&](const rux::tessly::ShapeStack& s) {
+            std::int64_t sum = 0;
+            for (unsigned y = 0; y < c_side; ++y)
+                for (unsigned x = 0; x < c_side * 4; ++x)
+                    if (x % 4 != 3)
+                    {
+                        const int d = int(s.row(y)[x]) - int(target[y * c_side * 4 + x]);
+                        sum += d * d;
+                    }
+            return sum;
+        };
+        const float r = std::sqrt(2.f);
+        const struct { sf::Vector2f centre, edgeA, edgeB; } probes[] = {
+            {{4.f, 4.f}, {4.f, 0.f}, {0.f, 4.f}},
+            {{2.5f, 5.f}, {1.f, 1.f}, {-1.f, 1.f}},
+            {{6.f, 2.f}, {r, r}, {-r, r}},
+            {{3.f, 3.f}, {1.f, 0.f}, {0.f, 1.f}},
+            {{6.f, 6.f}, {2.f, 0.f}, {0.f, 2.f}},
+        };
+        for (const auto& probe : probes)
+        {
+            rux::tessly::ShapeStack placed = stack;
+            const rux::tessly::ShapeStack::Depth depth = placed.bestDepth(probe.centre, probe.edgeA, probe.edgeB, 0);
+            placed.insert(depth.index, probe.centre, probe.edgeA, probe.edgeB, top, bottom);
+            placed.refit(top, bottom);
+            EXPECT_EQ(error(stack) - error(placed), depth.gain) << probe.centre.x << "," << probe.centre.y;
+        }
+    }
 }
