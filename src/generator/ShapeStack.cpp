@@ -355,6 +355,11 @@ sf::Color ShapeStack::insert(int index, sf::Vector2f centre, sf::Vector2f edgeA,
     for (std::int32_t& owner : m_owner)
         if (owner >= index)
             ++owner;
+    // The rows it does not cover keep their runs, renumbered alike.
+    for (std::vector<Run>& runs : m_runs)
+        for (Run& run : runs)
+            if (run.owner >= index)
+                ++run.owner;
     for (int& changed : m_changed)
         if (changed >= index)
             ++changed;
@@ -385,8 +390,7 @@ sf::Color ShapeStack::insert(int index, sf::Vector2f centre, sf::Vector2f edgeA,
         if (pass == 0 && shape.visible > 0)
             m_shapes[std::size_t(index)].colour = fitted(shape.sum, shape.visible, shape.colour);
     }
-    // Every owner above the new shape was renumbered.
-    touch(0, int(m_height));
+    touch(shape.firstRow, shape.endRow);
     top = std::min(top, shape.firstRow);
     bottom = std::max(bottom, shape.endRow);
     return shape.colour;
