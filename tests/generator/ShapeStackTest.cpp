@@ -193,27 +193,39 @@ namespace
         EXPECT_EQ(stack.gainAt({3.f, 3.f}, {1.f, 0.f}, {0.f, 1.f}), std::int64_t(4 * 200 * 200 * 2));
     }
 
-    TEST(ShapeStack, DepthScoresFollowEveryChangeOfTheStack)
+    // A target with every pixel different.
+    std::vector<std::uint8_t> Varied()
     {
-        // Scores depend on what each row shows; a stack asked after every change must answer
-        // as one that made the same changes and is asked for the first time.
         std::vector<std::uint8_t> target(c_side * c_side * 4, 255);
         for (unsigned i = 0; i < c_side * c_side; ++i)
             target[i * 4] = std::uint8_t(i * 37 % 251), target[i * 4 + 1] = std::uint8_t(i * 11 % 199),
                        target[i * 4 + 2] = std::uint8_t(255 - i * 3);
+        return target;
+    }
+
+    // Squares that new shapes are scored at: centre and half-edge vectors.
+    struct Probe
+    {
+        sf::Vector2f centre, edgeA, edgeB;
+    };
+    const float c_r = std::sqrt(2.f);
+    const Probe c_probes[] = {
+        {{4.f, 4.f}, {4.f, 0.f}, {0.f, 4.f}},   {{2.5f, 5.f}, {1.f, 1.f}, {-1.f, 1.f}},
+        {{6.f, 2.f}, {c_r, c_r}, {-c_r, c_r}}, {{1.f, 1.f}, {2.f, 0.f}, {0.f, 2.f}},
+        {{3.f, 3.f}, {1.f, 0.f}, {0.f, 1.f}},   {{6.f, 6.f}, {2.f, 0.f}, {0.f, 2.f}},
+    };
+
+    TEST(ShapeStack, DepthScoresFollowEveryChangeOfTheStack)
+    {
+        // Scores depend on what each row shows; a stack asked after every change must answer
+        // as one that made the same changes and is asked for the first time.
+        const std::vector<std::uint8_t> target = Varied();
         const float white[3] = {1, 1, 1};
         rux::tessly::ShapeStack asked, fresh;
         asked.reset(target.data(), c_side, c_side, white);
-        const float r = std::sqrt(2.f);
-        const struct { sf::Vector2f centre, edgeA, edgeB; } probes[] = {
-            {{4.f, 4.f}, {4.f, 0.f}, {0.f, 4.f}},
-            {{2.5f, 5.f}, {1.f, 1.f}, {-1.f, 1.f}},
-            {{6.f, 2.f}, {r, r}, {-r, r}},
-            {{1.f, 1.f}, {2.f, 0.f}, {0.f, 2.f}},
-        };
         auto ask = [&](rux::tessly::ShapeStack& stack) {
             std::vector<rux::tessly::ShapeStack::Depth> depths;
-            for (const auto& probe : probes)
+            for (const Probe& probe : c_probes)
                 for (int lowest : {0, 1})
                     depths.push_back(stack.bestDepth(probe.centre, probe.edgeA, probe.edgeB, lowest));
             return depths;
@@ -256,10 +268,7 @@ namespace
     {
         // The shapes a new one hides in part take the colour of what still shows of them, and
         // the score counts that too: placed at its best depth, the picture's error falls by it.
-        std::vector<std::uint8_t> target(c_side * c_side * 4, 255);
-        for (unsigned i = 0; i < c_side * c_side; ++i)
-            target[i * 4] = std::uint8_t(i * 37 % 251), target[i * 4 + 1] = std::uint8_t(i * 11 % 199),
-                       target[i * 4 + 2] = std::uint8_t(255 - i * 3);
+        const std::vector<std::uint8_t> target = Varied();
         const float white[3] = {1, 1, 1};
         rux::tessly::ShapeStack stack;
         stack.reset(target.data(), c_side, c_side, white);
@@ -279,15 +288,7 @@ namespace
                     }
             return sum;
         };
-        const float r = std::sqrt(2.f);
-        const struct { sf::Vector2f centre, edgeA, edgeB; } probes[] = {
-            {{4.f, 4.f}, {4.f, 0.f}, {0.f, 4.f}},
-            {{2.5f, 5.f}, {1.f, 1.f}, {-1.f, 1.f}},
-            {{6.f, 2.f}, {r, r}, {-r, r}},
-            {{3.f, 3.f}, {1.f, 0.f}, {0.f, 1.f}},
-            {{6.f, 6.f}, {2.f, 0.f}, {0.f, 2.f}},
-        };
-        for (const auto& probe : probes)
+        for (const Probe& probe : c_probes)
         {
             rux::tessly::ShapeStack placed = stack;
             const rux::tessly::ShapeStack::Depth depth = placed.bestDepth(probe.centre, probe.edgeA, probe.edgeB, 0);
