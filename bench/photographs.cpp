@@ -61,7 +61,7 @@ namespace
     {
         double rmse100 = 0, rmse300 = 0;
         double reachWall = -1, reachCpu = -1;   // negative: never reached within 300 shapes
-        double wall300 = 0;
+        double wall300 = 0, cpu300 = 0;
     };
 
     Outcome RunOne(const std::string& path, const sf::Image& reference, double goal, std::uint32_t seed)
@@ -103,6 +103,7 @@ namespace
                 outcome.rmse300 = rmse;
         }
         outcome.wall300 = wall.getElapsedTime().asSeconds() - checking;
+        outcome.cpu300 = ProcessSeconds() - cpuStart - checkingCpu;
         return outcome;
     }
 
@@ -140,8 +141,8 @@ int main(int argc, char** argv)
         seeds = {7, 8, 9};
     const std::string folder = std::string(RUX_SOURCE_DIR) + "/bench/images/";
 
-    std::printf("| photograph | primitive 100 | Tessly 100 | primitive 300 | Tessly 300 | reach s (wall) | reach s (CPU) | 300 shapes s |\n");
-    std::printf("|---|---|---|---|---|---|---|---|\n");
+    std::printf("| photograph | primitive 100 | Tessly 100 | primitive 300 | Tessly 300 | reach s (wall) | reach s (CPU) | 300 shapes s (wall) | 300 shapes s (CPU) |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
     bool all = true;
     for (const Photograph& photo : c_photographs)
     {
@@ -162,12 +163,13 @@ int main(int argc, char** argv)
         for (const std::uint32_t seed : seeds)
         {
             const Outcome o = RunOne(path, reference, photo.primitive100, seed);
-            std::fprintf(stderr, "%s seed %u: %.2f %.2f reach %.2f s wall, %.2f s CPU, 300 shapes %.2f s\n", photo.name,
-                         seed, o.rmse100, o.rmse300, o.reachWall, o.reachCpu, o.wall300);
+            std::fprintf(stderr, "%s seed %u: %.2f %.2f reach %.2f s wall, %.2f s CPU, 300 shapes %.2f s wall, %.2f s CPU\n",
+                         photo.name, seed, o.rmse100, o.rmse300, o.reachWall, o.reachCpu, o.wall300, o.cpu300);
             mean.rmse100 += o.rmse100 / double(seeds.size());
             mean.rmse300 += o.rmse300 / double(seeds.size());
             mean.reachCpu += o.reachCpu / double(seeds.size());
             mean.wall300 += o.wall300 / double(seeds.size());
+            mean.cpu300 += o.cpu300 / double(seeds.size());
             reached = reached && o.reachWall >= 0;
             slowest = std::max(slowest, o.reachWall);
             mean.reachWall += o.reachWall / double(seeds.size());
@@ -175,11 +177,11 @@ int main(int argc, char** argv)
         const bool holds = mean.rmse100 <= photo.primitive100 && mean.rmse300 <= photo.primitive300 && reached &&
                            slowest <= c_primitiveSeconds / 5;
         all = all && holds;
-        std::printf("| %s | %.2f | %.2f%s | %.2f | %.2f%s | %s | %.2f | %.2f |\n", photo.name, photo.primitive100,
+        std::printf("| %s | %.2f | %.2f%s | %.2f | %.2f%s | %s | %.2f | %.2f | %.2f |\n", photo.name, photo.primitive100,
                     mean.rmse100, Percent(mean.rmse100, photo.primitive100).c_str(), photo.primitive300, mean.rmse300,
                     Percent(mean.rmse300, photo.primitive300).c_str(),
                     reached ? Reach(mean.reachWall, slowest).c_str() : "not reached",
-                    mean.reachCpu, mean.wall300);
+                    mean.reachCpu, mean.wall300, mean.cpu300);
     }
     std::printf("\nMeans over %zu seeds; reach: time to primitive's 100-shape RMSE, at most %.1f s wanted.\n",
                 seeds.size(), c_primitiveSeconds / 5);

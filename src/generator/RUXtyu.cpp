@@ -28,6 +28,9 @@ constexpr int c_climbStarts = 4;
 constexpr int c_nudgesPerRound = 40;
 constexpr int c_refineRounds = 10;
 constexpr int c_refineFailures = 2;
+// Over a stack of placed shapes a climb costs little (scored from runs of the rows), and a
+// start that does well beneath others is often far down the list: more starts climb.
+constexpr int c_depthClimbStarts = 8;
 // After each shape, at most this many placed shapes whose surroundings changed climb again
 // among the others, in batches of this many nudges, at most this many batches.
 constexpr int c_reshapes = 16;
@@ -299,6 +302,12 @@ float Tesslify::RUXtyu::TurnedBy(float angle, int steps) const {
 }
 
 float Tesslify::RUXtyu::Generate(int keep, Candidate* first) {
+    const float bound = Draw(keep, first);
+    BuildVertices(first, m_evolutionCount);
+    return bound;
+}
+
+float Tesslify::RUXtyu::Draw(int keep, Candidate* first) {
     const float bound = m_sizes.bound();
     const float w = float(m_imageSize.x), h = float(m_imageSize.y);
     if (keep == 0) {
@@ -323,7 +332,6 @@ float Tesslify::RUXtyu::Generate(int keep, Candidate* first) {
             t.setScale({size, size, 1.f});
         }
     }
-    BuildVertices(first, m_evolutionCount);
     return bound;
 }
 
@@ -547,9 +555,15 @@ void Tesslify::RUXtyu::GenerationLoop() {
         std::vector<Candidate>& current = m_candidates[m_current];
         std::vector<Candidate>& other = m_candidates[1 - m_current];
         sf::Clock clock;
-        Generate(g == 0 ? 0 : k, current.data());
-        m_timings.upload += Lap(clock);
-        Evaluate(current.data());
+        // Over a stack of placed shapes candidates are scored on the CPU, without vertices.
+        if (m_stacking) {
+            Draw(g == 0 ? 0 : k, current.data());
+            ScoreAtDepth(current.data(), n);
+        } else {
+            Generate(g == 0 ? 0 : k, current.data());
+            m_timings.upload += Lap(clock);
+            Evaluate(current.data());
+        }
         ++m_timings.generations;
 
         // Best first; among equal scores the later candidate first.
@@ -560,7 +574,8 @@ void Tesslify::RUXtyu::GenerationLoop() {
         });
 
         if (g == m_generationCount - 1) {
-            for (int j = 0; j < std::min(n, m_rowScoring ? c_climbStarts : 1); ++j)
+            const int starts = m_stacking ? c_depthClimbStarts : m_rowScoring ? c_climbStarts : 1;
+            for (int j = 0; j < std::min(n, starts); ++j)
                 if (j == 0 || current[order[j]].score > 0)
                     best.push_back(current[order[j]]);
             current.assign(n, Candidate());
@@ -585,7 +600,15 @@ void Tesslify::RUXtyu::GenerationLoop() {
         ++m_zeroStreak;
         return;
     }
-    Refine(best);
+    if (m_stacking) {
+        // Each start climbs scored at its best depth, where it would be placed.
+        sf::Clock clock;
+        auto gain = [this](const Candidate& candidate) { return std::optional(Depth(candidate).gain); };
+        for (Candidate& start : best)
+            start.score = Climb(start, start.score, gain);
+        m_timings.refine += Lap(clock);
+    } else
+        Refine(best);
     Candidate winner = best.front();
     for (const Candidate& start : best)
         if (start.score > winner.score)
@@ -593,6 +616,9 @@ void Tesslify::RUXtyu::GenerationLoop() {
     m_zeroStreak = 0;
     int placedAt = m_stacking ? PlaceBeneath(winner) : -1;
     if (placedAt < 0) {
+        // Its colour for all the pixels it covers on top.
+        if (m_stacking)
+            ScoreHere(&winner, 1);
         Place(winner);
         placedAt = int(m_placed.size()) - 1;
     }
@@ -800,20 +826,23 @@ std::int64_t Tesslify::RUXtyu::Climb(Candidate& shape, std::int64_t start,
     return best;
 }
 
-int Tesslify::RUXtyu::PlaceBeneath(Candidate shape) {
+tessly::ShapeStack::Depth Tesslify::RUXtyu::Depth(const Candidate& candidate) {
+    sf::Vector2f centre, edgeA, edgeB;
+    Square(candidate, centre, edgeA, edgeB);
+    return m_stack.bestDepth(centre, edgeA, edgeB, m_carried);
+}
+
+void Tesslify::RUXtyu::ScoreAtDepth(Candidate* first, int count) {
+    sf::Clock clock;
+    for (int i = 0; i < count; ++i)
+        first[i].score = Depth(first[i]).gain;
+    m_timings.scorePass += Lap(clock);
+}
+
+int Tesslify::RUXtyu::PlaceBeneath(const Candidate& shape) {
     // A shape put beneath others shows only around them: it can fill what they leave wrong
-    // without covering what they got right. The search scores candidates on top; where the
-    // winner does better deeper, it climbs again scored at its best depth.
-    auto depth = [this](const Candidate& candidate) {
-        sf::Vector2f centre, edgeA, edgeB;
-        Square(candidate, centre, edgeA, edgeB);
-        return m_stack.bestDepth(centre, edgeA, edgeB, m_carried);
-    };
-    if (depth(shape).index >= m_stack.size())
-        return -1;
-    const tessly::ShapeStack::Depth start = depth(shape);
-    Climb(shape, start.gain, [&depth](const Candidate& candidate) { return std::optional(depth(candidate).gain); });
-    const tessly::ShapeStack::Depth best = depth(shape);
+    // without covering what they got right.
+    const tessly::ShapeStack::Depth best = Depth(shape);
     if (best.index >= m_stack.size() || best.gain <= 0)
         return -1;
 

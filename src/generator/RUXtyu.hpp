@@ -34,15 +34,16 @@
 
 namespace rux {
 
-// One generator job: approximates a target image by shapes found with an evolutionary search
-// on the GPU. Each shape attempt draws fresh candidates at sizes that still help, where a shape
-// of that size would remove the most error, evolves them for the configured generations, then
-// nudges the winner while that improves it. One GPU pass per generation gives every candidate
-// its best colour and the exact error it removes. With a shape texture of one opaque colour, the
-// placed shapes keep improving together: those that later ones partly hide take the colour that
-// best fits what still shows of them, a new shape goes beneath placed ones where it mends more
-// around them than on top, and after each new shape a few placed ones in turn climb again among
-// the others. A job owns its OpenGL context and every GL object, so jobs on different
+// One generator job: approximates a target image by shapes found with an evolutionary search.
+// Each shape attempt draws fresh candidates at sizes that still help, where a shape of that
+// size would remove the most error, evolves them for the configured generations, then nudges
+// the best while that improves them. One GPU pass per generation gives every candidate its best
+// colour and the exact error it removes. With a shape texture of one opaque colour, the placed
+// shapes keep improving together: those that later ones partly hide take the colour that best
+// fits what still shows of them, every candidate is scored at its best depth among the placed
+// ones (beneath them it shows only around them, so it mends what they leave wrong without
+// undoing them), on the CPU from the stack of placed shapes, and after each new shape a few
+// placed ones in turn climb again among the others. A job owns its OpenGL context and every GL object, so jobs on different
 // threads share nothing. Start and Update leave the job's context current on the calling thread.
 class Tesslify::RUXtyu {
 public:
@@ -152,6 +153,8 @@ private:
     template <std::size_t N>
     static std::array<sf::Vector2f, N> Corners(const Candidate& candidate, const std::array<int, N>& corners);
     float Random();
+    // Generate without the vertices: the candidates alone.
+    float Draw(int keep, Candidate* first);
     float Angle(float r) const;
     float TurnedBy(float angle, int steps) const;
     void BuildVertices(const Candidate* first, int count);
@@ -175,9 +178,13 @@ private:
     // (none where a place cannot be scored); leaves `shape` at the best place and returns its gain.
     std::int64_t Climb(Candidate& shape, std::int64_t start,
                        const std::function<std::optional<std::int64_t>(const Candidate&)>& gain);
+    // Where a shape does best in the drawing order of the placed ones, and its gain there.
+    tessly::ShapeStack::Depth Depth(const Candidate& candidate);
+    // Scores candidates at their best depths, on the CPU from the stack of placed shapes.
+    void ScoreAtDepth(Candidate* first, int count);
     // Places a new shape deeper in the drawing order where that does better than on top; returns
     // its index, or -1 when it belongs on top.
-    int PlaceBeneath(Candidate shape);
+    int PlaceBeneath(const Candidate& shape);
     // Queues the placed shapes, but `except`, whose climbs would score pixels of `area`.
     void Unsettle(const sf::IntRect& area, int except);
     sf::IntRect Reach(const Candidate& shape) const;

@@ -19,6 +19,39 @@ void ShapeStack::reset(const std::uint8_t* target, unsigned width, unsigned heig
     m_shapes.clear();
     m_changed.clear();
     m_lifted = -1;
+    m_runs.assign(height, {});
+    m_rowTerms.assign(std::size_t(width + 1) * height * c_rowTerms, 0);
+    m_rowStale.assign(height, 1);
+}
+
+void ShapeStack::touch(int first, int end) {
+    first = std::clamp(first, 0, int(m_height));
+    end = std::clamp(end, first, int(m_height));
+    std::fill(m_rowStale.begin() + first, m_rowStale.begin() + end, 1);
+}
+
+void ShapeStack::rebuildRow(unsigned y) {
+    std::vector<Run>& runs = m_runs[y];
+    runs.clear();
+    const std::size_t first = std::size_t(y) * m_width;
+    std::int32_t* terms = &m_rowTerms[std::size_t(y) * (m_width + 1) * c_rowTerms];
+    std::int32_t sums[c_rowTerms] = {0, 0, 0, 0, 0};
+    std::copy(sums, sums + c_rowTerms, terms);
+    for (unsigned x = 0; x < m_width; ++x) {
+        const std::size_t p = first + x;
+        if (runs.empty() || runs.back().owner != m_owner[p])
+            runs.push_back({int(x), m_owner[p]});
+        const std::uint8_t* t = m_target + p * 4;
+        const std::uint8_t* shown = &m_image[p * 4];
+        for (int k = 0; k < 3; ++k) {
+            const int d = int(t[k]) - int(shown[k]);
+            sums[k] += t[k];
+            sums[3] += int(t[k]) * int(t[k]);
+            sums[4] += d * d;
+        }
+        std::copy(sums, sums + c_rowTerms, terms + std::size_t(x + 1) * c_rowTerms);
+    }
+    m_rowStale[y] = 0;
 }
 
 void ShapeStack::span(const Shape& shape, int y, int& x0, int& x1) const {
@@ -87,12 +120,14 @@ void ShapeStack::add(sf::Vector2f centre, sf::Vector2f edgeA, sf::Vector2f edgeB
             show(index, p);
         }
     }
+    touch(shape.firstRow, shape.endRow);
     m_lifted = -1;
 }
 
 void ShapeStack::setRows(unsigned first, unsigned count, const std::uint8_t* rgba) {
     count = std::min(count, m_height - std::min(first, m_height));
     std::memcpy(&m_image[std::size_t(first) * m_width * 4], rgba, std::size_t(count) * m_width * 4);
+    touch(int(first), int(first + count));
 }
 
 std::vector<ShapeStack::Recolour> ShapeStack::refit(int& top, int& bottom) {
@@ -121,6 +156,7 @@ std::vector<ShapeStack::Recolour> ShapeStack::refit(int& top, int& bottom) {
                 pixel[0] = show.r, pixel[1] = show.g, pixel[2] = show.b;
             }
         }
+        touch(shape.firstRow, shape.endRow);
         top = std::min(top, shape.firstRow);
         bottom = std::max(bottom, shape.endRow);
     }
@@ -240,6 +276,27 @@ std::int64_t ShapeStack::fall(const std::int64_t total[c_sums]) const {
     return total[5] - error;
 }
 
+std::int64_t ShapeStack::refitGain(const Beneath& hidden) const {
+    if (hidden.owner < 0)
+        return 0;
+    const Shape& shape = m_shapes[std::size_t(hidden.owner)];
+    const std::int64_t rest = std::int64_t(shape.visible) - hidden.sums[0];
+    if (rest <= 0)
+        return 0;
+    // What still shows of it takes its best colour: its error falls by the distance from the
+    // colour it shows now to the one it will show, against the mean of those pixels.
+    const sf::Color now = painted(shape.colour);
+    const sf::Uint8 shownNow[3] = {now.r, now.g, now.b};
+    double gain = 0;
+    for (int k = 0; k < 3; ++k) {
+        const double mean = (double(shape.sum[k]) - double(hidden.sums[1 + k])) / double(rest);
+        const long colour = m_weight[k] > 0.f ? std::clamp(std::lround(mean / m_weight[k]), 0L, 255L) : 0L;
+        const double then = double(std::lround(m_weight[k] * float(colour)));
+        gain += (double(shownNow[k]) - mean) * (double(shownNow[k]) - mean) - (then - mean) * (then - mean);
+    }
+    return std::llround(gain * double(rest));
+}
+
 ShapeStack::Depth ShapeStack::bestDepth(sf::Vector2f centre, sf::Vector2f edgeA, sf::Vector2f edgeB, int lowest) {
     const Shape shape = placed(centre, edgeA, edgeB, sf::Color::Black);
     m_beneathSums.clear();
@@ -247,26 +304,27 @@ ShapeStack::Depth ShapeStack::bestDepth(sf::Vector2f centre, sf::Vector2f edgeA,
     for (int y = shape.firstRow; y < shape.endRow; ++y) {
         int x0 = 0, x1 = 0;
         span(shape, y, x0, x1);
-        for (int x = x0; x < x1; ++x) {
-            const std::size_t p = std::size_t(y) * m_width + x;
-            const int owner = m_owner[p];
-            if (m_beneathSums.empty() || m_beneathSums[group].owner != owner) {
+        if (x1 <= x0)
+            continue;
+        if (m_rowStale[std::size_t(y)])
+            rebuildRow(unsigned(y));
+        const std::vector<Run>& runs = m_runs[std::size_t(y)];
+        const std::int32_t* terms = &m_rowTerms[std::size_t(y) * (m_width + 1) * c_rowTerms];
+        auto run = std::upper_bound(runs.begin(), runs.end(), x0, [](int x, const Run& r) { return x < r.start; }) - 1;
+        for (; run != runs.end() && run->start < x1; ++run) {
+            const int a = std::max(x0, run->start);
+            const int b = std::min(x1, run + 1 != runs.end() ? (run + 1)->start : int(m_width));
+            if (m_beneathSums.empty() || m_beneathSums[group].owner != run->owner) {
                 group = 0;
-                while (group < m_beneathSums.size() && m_beneathSums[group].owner != owner)
+                while (group < m_beneathSums.size() && m_beneathSums[group].owner != run->owner)
                     ++group;
                 if (group == m_beneathSums.size())
-                    m_beneathSums.push_back({owner, {0, 0, 0, 0, 0, 0}});
+                    m_beneathSums.push_back({run->owner, {0, 0, 0, 0, 0, 0}});
             }
             std::int64_t* sums = m_beneathSums[group].sums;
-            const std::uint8_t* t = m_target + p * 4;
-            const std::uint8_t* shown = &m_image[p * 4];
-            sums[0] += 1;
-            for (int k = 0; k < 3; ++k) {
-                const int d = int(t[k]) - int(shown[k]);
-                sums[1 + k] += t[k];
-                sums[4] += int(t[k]) * int(t[k]);
-                sums[5] += d * d;
-            }
+            sums[0] += b - a;
+            for (int k = 0; k < c_rowTerms; ++k)
+                sums[1 + k] += terms[std::size_t(b) * c_rowTerms + k] - terms[std::size_t(a) * c_rowTerms + k];
         }
     }
     std::sort(m_beneathSums.begin(), m_beneathSums.end(),
@@ -276,13 +334,15 @@ ShapeStack::Depth ShapeStack::bestDepth(sf::Vector2f centre, sf::Vector2f edgeA,
     Depth best{size(), 0};
     bool found = false;
     std::int64_t total[c_sums] = {0, 0, 0, 0, 0, 0};
+    std::int64_t refits = 0;
     for (std::size_t i = 0; i < m_beneathSums.size(); ++i) {
         for (int k = 0; k < c_sums; ++k)
             total[k] += m_beneathSums[i].sums[k];
+        refits += refitGain(m_beneathSums[i]);
         const int index = i + 1 < m_beneathSums.size() ? m_beneathSums[i + 1].owner : size();
         if (index < lowest)
             continue;
-        const std::int64_t gain = fall(total);
+        const std::int64_t gain = fall(total) + refits;
         if (!found || gain >= best.gain)
             best = {index, gain}, found = true;
     }
@@ -295,6 +355,11 @@ sf::Color ShapeStack::insert(int index, sf::Vector2f centre, sf::Vector2f edgeA,
     for (std::int32_t& owner : m_owner)
         if (owner >= index)
             ++owner;
+    // The rows it does not cover keep their runs, renumbered alike.
+    for (std::vector<Run>& runs : m_runs)
+        for (Run& run : runs)
+            if (run.owner >= index)
+                ++run.owner;
     for (int& changed : m_changed)
         if (changed >= index)
             ++changed;
@@ -325,6 +390,7 @@ sf::Color ShapeStack::insert(int index, sf::Vector2f centre, sf::Vector2f edgeA,
         if (pass == 0 && shape.visible > 0)
             m_shapes[std::size_t(index)].colour = fitted(shape.sum, shape.visible, shape.colour);
     }
+    touch(shape.firstRow, shape.endRow);
     top = std::min(top, shape.firstRow);
     bottom = std::max(bottom, shape.endRow);
     return shape.colour;
@@ -376,6 +442,8 @@ void ShapeStack::move(sf::Vector2f centre, sf::Vector2f edgeA, sf::Vector2f edge
                 paint(p, sf::Color::Black);
         }
     }
+    touch(shape.firstRow, shape.endRow);
+    touch(moved.firstRow, moved.endRow);
     top = std::min({top, shape.firstRow, moved.firstRow});
     bottom = std::max({bottom, shape.endRow, moved.endRow});
     shape.centre = moved.centre;

@@ -58,9 +58,10 @@ public:
     void move(sf::Vector2f centre, sf::Vector2f edgeA, sf::Vector2f edgeB, int& top, int& bottom);
 
     // Where a new square does best: the place in the drawing order, at or above `lowest`,
-    // and the fall of the squared error it brings there with its best colour. Beneath a
-    // shape it shows only around it, so it can mend what that shape leaves wrong without
-    // undoing it. Among places that show the same pixels, the highest.
+    // and the fall of the squared error it brings there with its best colour, the shapes it
+    // hides in part taking the colour that fits what still shows of them (as refit gives
+    // them). Beneath a shape it shows only around it, so it can mend what that shape leaves
+    // wrong without undoing it. Among places that show the same pixels, the highest.
     struct Depth {
         int index = 0; // the shapes from this one on stay above it
         std::int64_t gain = 0;
@@ -123,6 +124,24 @@ private:
         std::int64_t sums[c_sums];
     };
     std::vector<Beneath> m_beneathSums;
+    // The fall of the squared error when the shape whose pixels `hidden` sums loses them and
+    // takes the colour that fits what still shows of it.
+    std::int64_t refitGain(const Beneath& hidden) const;
+
+    // Per image row, for bestDepth: the runs of pixels with one owner (first pixel, owner) and
+    // running sums along the row of the terms it adds up per pixel (target red, green, blue,
+    // squared target, squared error), so a square is summed by runs rather than pixels. A row
+    // is rebuilt when bestDepth first needs it after its owners or pixels changed.
+    struct Run {
+        int start;
+        int owner;
+    };
+    static constexpr int c_rowTerms = 5;
+    void touch(int first, int end);
+    void rebuildRow(unsigned y);
+    std::vector<std::vector<Run>> m_runs;
+    std::vector<std::int32_t> m_rowTerms; // whole within rows of up to 5000 pixels
+    std::vector<std::uint8_t> m_rowStale;
 };
 
 } // namespace rux::tessly

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <iterator>
 
 #include <vector>
 
@@ -189,5 +191,110 @@ namespace
         // The spot, now second, can still be lifted and scored among the others.
         stack.lift(1, 0, 0, 8, 8);
         EXPECT_EQ(stack.gainAt({3.f, 3.f}, {1.f, 0.f}, {0.f, 1.f}), std::int64_t(4 * 200 * 200 * 2));
+    }
+
+    // A target with every pixel different.
+    std::vector<std::uint8_t> Varied()
+    {
+        std::vector<std::uint8_t> target(c_side * c_side * 4, 255);
+        for (unsigned i = 0; i < c_side * c_side; ++i)
+            target[i * 4] = std::uint8_t(i * 37 % 251), target[i * 4 + 1] = std::uint8_t(i * 11 % 199),
+                       target[i * 4 + 2] = std::uint8_t(255 - i * 3);
+        return target;
+    }
+
+    // Squares that new shapes are scored at: centre and half-edge vectors.
+    struct Probe
+    {
+        sf::Vector2f centre, edgeA, edgeB;
+    };
+    const float c_r = std::sqrt(2.f);
+    const Probe c_probes[] = {
+        {{4.f, 4.f}, {4.f, 0.f}, {0.f, 4.f}},   {{2.5f, 5.f}, {1.f, 1.f}, {-1.f, 1.f}},
+        {{6.f, 2.f}, {c_r, c_r}, {-c_r, c_r}}, {{1.f, 1.f}, {2.f, 0.f}, {0.f, 2.f}},
+        {{3.f, 3.f}, {1.f, 0.f}, {0.f, 1.f}},   {{6.f, 6.f}, {2.f, 0.f}, {0.f, 2.f}},
+    };
+
+    TEST(ShapeStack, DepthScoresFollowEveryChangeOfTheStack)
+    {
+        // Scores depend on what each row shows; a stack asked after every change must answer
+        // as one that made the same changes and is asked for the first time.
+        const std::vector<std::uint8_t> target = Varied();
+        const float white[3] = {1, 1, 1};
+        rux::tessly::ShapeStack asked, fresh;
+        asked.reset(target.data(), c_side, c_side, white);
+        auto ask = [&](rux::tessly::ShapeStack& stack) {
+            std::vector<rux::tessly::ShapeStack::Depth> depths;
+            for (const Probe& probe : c_probes)
+                for (int lowest : {0, 1})
+                    depths.push_back(stack.bestDepth(probe.centre, probe.edgeA, probe.edgeB, lowest));
+            return depths;
+        };
+        std::vector<std::uint8_t> painted = Black();
+        Paint(painted, 3.f, 3.f, 2.f, {90, 20, 200});
+        int top = 8, bottom = 0;
+        using Step = std::function<void(rux::tessly::ShapeStack&)>;
+        const Step steps[] = {
+            [&](auto& stack) { stack.add({3.f, 3.f}, {2.f, 0.f}, {0.f, 2.f}, {90, 20, 200}); },
+            [&](auto& stack) { stack.setRows(0, c_side, painted.data()); },
+            [&](auto& stack) { stack.refit(top, bottom); },
+            [&](auto& stack) { stack.insert(0, {4.f, 4.f}, {4.f, 0.f}, {0.f, 4.f}, top, bottom); },
+            [&](auto& stack) { stack.refit(top, bottom); },
+            [&](auto& stack) {
+                stack.lift(1, 0, 0, 8, 8);
+                stack.move({5.f, 5.f}, {2.f, 0.f}, {0.f, 2.f}, top, bottom);
+            },
+            [&](auto& stack) { stack.refit(top, bottom); },
+            [&](auto& stack) { stack.insert(1, {2.f, 6.f}, {1.f, 1.f}, {-1.f, 1.f}, top, bottom); },
+            [&](auto& stack) { stack.refit(top, bottom); },
+        };
+        for (std::size_t done = 1; done <= std::size(steps); ++done)
+        {
+            fresh.reset(target.data(), c_side, c_side, white);
+            for (std::size_t i = 0; i < done; ++i)
+                steps[i](fresh);
+            steps[done - 1](asked);
+            const std::vector<rux::tessly::ShapeStack::Depth> once = ask(fresh), always = ask(asked);
+            for (std::size_t i = 0; i < once.size(); ++i)
+            {
+                EXPECT_EQ(always[i].index, once[i].index) << done << ": " << i;
+                EXPECT_EQ(always[i].gain, once[i].gain) << done << ": " << i;
+            }
+        }
+        EXPECT_EQ(asked.size(), 3);
+    }
+
+    TEST(ShapeStack, ADepthScoreIsTheFallOfTheErrorThatPlacingThereBrings)
+    {
+        // The shapes a new one hides in part take the colour of what still shows of them, and
+        // the score counts that too: placed at its best depth, the picture's error falls by it.
+        const std::vector<std::uint8_t> target = Varied();
+        const float white[3] = {1, 1, 1};
+        rux::tessly::ShapeStack stack;
+        stack.reset(target.data(), c_side, c_side, white);
+        int top = 8, bottom = 0;
+        stack.insert(0, {4.f, 4.f}, {4.f, 0.f}, {0.f, 4.f}, top, bottom);
+        stack.insert(1, {5.f, 3.f}, {2.f, 0.f}, {0.f, 2.f}, top, bottom);
+        stack.insert(2, {2.f, 6.f}, {1.f, 1.f}, {-1.f, 1.f}, top, bottom);
+        stack.refit(top, bottom);
+        auto error = [&](const rux::tessly::ShapeStack& s) {
+            std::int64_t sum = 0;
+            for (unsigned y = 0; y < c_side; ++y)
+                for (unsigned x = 0; x < c_side * 4; ++x)
+                    if (x % 4 != 3)
+                    {
+                        const int d = int(s.row(y)[x]) - int(target[y * c_side * 4 + x]);
+                        sum += d * d;
+                    }
+            return sum;
+        };
+        for (const Probe& probe : c_probes)
+        {
+            rux::tessly::ShapeStack placed = stack;
+            const rux::tessly::ShapeStack::Depth depth = placed.bestDepth(probe.centre, probe.edgeA, probe.edgeB, 0);
+            placed.insert(depth.index, probe.centre, probe.edgeA, probe.edgeB, top, bottom);
+            placed.refit(top, bottom);
+            EXPECT_EQ(error(stack) - error(placed), depth.gain) << probe.centre.x << "," << probe.centre.y;
+        }
     }
 }
