@@ -32,33 +32,33 @@ void Scene::DrawVertexHandles(const Object& o, sf::RenderTarget& target, sf::Ren
     }
     // The handles sit on the vertices, which are in the object's space.
     states.transform *= TransformOf(o);
-    states.texture = handleTexture;
+    states.texture = state.handleTexture;
     states.shader = nullptr;
     states.blendMode = sf::BlendAlpha;
-    target.draw(VertexHandleIcons(*o.vertexObject, &o == EditedObject() ? selectedVertex : -1), states);
+    target.draw(VertexHandleIcons(*o.vertexObject, &o == EditedObject() ? state.selectedVertex : -1), states);
 }
 
 void Scene::draw(sf::RenderTarget& target, sf::RenderStates states) const {
-    states.transform *= getTransform();
-    const Object* edited = editModeFlag ? EditedObject() : nullptr;
+    states.transform *= level.getTransform();
+    const Object* edited = state.editModeFlag ? EditedObject() : nullptr;
     if (edited) {
         // getInverse gives the identity for a flat transform.
         states.transform *= TransformOf(*edited).getInverse();
-        if (hideObjectsWhenEditing) {
+        if (state.hideObjectsWhenEditing) {
             target.draw(*edited, states);
             if (edited->type == ObjectType::VertexObject) DrawVertexHandles(*edited, target, states);
             if (edited->tileMap) DrawBrushPreview(*edited->tileMap, target, SpaceOf(*edited, states));
             return;
         }
     }
-    const bool showHitboxes = (panelTabMask & c_hitboxTab) != 0;
-    LevelDrawer drawer(target, states, batchVertices());
-    for (const Object* o : drawOrder()) {
+    const bool showHitboxes = (state.panelTabMask & c_hitboxTab) != 0;
+    LevelDrawer drawer(target, states, level.batchVertices());
+    for (const Object* o : level.drawOrder()) {
         if (!o->visible) continue;
         drawer.draw(*o, outlineOf(*o));
         if (!IsSelected(*o)) continue;
         const bool box = showHitboxes && o->hitbox;
-        const bool handles = editModeFlag && o->type == ObjectType::VertexObject;
+        const bool handles = state.editModeFlag && o->type == ObjectType::VertexObject;
         if (!box && !handles) continue;
         // The extras go on top of the object itself.
         drawer.flush();
@@ -77,18 +77,18 @@ void Scene::draw(sf::RenderTarget& target, sf::RenderStates states) const {
 
 void Scene::RenderCameraPreview(const Camera& camera, sf::Color background) {
     const sf::Vector2f size = camera.getSize();
-    const unsigned width = std::max(1u, cameraPreviewWidth);
+    const unsigned width = std::max(1u, state.cameraPreviewWidth);
     const float aspect = size.x != 0.f ? std::abs(size.y / size.x) : 1.f;
     const auto height = static_cast<unsigned>(std::clamp(static_cast<float>(width) * aspect, 1.f, 4.f * static_cast<float>(width)));
-    if (!cameraPreview) cameraPreview = std::make_unique<sf::RenderTexture>();
-    if (cameraPreview->getSize() != sf::Vector2u(width, height) && !cameraPreview->create(width, height)) {
-        cameraPreview.reset();
+    if (!state.cameraPreview) state.cameraPreview = std::make_unique<sf::RenderTexture>();
+    if (state.cameraPreview->getSize() != sf::Vector2u(width, height) && !state.cameraPreview->create(width, height)) {
+        state.cameraPreview.reset();
         return;
     }
-    cameraPreview->clear(background);
-    cameraPreview->setView(camera);
-    cameraPreview->draw(*this);
-    cameraPreview->display();
+    state.cameraPreview->clear(background);
+    state.cameraPreview->setView(camera);
+    state.cameraPreview->draw(*this);
+    state.cameraPreview->display();
 }
 
 } // namespace rux

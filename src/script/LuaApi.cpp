@@ -75,8 +75,8 @@ Level::Object& Find(lua_State* L, bool change) {
     std::size_t length = 0;
     const char* name = luaL_checklstring(L, 1, &length);
     Scene& scene = TheScene(L);
-    const auto it = scene.objects.find(std::string(name, length));
-    if (it == scene.objects.end()) LuaScript::lua_error_doesnt_exist(L, 1, name);
+    const auto it = scene.level.objects.find(std::string(name, length));
+    if (it == scene.level.objects.end()) LuaScript::lua_error_doesnt_exist(L, 1, name);
     if (change) LuaScript::Of(L).Touch(it->first);
     return it->second;
 }

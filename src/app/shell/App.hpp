@@ -248,7 +248,7 @@ private:
     TesslyTools tessly{window, settings, scene, projectPaths, dialogs};
 
     // --- code editors, and the scripts they run (the Scripts menu, the run window) -----------
-    CodeEditorHost code{fonts["code"], dialogs, scene.errorText, projectPaths.folder};
+    CodeEditorHost code{fonts["code"], dialogs, scene.state.errorText, projectPaths.folder};
     ScriptTools scripts{scene, settings, projectPaths, code};
 
     // --- dialogs that add to the level or write parts of it out (LevelDialogs) --------------
@@ -263,7 +263,7 @@ private:
     void OpenFileAt(const ChosenFile& file, sf::Vector2i windowPoint);
 
     // --- the update check and its dialogs (UpdateNotices) ------------------------------------
-    UpdateNotices updates{settings, dialogs, scene.errorText};
+    UpdateNotices updates{settings, dialogs, scene.state.errorText};
     // --- the open project: opening, saving, backups, crash recovery (ProjectSession) ---------
     ProjectSession session{projectPaths, scene, settings, dialogs, SessionHooks()};
     ProjectSession::Hooks SessionHooks();
