@@ -184,6 +184,26 @@ public:
     // date. Cameras and lights are left out: the view moves them without recording.
     int CommitObjectChanges(const std::string& name);
 
+    // --- layers (SceneLayers.cpp) ------------------------------------------------------------
+    // The z orders the Layers panel lists, top-most first: those the layer table names and those
+    // objects other than cameras are on.
+    std::vector<std::int8_t> LayerOrder() const;
+    // Records how the level's layer table differs from its twin's as one step and brings the
+    // twin up to date; false when they are equal. Every edit of the table ends with it.
+    bool CommitLayerChanges();
+    // Puts the objects on layer `z`, recorded as one group; returns how many moved.
+    int MoveObjectsToLayer(const std::vector<std::string>& names, std::int8_t z);
+    int MoveSelectionToLayer(std::int8_t z);
+    // Moves the layer at `from` to the place of the layer at `to` in the drawing order; the
+    // layers between move one place towards `from`. Their objects and settings take the z order
+    // of their new place. One undo group; false when either is not a listed layer.
+    bool ReorderLayer(std::int8_t from, std::int8_t to);
+    // Removes the layer at `z` as one undo group: its objects go to `moveTo`, or are deleted
+    // with it when there is none. False when there is no such layer.
+    bool DeleteLayer(std::int8_t z, std::optional<std::int8_t> moveTo);
+    // Selects every object of the layer at `z` (nothing else).
+    void SelectLayer(std::int8_t z);
+
     // --- transforms (SceneTransform.cpp) ---------------------------------------------------
     // Move, rotate (degrees) or scale (multiplicative) every selected object that has a
     // transformable; assets and cameras are skipped.
@@ -325,6 +345,7 @@ private:
     ProcessModifyObjectProperty(const UndoSystem::ModifyAssetObjectProperty& step);
     std::shared_ptr<UndoSystem::ModifyAssetObjectProperty>
     ProcessModifyAssetProperty(const UndoSystem::ModifyAssetObjectProperty& step);
+    std::vector<UndoSystem::Entry> ProcessLayerStep(const UndoSystem::UndoStep& step);
     // `keepFreeNames`: a copy keeps its name where free, and object properties naming another
     // copy follow it to its new name (an import); otherwise every copy gets a numbered name.
     void PasteOrDuplicate(const ObjectMap& copies, const std::vector<std::string>& names,

@@ -1,4 +1,5 @@
-// Drawing the scene: the level in z order with the editor's extras (hitboxes of the
+// Drawing the scene: the level in z order, each layer with its settings (a hidden layer, or any
+// layer but the solo one, is not drawn), with the editor's extras (hitboxes of the
 // selection, vertex handles), edit mode in the edited object's own space, and the preview
 // of the selected camera.
 #include "editor/Scene.hpp"
@@ -53,8 +54,28 @@ void Scene::draw(sf::RenderTarget& target, sf::RenderStates states) const {
     }
     const bool showHitboxes = (state.panelTabMask & c_hitboxTab) != 0;
     LevelDrawer drawer(target, states, level.batchVertices());
+    const LayerTable& layers = level.layers;
+    // Parallax follows the view's centre as the level sees it, as the level draws itself.
+    const sf::Vector2f centre =
+        layers.empty() ? sf::Vector2f() : states.transform.getInverse().transformPoint(target.getView().getCenter());
+    sf::RenderStates layerStates = states; // where the extras of the current layer go
+    bool first = true, shown = true;
+    std::int8_t z = 0;
     for (const Object* o : level.drawOrder()) {
-        if (!o->visible) continue;
+        if (first || o->zOrder != z) {
+            first = false;
+            z = o->zOrder;
+            shown = !state.soloLayer || *state.soloLayer == z;
+            if (shown && !layers.empty()) {
+                const LayerEffect effect = layers.effect(z);
+                shown = effect.visible;
+                const sf::Transform move = effect.transform(centre, layers.parallaxOrigin);
+                if (shown) drawer.setLayer(move, effect.modulate);
+                layerStates = states;
+                layerStates.transform *= move;
+            }
+        }
+        if (!shown || !o->visible) continue;
         drawer.draw(*o, outlineOf(*o));
         if (!IsSelected(*o)) continue;
         const bool box = showHitboxes && o->hitbox;
@@ -63,11 +84,11 @@ void Scene::draw(sf::RenderTarget& target, sf::RenderStates states) const {
         // The extras go on top of the object itself.
         drawer.flush();
         if (box) {
-            sf::RenderStates boxStates = states;
+            sf::RenderStates boxStates = layerStates;
             boxStates.transform *= TransformOf(*o);
             target.draw(*o->hitbox, boxStates);
         }
-        if (handles) DrawVertexHandles(*o, target, states);
+        if (handles) DrawVertexHandles(*o, target, layerStates);
     }
     if (edited && edited->tileMap) {
         drawer.flush();

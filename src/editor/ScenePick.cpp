@@ -3,6 +3,7 @@
 #include "level/Collision.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <array>
 #include <cmath>
 
@@ -50,7 +51,12 @@ sf::FloatRect WorldRect(const Level::Object& o) {
 // every layer is moved by its offset and parallax. Without layers nothing changes.
 class LayerLens {
 public:
-    explicit LayerLens(const Level& level) {
+    // With `solo`, only the objects of that layer are picked.
+    LayerLens(const Level& level, std::optional<std::int8_t> solo) {
+        if (solo) {
+            m_blocked.fill(true);
+            m_blocked[Index(*solo)] = false;
+        }
         if (level.layers.empty()) return;
         const auto camera = level.objects.find(c_mainCameraName);
         const sf::Vector2f centre = camera != level.objects.end() && camera->second.camera
@@ -58,7 +64,7 @@ public:
         for (const auto& [z, l] : level.layers.byZ) {
             const LayerEffect e = level.layers.effect(z);
             const std::size_t i = Index(z);
-            m_blocked[i] = !e.visible || e.locked;
+            m_blocked[i] = m_blocked[i] || !e.visible || e.locked;
             m_move[i] = e.transform(centre, level.layers.parallaxOrigin).transformPoint(0.f, 0.f);
         }
     }
@@ -117,7 +123,7 @@ Level::Object* Scene::ObjectAt(sf::Vector2f world, std::string* name) {
     // One pass instead of one per z layer: a later object replaces the hit only with a higher
     // z, so among equal z the first in name order wins.
     Object* hit = nullptr;
-    const LayerLens lens(level);
+    const LayerLens lens(level, state.soloLayer);
     for (auto& [key, o] : level.objects) {
         if (!o.visible || !o.transformable || !lens.pickable(o)) continue;
         if (hit && o.zOrder <= hit->zOrder) continue;
@@ -133,7 +139,7 @@ Level::Object* Scene::ObjectAt(sf::Vector2f world, std::string* name) {
 
 std::vector<std::string> Scene::ObjectsAt(sf::Vector2f world) {
     std::vector<std::pair<const std::string*, const Object*>> hits;
-    const LayerLens lens(level);
+    const LayerLens lens(level, state.soloLayer);
     for (const auto& [key, o] : level.objects) {
         if (!o.visible || !o.transformable || !lens.pickable(o)) continue;
         const sf::FloatRect bb = getBB(o);
@@ -210,7 +216,7 @@ void Scene::BoxSelectDrag(sf::Vector2f world, float zoom) {
     state.selectionBox.setSize(world - state.boxStart);
     state.selectionBox.setOutlineThickness(3.f * zoom);
     const sf::FloatRect box = BoxRect();
-    const LayerLens lens(level);
+    const LayerLens lens(level, state.soloLayer);
     for (auto& [name, o] : level.objects)
         if (o.visible && o.transformable && lens.pickable(o) && Overlap(lens.local(o, box), WorldRect(o)))
             state.hoveredObjects.insert(&o);
@@ -220,7 +226,7 @@ void Scene::BoxSelectEnd(bool ctrl) {
     if (state.boxSelecting) {
         if (!ctrl) DeselectAll();
         const sf::FloatRect box = BoxRect();
-        const LayerLens lens(level);
+        const LayerLens lens(level, state.soloLayer);
         std::vector<std::string> hits;
         for (auto& [name, o] : level.objects)
             if (o.visible && !IsSelected(o) && o.transformable && lens.pickable(o) &&

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -97,6 +98,8 @@ struct SceneState {
     sf::Vector2f savedCameraCenter;
     bool pressFocused = false, focusedNow = false;
     sf::Vector2i lastMousePixel;
+    // The layer shown alone in the main view ("solo"); the others are neither drawn nor picked.
+    std::optional<std::int8_t> soloLayer;
 };
 
 } // namespace rux

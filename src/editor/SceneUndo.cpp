@@ -57,6 +57,7 @@ std::vector<UndoSystem::Entry> Scene::ProcessUndoRedoStep(UndoStepType type,
         if (back) inverse.emplace_back(type, std::move(back));
         break;
     }
+    case UndoStepType::Layers: inverse = ProcessLayerStep(*step); break;
     default: sf::err() << "UndoStepType not recognized" << std::endl;
     }
     return inverse;

@@ -357,7 +357,7 @@ TEST_F(ScriptTest, AllFunctionsAreRegistered) {
     const ScriptRun run = RunMain(
         "local n = 0\nfor name, value in pairs(_G) do\n"
         "  if type(name) == 'string' and name:sub(1, 4) == 'rux_' then assert(type(value) == 'function') n = n + 1 end\n"
-        "end\nassert(n == 68, n)");
+        "end\nassert(n == 75, n)");
     EXPECT_TRUE(run.ok()) << run.result.error;
 }
 

@@ -22,6 +22,7 @@
 #include "editor/SceneGizmo.hpp"
 #include "editor/TransformType.hpp"
 #include "editor/UndoSystem.hpp"
+#include "panels/Layers.hpp"
 #include "panels/Properties.hpp"
 #include "panels/SceneTree.hpp"
 #include "env/AppSettings.hpp"
@@ -97,7 +98,7 @@ public:
     int restartCount = 0;
 
     // The five main windows, in the order of their open flags.
-    static constexpr int c_panelCount = 5;
+    static constexpr int c_panelCount = 6;
     static const std::array<const char*, c_panelCount> c_panelIds;
     // "windowNames[]" entry + fixed identity, so a window keeps its place across languages.
     static std::string PanelTitle(int index);
@@ -196,6 +197,7 @@ private:
     // --- properties panel (editor/Properties*.cpp): drawn by Panels() in its window --------
     Properties properties{scene};
     SceneTree sceneTree{scene};
+    LayersPanel layersPanel;
 
 
     // Hands the panel's choices to the scene and runs its per-frame update.

@@ -1,4 +1,4 @@
-// The five main panels and the code editors beside them. Their contents come from the scene,
+// The six main panels and the code editors beside them. Their contents come from the scene,
 // files, properties and history code; the dock places them.
 #include "app/shell/App.hpp"
 #include "panels/History.hpp"
@@ -69,6 +69,8 @@ void App::Panels() {
             if (const std::int32_t redo = DrawHistory(undo); redo > 0)
                 for (const std::int32_t until = undo.getRedoStepCount() - redo; undo.getRedoStepCount() > until;)
                     if (view.UndoRedoStep(true) == 0) break;
+        if (i == 5 && shown)
+            layersPanel.Draw(scene);
         ImGui::End();
     }
 }

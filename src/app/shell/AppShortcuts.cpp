@@ -65,6 +65,9 @@ void App::FillShortcuts() {
         scene.CopySelectedObjectsToClipboard();
         view.CloseMenu();
     });
+    t.Add(A::MoveSelectionToLayer, S::Scene,
+          [this] { return !scene.state.selection.empty() && layersPanel.current && view.state.viewFocused; },
+          [this] { scene.MoveSelectionToLayer(*layersPanel.current); });
     t.Add(A::Paste, S::Scene,
           [this] { return !scene.state.clipboard.empty() && (view.state.viewFocused || view.MenuOffers(A::Paste)); },
           [this] {
