@@ -5,7 +5,7 @@ source "$(dirname "$0")/common.bash"
 [ -x "$BUILD_DIR/e2e_make_level" ] || fail "no e2e_make_level in $BUILD_DIR"
 "$BUILD_DIR/e2e_make_level" "$INST/Projects/Ly" || fail "could not make the test project"
 # The Layers window open beside the others; it lists "Layer 0" with both sprites.
-printf '{"layout0OpenLayers":"1"}' > "$INST/sett.json"
+printf '{"layout0OpenLayers":"1",%s}' "$FPS_CAP" > "$INST/sett.json"
 EYE="979 116"
 LOCK="1011 116"
 SPRITE="495 421"           # the white sprite at the origin
