@@ -21,9 +21,9 @@ struct Pair {
 
 Pair Find(Scene& scene, const std::string& name) {
     Pair p;
-    const auto s = scene.objects.find(name);
+    const auto s = scene.level.objects.find(name);
     const auto r = scene.referenceLevel.objects.find(name);
-    if (s != scene.objects.end()) p.object = &s->second;
+    if (s != scene.level.objects.end()) p.object = &s->second;
     if (r != scene.referenceLevel.objects.end()) p.twin = &r->second;
     return p;
 }
@@ -86,16 +86,16 @@ bool ChangeFont(Scene& scene, const std::string& name, const Level::AssetObject*
 }
 
 bool SetTextureSmooth(Scene& scene, const std::filesystem::path& path, bool on) {
-    const auto it = scene.assets.find(path);
-    if (it == scene.assets.end() || !it->second.texture || it->second.texture->isSmooth() == on) return false;
+    const auto it = scene.level.assets.find(path);
+    if (it == scene.level.assets.end() || !it->second.texture || it->second.texture->isSmooth() == on) return false;
     scene.undo.addMAP(A::TextureSmooth, path.string(), !on);
     it->second.texture->setSmooth(on);
     return true;
 }
 
 bool SetTextureRepeated(Scene& scene, const std::filesystem::path& path, bool on) {
-    const auto it = scene.assets.find(path);
-    if (it == scene.assets.end() || !it->second.texture || it->second.texture->isRepeated() == on) return false;
+    const auto it = scene.level.assets.find(path);
+    if (it == scene.level.assets.end() || !it->second.texture || it->second.texture->isRepeated() == on) return false;
     scene.undo.addMAP(A::TextureRepeated, path.string(), !on);
     it->second.texture->setRepeated(on);
     return true;
@@ -239,12 +239,12 @@ namespace {
 bool RecordTiles(Scene& scene, const std::string& name, bool noted) {
     // Whatever the step compares, the twin is up to date afterwards: nothing noted so far
     // needs looking at again.
-    const auto it = scene.tileChanges.find(name);
-    const bool found = it != scene.tileChanges.end();
+    const auto it = scene.state.tileChanges.find(name);
+    const bool found = it != scene.state.tileChanges.end();
     TileChanges changes;
     if (found) {
         changes = std::move(it->second);
-        scene.tileChanges.erase(it);
+        scene.state.tileChanges.erase(it);
     }
     const TileChanges* only = noted && found ? &changes : nullptr;
     Pair p = Find(scene, name);

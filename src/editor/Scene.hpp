@@ -1,6 +1,8 @@
 #pragma once
-// The level being edited: the level model plus the selection, naming rules, adding and
-// removing objects and assets, picking, the clipboard and the reversal of undo steps.
+// The level being edited: the document that holds the level model (`level`) and the editor's
+// state of it (`state`, see SceneState.hpp), and the operations that keep the two consistent:
+// selection, naming rules, adding and removing objects and assets, picking, the clipboard and
+// the reversal of undo steps. The level knows nothing of the editor.
 //
 // The reference level holds a twin of every scene object, equal to it after each finished
 // edit; the undo system finds property changes by comparing the two. The twins point at the
@@ -12,6 +14,7 @@
 #include "editor/AssetWatcher.hpp"
 #include "editor/ParticleLinks.hpp"
 #include "editor/SceneInput.hpp"
+#include "editor/SceneState.hpp"
 #include "editor/Terrain.hpp"
 #include "editor/TileBrush.hpp"
 #include "editor/UndoSystem.hpp"
@@ -38,18 +41,6 @@ namespace rux {
 
 class TransformType;
 
-// What selection changes tell the panels that show the selection. The gizmo and the
-// properties panel connect here; every hook may be left empty.
-struct SelectionHooks {
-    // The object the gizmo works on; null sends the gizmo back to its select tool.
-    std::function<void(sf::Transformable*)> gizmoTarget;
-    std::function<void()> panelDeselect;
-    std::function<void(Level::Object&)> panelShowObject;
-    std::function<void(Level::AssetObject&)> panelShowAsset;
-    // An object was renamed (old name, new name).
-    std::function<void(const std::string&, const std::string&)> renamed;
-};
-
 // The mouse as the per-frame driver sees it when it asks for a pick.
 struct PickInput {
     sf::Vector2f world;        // mouse in main camera coordinates
@@ -60,10 +51,19 @@ struct PickInput {
     bool noModifier = true;
 };
 
-class Scene : public Level {
+class Scene : public sf::Drawable {
 public:
-    using SelectionEntry = std::pair<std::string, ObjectType>;
+    using Object = Level::Object;
+    using AssetObject = Level::AssetObject;
+    using Uniforms = Level::Uniforms;
+    using Outline = Level::Outline;
+    using SelectionEntry = SceneState::SelectionEntry;
     using ObjectMap = std::map<std::string, Object>;
+
+    // The level itself: what is saved, exported and drawn.
+    Level level;
+    // The editor's state of it.
+    SceneState state;
 
     Scene(UndoSystem& undo, Level& referenceLevel);
     ~Scene() override;
@@ -82,7 +82,7 @@ public:
     Object& getObject(const std::string& name);
     // The main camera's view; null (with a message) when "[Main Camera]" holds none.
     Camera* getMainCamera();
-    bool* editMode() { return &editModeFlag; }
+    bool* editMode() { return &state.editModeFlag; }
 
     // --- picking --------------------------------------------------------------------------
     // Local rectangle for picking and box selection; the caller applies the object's transform.
@@ -184,6 +184,26 @@ public:
     // date. Cameras and lights are left out: the view moves them without recording.
     int CommitObjectChanges(const std::string& name);
 
+    // --- layers (SceneLayers.cpp) ------------------------------------------------------------
+    // The z orders the Layers panel lists, top-most first: those the layer table names and those
+    // objects other than cameras are on.
+    std::vector<std::int8_t> LayerOrder() const;
+    // Records how the level's layer table differs from its twin's as one step and brings the
+    // twin up to date; false when they are equal. Every edit of the table ends with it.
+    bool CommitLayerChanges();
+    // Puts the objects on layer `z`, recorded as one group; returns how many moved.
+    int MoveObjectsToLayer(const std::vector<std::string>& names, std::int8_t z);
+    int MoveSelectionToLayer(std::int8_t z);
+    // Moves the layer at `from` to the place of the layer at `to` in the drawing order; the
+    // layers between move one place towards `from`. Their objects and settings take the z order
+    // of their new place. One undo group; false when either is not a listed layer.
+    bool ReorderLayer(std::int8_t from, std::int8_t to);
+    // Removes the layer at `z` as one undo group: its objects go to `moveTo`, or are deleted
+    // with it when there is none. False when there is no such layer.
+    bool DeleteLayer(std::int8_t z, std::optional<std::int8_t> moveTo);
+    // Selects every object of the layer at `z` (nothing else).
+    void SelectLayer(std::int8_t z);
+
     // --- transforms (SceneTransform.cpp) ---------------------------------------------------
     // Move, rotate (degrees) or scale (multiplicative) every selected object that has a
     // transformable; assets and cameras are skipped.
@@ -221,8 +241,6 @@ public:
     // second) and reloads the changed ones. `now` in seconds; returns the assets reloaded.
     int CheckExternalChanges();
     int CheckExternalChanges(double now);
-    AssetWatcher assetWatcher;
-    sf::Clock watchClock;
 
     // --- files ----------------------------------------------------------------------------
     void getSceneSave(std::string& out) const;
@@ -234,43 +252,14 @@ public:
     void saveLED(std::string& out) const;
     bool loadLED(const std::filesystem::path& path);
 
-    std::vector<SelectionEntry> selection;
-    std::vector<SelectionEntry> previousSelection;
-    // The items the view and the tree show as selected, and the objects under the mouse or the
-    // selection box this frame. Held by address: a renamed object keeps its marks (its map
-    // node moves, the object stays), and the scene drops the marks of what it erases.
-    std::unordered_set<const Object*> selectedObjects, hoveredObjects;
-    std::unordered_set<const AssetObject*> selectedAssets;
-    bool IsSelected(const Object& object) const { return selectedObjects.count(&object) != 0; }
-    bool IsSelected(const AssetObject& asset) const { return selectedAssets.count(&asset) != 0; }
-    bool IsHovered(const Object& object) const { return hoveredObjects.count(&object) != 0; }
+    bool IsSelected(const Object& object) const { return state.selectedObjects.count(&object) != 0; }
+    bool IsSelected(const AssetObject& asset) const { return state.selectedAssets.count(&asset) != 0; }
+    bool IsHovered(const Object& object) const { return state.hoveredObjects.count(&object) != 0; }
     // How the view outlines `object`: selected yellow, hovered orange, nothing in edit mode.
-    Outline outlineOf(const Object& object) const override;
-    ObjectMap clipboard;
-    std::vector<ParticleLink> clipboardLinks;
-    SelectionHooks hooks;
-    bool editModeFlag = false;
-    bool multiSelection = false;
-    // Sections the Scene window opens on its next frame (bits by ObjectType), then clears.
-    std::uint32_t forceOpenSections = 0;
-    // The object list changed: the Scene window rebuilds its rows, then clears it.
-    bool treeRowsDirty = true;
-    std::int64_t totalTime = 0;
-    sf::Clock shaderClock, textureClock;
-    bool draggingSelection = false;
-    sf::Vector2f boxStart;
-    sf::RectangleShape selectionBox;
+    Outline outlineOf(const Object& object) const;
     // Takes the colours that follow the theme (the selection box's fill); call after a theme
     // was applied.
     void ApplyThemeColors();
-    bool boxSelecting = false;
-    // The project folder: the base of every asset path.
-    std::filesystem::path projectFolder;
-    // The main view's switches "Animate shaders" and "Update particles" (undoable UI toggles 1, 2).
-    bool animateShaders = true;
-    bool updateParticles = true;
-    // Messages of shader compiles and refused operations, shown by the error dialog.
-    std::string errorText;
 
     UndoSystem& undo;
     Level& referenceLevel;
@@ -295,42 +284,21 @@ public:
     std::string EditedName() const;
     // Edit mode on a tile map: the wheel belongs to the tile picker, not to zooming.
     bool EditingTiles() const {
-        const Object* o = editModeFlag ? EditedObject() : nullptr;
+        const Object* o = state.editModeFlag ? EditedObject() : nullptr;
         return o && o->tileMap;
     }
     // Selects vertex `index` of the edited vertex object (−1: none) and its handle.
     void SelectVertex(std::int32_t index);
 
-    std::int32_t paintTileId = 0;
-    // What tile edit mode paints; a one-cell stamp follows paintTileId when that changes.
-    TileBrush tileBrush;
-    // The project's terrain sets (loaded with the project, saved when changed).
-    TerrainSets terrainSets;
-    // Per tile map, the cells strokes and scripts changed since its last undo step. Every edit
-    // that changes cells of a scene map without recording a step at once (nor making the same
-    // change to the twin) must note them here, or mark the whole map.
-    std::map<std::string, TileChanges> tileChanges;
-    std::int32_t selectedVertex = -1;
-    PanelRequests requests;
-    TransformType* gizmo = nullptr;
-    GizmoChanges gizmoChanges;
-    // "Hide objects when editing": edit mode draws the edited object alone.
-    bool hideObjectsWhenEditing = true;
-    // The properties panel's tabs for the shown item; bit 12 (hitbox tab) shows hitboxes.
-    std::uint32_t panelTabMask = 0;
-    // The vertex handle picture ("circle64"); handles are drawn untextured without it.
-    const sf::Texture* handleTexture = nullptr;
-    // What the selected camera sees, redrawn every frame while a camera is selected first.
-    std::unique_ptr<sf::RenderTexture> cameraPreview;
-    unsigned cameraPreviewWidth = 320; // its height follows the camera's aspect
-    sf::Vector2f savedCameraCenter;
-    bool pressFocused = false, focusedNow = false;
-    sf::Vector2i lastMousePixel;
 
 protected:
     void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
 
 private:
+    AssetWatcher assetWatcher;
+    sf::Clock watchClock;
+    std::int64_t totalTime = 0; // microseconds of frame time, the shaders' "time"
+
     // --- per-frame update state -----------------------------------------------------------
     void DragOrBoxSelect(const SceneInput& input);
     void PaintTiles(const SceneInput& input);
@@ -377,6 +345,7 @@ private:
     ProcessModifyObjectProperty(const UndoSystem::ModifyAssetObjectProperty& step);
     std::shared_ptr<UndoSystem::ModifyAssetObjectProperty>
     ProcessModifyAssetProperty(const UndoSystem::ModifyAssetObjectProperty& step);
+    std::vector<UndoSystem::Entry> ProcessLayerStep(const UndoSystem::UndoStep& step);
     // `keepFreeNames`: a copy keeps its name where free, and object properties naming another
     // copy follow it to its new name (an import); otherwise every copy gets a numbered name.
     void PasteOrDuplicate(const ObjectMap& copies, const std::vector<std::string>& names,

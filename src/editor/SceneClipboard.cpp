@@ -14,12 +14,12 @@ std::vector<ParticleLink> OutgoingLinks(const Scene::ObjectMap& objects, const s
 } // namespace
 
 void Scene::CopySelectedObjectsToClipboard() {
-    clipboard.clear();
+    state.clipboard.clear();
     std::vector<std::string> names;
-    for (const auto& [name, kind] : selection)
-        if (!IsAssetKind(static_cast<int>(kind)) && objects.count(name)) names.push_back(name);
-    CopyObjects(objects, names, clipboard, names);
-    clipboardLinks = OutgoingLinks(objects, names);
+    for (const auto& [name, kind] : state.selection)
+        if (!IsAssetKind(static_cast<int>(kind)) && level.objects.count(name)) names.push_back(name);
+    CopyObjects(level.objects, names, state.clipboard, names);
+    state.clipboardLinks = OutgoingLinks(level.objects, names);
 }
 
 void Scene::PasteOrDuplicate(const ObjectMap& copies, const std::vector<std::string>& names,
@@ -29,16 +29,16 @@ void Scene::PasteOrDuplicate(const ObjectMap& copies, const std::vector<std::str
     std::set<std::string> chosen;
     newNames.clear();
     for (const std::string& name : names) {
-        const bool free = keepFreeNames && !objects.count(name) && !referenceLevel.objects.count(name) && !chosen.count(name);
+        const bool free = keepFreeNames && !level.objects.count(name) && !referenceLevel.objects.count(name) && !chosen.count(name);
         std::string fresh = free ? name : FindUnusedDuplicateName(name, chosen);
         chosen.insert(fresh);
         newNames.push_back(std::move(fresh));
     }
-    if (!CopyObjects(copies, names, objects, newNames)) {
+    if (!CopyObjects(copies, names, level.objects, newNames)) {
         // Never leave half a batch without twins or undo steps.
         for (const std::string& name : newNames) {
-            const auto it = objects.find(name);
-            if (it != objects.end() && !referenceLevel.objects.count(name)) objects.erase(it);
+            const auto it = level.objects.find(name);
+            if (it != level.objects.end() && !referenceLevel.objects.count(name)) level.objects.erase(it);
         }
         newNames.clear();
         return;
@@ -47,12 +47,12 @@ void Scene::PasteOrDuplicate(const ObjectMap& copies, const std::vector<std::str
     for (std::size_t i = 0; i < names.size(); ++i) renamed[names[i]] = newNames[i];
     if (keepFreeNames)
         for (const std::string& name : newNames)
-            for (CustomProperty& p : objects.at(name).properties)
+            for (CustomProperty& p : level.objects.at(name).properties)
                 if (p.type == CustomProperty::Type::Object && renamed.count(p.text)) p.text = renamed.at(p.text);
     undo.startGroupStep();
     for (const std::string& name : newNames) {
         MirrorToReference(name);
-        ReloadShadersOf(objects.at(name));
+        ReloadShadersOf(level.objects.at(name));
         auto step = std::make_shared<UndoSystem::CreateObject>();
         step->name = name;
         undo.addUndoStep(UndoStepType::CreateObject, step);
@@ -63,14 +63,14 @@ void Scene::PasteOrDuplicate(const ObjectMap& copies, const std::vector<std::str
     std::vector<ParticleLink> own;
     for (const ParticleLink& l : links)
         if (renamed.count(l.source)) own.push_back(l);
-    RestoreParticleLinks(objects, own, renamed);
+    RestoreParticleLinks(level.objects, own, renamed);
 }
 
 void Scene::PasteObjectsFromClipboardAndSelect() {
-    if (clipboard.empty()) return;
+    if (state.clipboard.empty()) return;
     std::vector<std::string> names, newNames;
-    for (const auto& [name, o] : clipboard) names.push_back(name);
-    PasteOrDuplicate(clipboard, names, clipboardLinks, newNames);
+    for (const auto& [name, o] : state.clipboard) names.push_back(name);
+    PasteOrDuplicate(state.clipboard, names, state.clipboardLinks, newNames);
     if (newNames.empty()) return;
     DeselectAll();
     SelectObjectAuto(newNames);
@@ -89,16 +89,16 @@ void Scene::ImportObjects(const ObjectMap& copies, std::vector<std::string>& new
 
 bool Scene::DuplicateSelectedObjects(std::vector<std::string>& names) {
     std::vector<std::string> selected;
-    for (const auto& [name, kind] : selection) {
+    for (const auto& [name, kind] : state.selection) {
         if (IsAssetKind(static_cast<int>(kind))) continue;
-        const auto it = objects.find(name);
-        if (it != objects.end() && it->second.anyUsed()) selected.push_back(name);
+        const auto it = level.objects.find(name);
+        if (it != level.objects.end() && it->second.anyUsed()) selected.push_back(name);
     }
     if (selected.empty()) return false;
     ObjectMap copies;
-    CopyObjects(objects, selected, copies, selected);
+    CopyObjects(level.objects, selected, copies, selected);
     std::vector<std::string> created;
-    PasteOrDuplicate(copies, selected, OutgoingLinks(objects, selected), created);
+    PasteOrDuplicate(copies, selected, OutgoingLinks(level.objects, selected), created);
     names.insert(names.end(), created.begin(), created.end());
     return !created.empty();
 }

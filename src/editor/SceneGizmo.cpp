@@ -14,7 +14,7 @@ namespace {
 constexpr float c_radToDeg = 57.295776f;
 
 bool anyObjectSelected(const Scene& scene) {
-    return std::any_of(scene.selection.begin(), scene.selection.end(),
+    return std::any_of(scene.state.selection.begin(), scene.state.selection.end(),
                        [](const Scene::SelectionEntry& e) { return IsObjectKind(static_cast<int>(e.second)); });
 }
 

@@ -143,7 +143,7 @@ bool Scene::AddObjectNoTexturesToLevel(Level& level, const std::string& name, Ob
     if (existing != level.objects.end())
         preset = kind == ObjectType::Text ? existing->second.font : existing->second.texture;
     const AssetObject& asset =
-        preset ? *preset : kind == ObjectType::Text ? *getMissingFont() : *getMissingTexture();
+        preset ? *preset : kind == ObjectType::Text ? *Level::getMissingFont() : *Level::getMissingTexture();
     return CreateObjectIn(level, name, asset, kind);
 }
 
@@ -197,7 +197,7 @@ bool Scene::AddAssetAndObjectToLevel(Level& level, const std::string& name, cons
 }
 
 bool Scene::AddObjectNoTextures(const std::string& name, ObjectType kind) {
-    if (!AddObjectNoTexturesToLevel(*this, name, kind)) return false;
+    if (!AddObjectNoTexturesToLevel(level, name, kind)) return false;
     MirrorToReference(name);
     auto step = std::make_shared<UndoSystem::CreateObject>();
     step->name = name;
@@ -208,14 +208,14 @@ bool Scene::AddObjectNoTextures(const std::string& name, ObjectType kind) {
 bool Scene::AddObject(const std::string& name, const AssetObject& asset, ObjectType kind) {
     // Only this scene's assets (or the shared missing ones) may be referred to: anything else
     // could be freed while the object still points at it.
-    const auto own = assets.find(asset.path);
-    const bool ours = (own != assets.end() && &own->second == &asset) || &asset == getMissingTexture() ||
-                      &asset == getMissingFont();
+    const auto own = level.assets.find(asset.path);
+    const bool ours = (own != level.assets.end() && &own->second == &asset) || &asset == Level::getMissingTexture() ||
+                      &asset == Level::getMissingFont();
     if (!ours) {
         sf::err() << "Asset not part of the scene!" << std::endl;
         return false;
     }
-    if (!AddObjectToLevel(*this, name, asset, kind)) return false;
+    if (!AddObjectToLevel(level, name, asset, kind)) return false;
     MirrorToReference(name);
     auto step = std::make_shared<UndoSystem::CreateObject>();
     step->name = name;
@@ -226,7 +226,7 @@ bool Scene::AddObject(const std::string& name, const AssetObject& asset, ObjectT
 bool Scene::AddAssetAndObject(const std::string& name, const std::filesystem::path& path, ObjectType assetKind,
                               ObjectType objectKind) {
     undo.startGroupStep();
-    const bool ok = AddAssetAndObjectToLevel(*this, name, projectFolder, path, assetKind, objectKind);
+    const bool ok = AddAssetAndObjectToLevel(level, name, state.projectFolder, path, assetKind, objectKind);
     if (ok) {
         MirrorToReference(name);
         auto step = std::make_shared<UndoSystem::CreateObject>();
@@ -238,7 +238,7 @@ bool Scene::AddAssetAndObject(const std::string& name, const std::filesystem::pa
 }
 
 bool Scene::AddAsset(const std::filesystem::path& path, ObjectType kind) {
-    return AddAssetToLevel(*this, projectFolder, path, kind);
+    return AddAssetToLevel(level, state.projectFolder, path, kind);
 }
 
 // --- copying ------------------------------------------------------------------------------------
@@ -276,37 +276,37 @@ bool Scene::CopyObjects(const ObjectMap& source, const std::vector<std::string>&
 }
 
 void Scene::MirrorToReference(const std::string& name) {
-    treeRowsDirty = true;
+    state.treeRowsDirty = true;
     referenceLevel.objects.erase(name);
-    const auto it = objects.find(name);
-    if (it == objects.end() || !it->second.anyUsed()) return;
-    CopyObjects(objects, {name}, referenceLevel.objects, {name}, CopyMode::Exact);
+    const auto it = level.objects.find(name);
+    if (it == level.objects.end() || !it->second.anyUsed()) return;
+    CopyObjects(level.objects, {name}, referenceLevel.objects, {name}, CopyMode::Exact);
 }
 
 void Scene::MirrorAllToReference() {
-    treeRowsDirty = true;
+    state.treeRowsDirty = true;
     referenceLevel.objects.clear();
-    for (const auto& [name, o] : objects)
-        if (o.anyUsed()) CopyObjects(objects, {name}, referenceLevel.objects, {name}, CopyMode::Exact);
+    for (const auto& [name, o] : level.objects)
+        if (o.anyUsed()) CopyObjects(level.objects, {name}, referenceLevel.objects, {name}, CopyMode::Exact);
 }
 
 // --- removing -----------------------------------------------------------------------------------
 
 void Scene::EraseObject(const std::string& name) {
-    treeRowsDirty = true;
-    const auto it = objects.find(name);
-    if (it != objects.end()) {
-        ClearLinksTo(objects, it->second.particleSystem.get());
-        selectedObjects.erase(&it->second);
-        hoveredObjects.erase(&it->second);
-        objects.erase(it);
+    state.treeRowsDirty = true;
+    const auto it = level.objects.find(name);
+    if (it != level.objects.end()) {
+        ClearLinksTo(level.objects, it->second.particleSystem.get());
+        state.selectedObjects.erase(&it->second);
+        state.hoveredObjects.erase(&it->second);
+        level.objects.erase(it);
     }
     const auto twin = referenceLevel.objects.find(name);
     if (twin != referenceLevel.objects.end()) {
         ClearLinksTo(referenceLevel.objects, twin->second.particleSystem.get());
         referenceLevel.objects.erase(twin);
     }
-    std::erase_if(previousSelection, [&](const SelectionEntry& e) {
+    std::erase_if(state.previousSelection, [&](const SelectionEntry& e) {
         return e.first == name && !IsAssetKind(static_cast<int>(e.second));
     });
 }
@@ -314,13 +314,13 @@ void Scene::EraseObject(const std::string& name) {
 bool Scene::DeleteObjects(const std::vector<std::string>& requested) {
     std::vector<std::string> names;
     for (const std::string& name : requested)
-        if (name != c_mainCameraName && objects.count(name) &&
+        if (name != c_mainCameraName && level.objects.count(name) &&
             std::find(names.begin(), names.end(), name) == names.end())
             names.push_back(name);
     if (names.empty()) return false;
     auto step = std::make_shared<UndoSystem::DeleteObject>();
-    CopyObjects(objects, names, step->objects, names, CopyMode::Exact);
-    step->links = CollectParticleLinks(objects, {names.begin(), names.end()});
+    CopyObjects(level.objects, names, step->objects, names, CopyMode::Exact);
+    step->links = CollectParticleLinks(level.objects, {names.begin(), names.end()});
     undo.addUndoStep(UndoStepType::DeleteObject, step);
     DeselectAll();
     for (const std::string& name : names) EraseObject(name);
@@ -331,7 +331,7 @@ void Scene::DeleteObject(const std::string& name) { DeleteObjects({name}); }
 
 void Scene::DeleteSelectedObjects() {
     std::vector<std::string> names;
-    for (const auto& [name, kind] : selection)
+    for (const auto& [name, kind] : state.selection)
         if (!IsAssetKind(static_cast<int>(kind))) names.push_back(name);
     if (!DeleteObjects(names)) DeselectAll();
 }
@@ -358,11 +358,11 @@ void Redirect(Level::Object& o, const Level::AssetObject* a) {
 } // namespace
 
 std::string Scene::AssetUsers(const std::filesystem::path& path) const {
-    const auto it = assets.find(path);
-    if (it == assets.end()) return {};
+    const auto it = level.assets.find(path);
+    if (it == level.assets.end()) return {};
     std::set<std::string> users;
-    for (const Level* level : {static_cast<const Level*>(this), static_cast<const Level*>(&referenceLevel)})
-        for (const auto& [name, o] : level->objects)
+    for (const Level* each : {static_cast<const Level*>(&level), static_cast<const Level*>(&referenceLevel)})
+        for (const auto& [name, o] : each->objects)
             if (Uses(o, &it->second)) users.insert(name);
     std::string list;
     for (const std::string& name : users) list += (list.empty() ? "" : ", ") + name;
@@ -370,68 +370,68 @@ std::string Scene::AssetUsers(const std::filesystem::path& path) const {
 }
 
 bool Scene::DeleteAsset(const std::filesystem::path& path) {
-    const auto it = assets.find(path);
-    if (it == assets.end()) return false;
+    const auto it = level.assets.find(path);
+    if (it == level.assets.end()) return false;
     const AssetObject* asset = &it->second;
     if (const std::string users = AssetUsers(path); !users.empty()) {
         sf::err() << "Asset " << path.string() << " is used by: " << users << std::endl;
         return false;
     }
-    for (auto& [name, o] : clipboard) Redirect(o, asset);
+    for (auto& [name, o] : state.clipboard) Redirect(o, asset);
     // Objects kept for undo and redo must not point at the asset either.
     for (const auto* list : {&undo.getSteps(), &undo.getRedoSteps()})
         for (const auto& [type, step] : *list)
             if (type == UndoStepType::DeleteObject)
                 for (auto& [name, o] : static_cast<UndoSystem::DeleteObject&>(*step).objects) Redirect(o, asset);
     const std::string key = path.string();
-    if (std::any_of(selection.begin(), selection.end(),
+    if (std::any_of(state.selection.begin(), state.selection.end(),
                     [&](const SelectionEntry& e) { return e.first == key && IsAssetKind(static_cast<int>(e.second)); }))
         DeselectAll();
-    std::erase_if(previousSelection, [&](const SelectionEntry& e) {
+    std::erase_if(state.previousSelection, [&](const SelectionEntry& e) {
         return e.first == key && IsAssetKind(static_cast<int>(e.second));
     });
-    selectedAssets.erase(&it->second);
-    assets.erase(it);
+    state.selectedAssets.erase(&it->second);
+    level.assets.erase(it);
     referenceLevel.assets.erase(path);
     return true;
 }
 
 void Scene::ResetAll() {
-    treeRowsDirty = true;
+    state.treeRowsDirty = true;
     DeselectAll();
-    selection.clear();
-    previousSelection.clear();
-    clipboard.clear();
-    clipboardLinks.clear();
+    state.selection.clear();
+    state.previousSelection.clear();
+    state.clipboard.clear();
+    state.clipboardLinks.clear();
     undo.Clear();
     referenceLevel.objects.clear();
     referenceLevel.assets.clear();
     // The next project's file brings its own layers, or none.
-    layers = {};
+    level.layers = {};
     referenceLevel.layers = {};
-    tileChanges.clear();
-    for (auto it = objects.begin(); it != objects.end();)
-        it = it->first == c_mainCameraName ? std::next(it) : objects.erase(it);
-    if (!objects.count(c_mainCameraName)) AddObjectNoTexturesToLevel(*this, c_mainCameraName, ObjectType::Camera);
-    const auto camera = objects.find(c_mainCameraName);
-    if (camera != objects.end()) {
+    state.tileChanges.clear();
+    for (auto it = level.objects.begin(); it != level.objects.end();)
+        it = it->first == c_mainCameraName ? std::next(it) : level.objects.erase(it);
+    if (!level.objects.count(c_mainCameraName)) AddObjectNoTexturesToLevel(level, c_mainCameraName, ObjectType::Camera);
+    const auto camera = level.objects.find(c_mainCameraName);
+    if (camera != level.objects.end()) {
         Object& o = camera->second;
         o.texture = o.font = o.vertexShader = o.fragmentShader = nullptr;
         o.shader.reset();
         o.vertexUniformData.clear();
         o.fragmentUniformData.clear();
     }
-    selectedObjects.clear();
-    hoveredObjects.clear();
-    selectedAssets.clear();
-    assets.clear();
+    state.selectedObjects.clear();
+    state.hoveredObjects.clear();
+    state.selectedAssets.clear();
+    level.assets.clear();
     assetWatcher.Clear();
-    assetsMissing = false;
-    editModeFlag = false;
-    multiSelection = false;
-    boxSelecting = false;
-    draggingSelection = false;
-    selectionBox.setOutlineThickness(0.f);
+    level.assetsMissing = false;
+    state.editModeFlag = false;
+    state.multiSelection = false;
+    state.boxSelecting = false;
+    state.draggingSelection = false;
+    state.selectionBox.setOutlineThickness(0.f);
     MirrorToReference(c_mainCameraName);
 }
 

@@ -4,7 +4,7 @@
 namespace rux {
 
 void Scene::UpdateParticles(sf::Time dt) {
-    for (auto& [name, o] : objects) {
+    for (auto& [name, o] : level.objects) {
         if (!o.visible || !o.particleSystem || !o.particleSystem->updateEnabled) continue;
         ParticleSystem& system = *o.particleSystem;
         system.Update(dt);

@@ -3,6 +3,7 @@
 #include "level/Collision.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <array>
 #include <cmath>
 
@@ -50,7 +51,12 @@ sf::FloatRect WorldRect(const Level::Object& o) {
 // every layer is moved by its offset and parallax. Without layers nothing changes.
 class LayerLens {
 public:
-    explicit LayerLens(const Level& level) {
+    // With `solo`, only the objects of that layer are picked.
+    LayerLens(const Level& level, std::optional<std::int8_t> solo) {
+        if (solo) {
+            m_blocked.fill(true);
+            m_blocked[Index(*solo)] = false;
+        }
         if (level.layers.empty()) return;
         const auto camera = level.objects.find(c_mainCameraName);
         const sf::Vector2f centre = camera != level.objects.end() && camera->second.camera
@@ -58,7 +64,7 @@ public:
         for (const auto& [z, l] : level.layers.byZ) {
             const LayerEffect e = level.layers.effect(z);
             const std::size_t i = Index(z);
-            m_blocked[i] = !e.visible || e.locked;
+            m_blocked[i] = m_blocked[i] || !e.visible || e.locked;
             m_move[i] = e.transform(centre, level.layers.parallaxOrigin).transformPoint(0.f, 0.f);
         }
     }
@@ -117,8 +123,8 @@ Level::Object* Scene::ObjectAt(sf::Vector2f world, std::string* name) {
     // One pass instead of one per z layer: a later object replaces the hit only with a higher
     // z, so among equal z the first in name order wins.
     Object* hit = nullptr;
-    const LayerLens lens(*this);
-    for (auto& [key, o] : objects) {
+    const LayerLens lens(level, state.soloLayer);
+    for (auto& [key, o] : level.objects) {
         if (!o.visible || !o.transformable || !lens.pickable(o)) continue;
         if (hit && o.zOrder <= hit->zOrder) continue;
         const sf::FloatRect bb = getBB(o);
@@ -133,8 +139,8 @@ Level::Object* Scene::ObjectAt(sf::Vector2f world, std::string* name) {
 
 std::vector<std::string> Scene::ObjectsAt(sf::Vector2f world) {
     std::vector<std::pair<const std::string*, const Object*>> hits;
-    const LayerLens lens(*this);
-    for (const auto& [key, o] : objects) {
+    const LayerLens lens(level, state.soloLayer);
+    for (const auto& [key, o] : level.objects) {
         if (!o.visible || !o.transformable || !lens.pickable(o)) continue;
         const sf::FloatRect bb = getBB(o);
         const sf::Vector2f at = lens.local(o, world);
@@ -158,26 +164,26 @@ Level::Object* Scene::PickTarget(sf::Vector2f world, std::string* name) {
     // top again, so that everything stacked under the pointer can be reached.
     std::size_t target = 0;
     for (std::size_t i = 0; i < hits.size(); ++i)
-        if (IsSelected(objects.at(hits[i]))) {
+        if (IsSelected(level.objects.at(hits[i]))) {
             target = (i + 1) % hits.size();
             break;
         }
     if (name) *name = hits[target];
-    return &objects.at(hits[target]);
+    return &level.objects.at(hits[target]);
 }
 
 bool Scene::Pick(const PickInput& in) {
-    if (editModeFlag) return false;
+    if (state.editModeFlag) return false;
     const bool release = in.release && (in.noModifier || in.ctrlOnly);
     std::string name;
     Object* hit = PickTarget(in.world, &name);
     if (hit) {
         if (in.pressFocused && release) {
-            if (!in.gizmoIdle) hoveredObjects.insert(hit);
-            else if (!selection.empty() && in.ctrlOnly) SelectObjectMulti(name);
+            if (!in.gizmoIdle) state.hoveredObjects.insert(hit);
+            else if (!state.selection.empty() && in.ctrlOnly) SelectObjectMulti(name);
             else SelectObject(name);
         } else {
-            hoveredObjects.insert(hit);
+            state.hoveredObjects.insert(hit);
             if (release && in.gizmoIdle && in.noModifier) DeselectAll();
         }
     } else if (release && in.gizmoIdle && in.noModifier) {
@@ -187,52 +193,52 @@ bool Scene::Pick(const PickInput& in) {
 }
 
 void Scene::BoxSelectBegin(sf::Vector2f world, float zoom) {
-    boxStart = world;
-    selectionBox.setPosition(world);
-    selectionBox.setSize({0.f, 0.f});
-    selectionBox.setOutlineThickness(3.f * zoom);
-    boxSelecting = false;
+    state.boxStart = world;
+    state.selectionBox.setPosition(world);
+    state.selectionBox.setSize({0.f, 0.f});
+    state.selectionBox.setOutlineThickness(3.f * zoom);
+    state.boxSelecting = false;
 }
 
 sf::FloatRect Scene::BoxRect() const {
     // Computed from the corners rather than the shape's bounds, whose outline would grow
     // inwards for a box dragged up or left.
-    const sf::Vector2f a = selectionBox.getPosition();
-    const sf::Vector2f b = a + selectionBox.getSize();
-    const float t = selectionBox.getOutlineThickness();
+    const sf::Vector2f a = state.selectionBox.getPosition();
+    const sf::Vector2f b = a + state.selectionBox.getSize();
+    const float t = state.selectionBox.getOutlineThickness();
     const float left = std::min(a.x, b.x) - t, top = std::min(a.y, b.y) - t;
     return {left, top, std::max(a.x, b.x) + t - left, std::max(a.y, b.y) + t - top};
 }
 
 void Scene::BoxSelectDrag(sf::Vector2f world, float zoom) {
-    if (!boxSelecting && world == boxStart) return;
-    boxSelecting = true;
-    selectionBox.setSize(world - boxStart);
-    selectionBox.setOutlineThickness(3.f * zoom);
+    if (!state.boxSelecting && world == state.boxStart) return;
+    state.boxSelecting = true;
+    state.selectionBox.setSize(world - state.boxStart);
+    state.selectionBox.setOutlineThickness(3.f * zoom);
     const sf::FloatRect box = BoxRect();
-    const LayerLens lens(*this);
-    for (auto& [name, o] : objects)
+    const LayerLens lens(level, state.soloLayer);
+    for (auto& [name, o] : level.objects)
         if (o.visible && o.transformable && lens.pickable(o) && Overlap(lens.local(o, box), WorldRect(o)))
-            hoveredObjects.insert(&o);
+            state.hoveredObjects.insert(&o);
 }
 
 void Scene::BoxSelectEnd(bool ctrl) {
-    if (boxSelecting) {
+    if (state.boxSelecting) {
         if (!ctrl) DeselectAll();
         const sf::FloatRect box = BoxRect();
-        const LayerLens lens(*this);
+        const LayerLens lens(level, state.soloLayer);
         std::vector<std::string> hits;
-        for (auto& [name, o] : objects)
+        for (auto& [name, o] : level.objects)
             if (o.visible && !IsSelected(o) && o.transformable && lens.pickable(o) &&
                 Overlap(lens.local(o, box), WorldRect(o)))
                 hits.push_back(name);
         for (const std::string& name : hits) {
-            if (selection.empty()) SelectObject(name);
+            if (state.selection.empty()) SelectObject(name);
             else SelectObjectMulti(name);
         }
     }
-    selectionBox.setOutlineThickness(0.f);
-    boxSelecting = false;
+    state.selectionBox.setOutlineThickness(0.f);
+    state.boxSelecting = false;
 }
 
 } // namespace rux

@@ -103,20 +103,20 @@ void Scene::DetectUniforms(AssetObject* asset) {
     if (!asset || (asset->type != ObjectType::FragmentShader && asset->type != ObjectType::VertexShader)) return;
     // A level read from a file keeps no shader text: take it from the project folder. With no
     // text at all nothing is known, and the stored values must not be cut to nothing.
-    if (asset->source.empty()) copyFileToMemory(projectFolder / asset->path, asset->source);
+    if (asset->source.empty()) copyFileToMemory(state.projectFolder / asset->path, asset->source);
     if (asset->source.empty()) return;
     const Uniforms before = asset->uniforms ? *asset->uniforms : Uniforms{};
     DetectUniformsOf(*asset);
     const bool changed = !SameList(before, *asset->uniforms);
-    for (Level* level : {static_cast<Level*>(this), &referenceLevel})
-        for (auto& [name, o] : level->objects) {
+    for (Level* each : {&level, &referenceLevel})
+        for (auto& [name, o] : each->objects) {
             if (o.vertexShader != asset && o.fragmentShader != asset) continue;
             FitUniformData(o, *asset, changed ? &before : nullptr);
         }
 }
 
 void Scene::DetectUniformsAll() {
-    for (auto& [path, asset] : assets) DetectUniforms(&asset);
+    for (auto& [path, asset] : level.assets) DetectUniforms(&asset);
 }
 
 void Scene::ReloadShader(Object& object) {
@@ -126,7 +126,7 @@ void Scene::ReloadShader(Object& object) {
     // The file on disk wins; the text kept in the asset stands in when the file is gone.
     auto sourceOf = [&](const AssetObject* a) {
         std::string text = a->source;
-        copyFileToMemory(projectFolder / a->path, text);
+        copyFileToMemory(state.projectFolder / a->path, text);
         return text;
     };
     const AssetObject* vs = object.vertexShader;
@@ -137,22 +137,22 @@ void Scene::ReloadShader(Object& object) {
     auto fresh = std::make_unique<sf::Shader>();
     bool ok = false;
     {
-        ErrCollector errors(errorText);
+        ErrCollector errors(state.errorText);
         if (vs && fs) ok = fresh->loadFromMemory(vText, fText);
         else if (vs) ok = fresh->loadFromMemory(vText, sf::Shader::Vertex);
         else ok = fresh->loadFromMemory(fText, sf::Shader::Fragment);
     }
     if (!ok) {
-        errorText += "Shader failed to compile:";
+        state.errorText += "Shader failed to compile:";
         for (const AssetObject* a : {vs, fs})
-            if (a) errorText += " " + a->path.string();
-        errorText += "\n";
+            if (a) state.errorText += " " + a->path.string();
+        state.errorText += "\n";
         return;
     }
     object.shader = std::move(fresh);
     auto keep = [&](const AssetObject* a, const std::string& text) {
-        const auto it = assets.find(a->path);
-        if (it != assets.end() && &it->second == a) it->second.source = text;
+        const auto it = level.assets.find(a->path);
+        if (it != level.assets.end() && &it->second == a) it->second.source = text;
     };
     if (vs) keep(vs, vText);
     if (fs) keep(fs, fText);
@@ -164,14 +164,14 @@ void Scene::ReloadShadersOf(Object& object) {
     ReloadShader(object);
     for (const AssetObject* a : {object.vertexShader, object.fragmentShader}) {
         if (!a) continue;
-        const auto it = assets.find(a->path);
-        if (it != assets.end() && &it->second == a) DetectUniforms(&it->second);
+        const auto it = level.assets.find(a->path);
+        if (it != level.assets.end() && &it->second == a) DetectUniforms(&it->second);
     }
     Level::ApplyUniforms(object);
 }
 
 void Scene::ReloadAllShaders(const AssetObject& asset) {
-    for (auto& [name, o] : objects)
+    for (auto& [name, o] : level.objects)
         if (o.vertexShader == &asset || o.fragmentShader == &asset) ReloadShader(o);
 }
 
@@ -182,8 +182,8 @@ bool Scene::AttachShader(const std::string& name, const AssetObject* asset, Obje
         sf::err() << "Asset " << asset->path.string() << " is not a shader of that stage" << std::endl;
         return false;
     }
-    const auto it = objects.find(name);
-    if (it == objects.end()) return false;
+    const auto it = level.objects.find(name);
+    if (it == level.objects.end()) return false;
     Object& o = it->second;
     const AssetObject*& slot = vertex ? o.vertexShader : o.fragmentShader;
     if (slot == asset) return false;
@@ -223,20 +223,20 @@ bool ReadsTime(const Level::Object& o) {
 } // namespace
 
 void Scene::SetShaderTime(float seconds) {
-    for (auto& [name, o] : objects)
+    for (auto& [name, o] : level.objects)
         if (ReadsTime(o)) o.shader->setUniform("time", seconds);
 }
 
 bool Scene::Animating() const {
-    for (const auto& [name, o] : objects) {
+    for (const auto& [name, o] : level.objects) {
         if (!o.visible) continue;
-        if (animateShaders && ReadsTime(o)) return true;
-        if (updateParticles && o.particleSystem && o.particleSystem->updateEnabled) return true;
+        if (state.animateShaders && ReadsTime(o)) return true;
+        if (state.updateParticles && o.particleSystem && o.particleSystem->updateEnabled) return true;
     }
     return false;
 }
 
-void Scene::getSceneSave(std::string& out) const { saveToMemory(out); }
+void Scene::getSceneSave(std::string& out) const { level.saveToMemory(out); }
 
 void Scene::getReferenceSave(std::string& out) {
     // Lend the scene's asset table to the reference level for the duration of the write; a
@@ -246,7 +246,7 @@ void Scene::getReferenceSave(std::string& out) {
         Level& b;
         Swap(Level& x, Level& y) : a(x), b(y) { std::swap(a.assets, b.assets); }
         ~Swap() { std::swap(a.assets, b.assets); }
-    } lend(*this, referenceLevel);
+    } lend(level, referenceLevel);
     referenceLevel.saveToMemory(out);
 }
 

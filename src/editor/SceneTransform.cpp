@@ -21,11 +21,11 @@ void Scene::scaleSelected(sf::Vector2f factor) {
 }
 
 sf::Transformable* Scene::SelectionTransformable() {
-    for (auto it = selection.rbegin(); it != selection.rend(); ++it) {
+    for (auto it = state.selection.rbegin(); it != state.selection.rend(); ++it) {
         if (IsAssetKind(static_cast<int>(it->second)))
             continue;
-        const auto found = objects.find(it->first);
-        if (found != objects.end() && found->second.transformable)
+        const auto found = level.objects.find(it->first);
+        if (found != level.objects.end() && found->second.transformable)
             return found->second.transformable;
     }
     return nullptr;

@@ -13,13 +13,13 @@ using A = UndoAction;
 std::vector<std::string> Scene::RestoreObjects(const ObjectMap& kept, const std::vector<ParticleLink>& links) {
     std::vector<std::string> names;
     for (const auto& [name, o] : kept)
-        if (!objects.count(name) || !objects.at(name).anyUsed()) names.push_back(name);
-    CopyObjects(kept, names, objects, names, CopyMode::Exact);
+        if (!level.objects.count(name) || !level.objects.at(name).anyUsed()) names.push_back(name);
+    CopyObjects(kept, names, level.objects, names, CopyMode::Exact);
     for (const std::string& name : names) {
         MirrorToReference(name);
-        ReloadShadersOf(objects.at(name));
+        ReloadShadersOf(level.objects.at(name));
     }
-    RestoreParticleLinks(objects, links);
+    RestoreParticleLinks(level.objects, links);
     return names;
 }
 
@@ -32,10 +32,10 @@ std::vector<UndoSystem::Entry> Scene::ProcessUndoRedoStep(UndoStepType type,
     switch (type) {
     case UndoStepType::CreateObject: {
         const std::string& name = static_cast<const UndoSystem::CreateObject&>(*step).name;
-        if (name == c_mainCameraName || !objects.count(name)) break;
+        if (name == c_mainCameraName || !level.objects.count(name)) break;
         auto kept = std::make_shared<UndoSystem::DeleteObject>();
-        CopyObjects(objects, {name}, kept->objects, {name}, CopyMode::Exact);
-        kept->links = CollectParticleLinks(objects, {name});
+        CopyObjects(level.objects, {name}, kept->objects, {name}, CopyMode::Exact);
+        kept->links = CollectParticleLinks(level.objects, {name});
         DeselectAll();
         EraseObject(name);
         inverse.emplace_back(UndoStepType::DeleteObject, std::move(kept));
@@ -57,6 +57,7 @@ std::vector<UndoSystem::Entry> Scene::ProcessUndoRedoStep(UndoStepType type,
         if (back) inverse.emplace_back(type, std::move(back));
         break;
     }
+    case UndoStepType::Layers: inverse = ProcessLayerStep(*step); break;
     default: sf::err() << "UndoStepType not recognized" << std::endl;
     }
     return inverse;
@@ -66,9 +67,9 @@ std::shared_ptr<UndoSystem::ModifyAssetObjectProperty>
 Scene::ProcessModifyAssetProperty(const UndoSystem::ModifyAssetObjectProperty& step) {
     if (step.data.size() != 1) return nullptr;
     std::shared_ptr<UndoSystem::ModifyAssetObjectProperty> back;
-    for (Level* level : {static_cast<Level*>(this), &referenceLevel}) {
-        const auto it = level->assets.find(step.name);
-        if (it == level->assets.end() || !it->second.texture) continue;
+    for (Level* each : {&level, &referenceLevel}) {
+        const auto it = each->assets.find(step.name);
+        if (it == each->assets.end() || !it->second.texture) continue;
         sf::Texture& texture = *it->second.texture;
         const bool smooth = step.action == A::TextureSmooth;
         if (!smooth && step.action != A::TextureRepeated) continue;
@@ -97,28 +98,28 @@ Scene::ProcessModifyObjectProperty(const UndoSystem::ModifyAssetObjectProperty& 
     auto back = std::make_shared<UndoSystem::ModifyAssetObjectProperty>(step);
     back->grouped = false;
     if (step.action == A::Rename) {
-        if (!objects.count(step.name) || objects.count(step.path)) return nullptr;
+        if (!level.objects.count(step.name) || level.objects.count(step.path)) return nullptr;
         RenameNoRecord(step.name, step.path);
         std::swap(back->name, back->path);
         return back;
     }
     if (step.action == A::EditMode) {
-        back->data = {static_cast<std::uint8_t>(editModeFlag)};
-        if (step.data.size() == 1) editModeFlag = step.data[0] != 0;
+        back->data = {static_cast<std::uint8_t>(state.editModeFlag)};
+        if (step.data.size() == 1) state.editModeFlag = step.data[0] != 0;
         return back;
     }
-    const auto it = objects.find(step.name);
-    if (it == objects.end()) return nullptr;
+    const auto it = level.objects.find(step.name);
+    if (it == level.objects.end()) return nullptr;
     Object& o = it->second;
     const auto twinIt = referenceLevel.objects.find(step.name);
     Object* twin = twinIt == referenceLevel.objects.end() ? nullptr : &twinIt->second;
 
     // Asset references are kept by path; a path that is gone gives the placeholder.
     auto asset = [&](ObjectType kind) -> const AssetObject* {
-        const auto a = assets.find(step.path);
-        if (!step.path.empty() && a != assets.end() && a->second.type == kind) return &a->second;
-        if (kind == ObjectType::Texture) return getMissingTexture();
-        if (kind == ObjectType::Font) return getMissingFont();
+        const auto a = level.assets.find(step.path);
+        if (!step.path.empty() && a != level.assets.end() && a->second.type == kind) return &a->second;
+        if (kind == ObjectType::Texture) return Level::getMissingTexture();
+        if (kind == ObjectType::Font) return Level::getMissingFont();
         return nullptr;
     };
     // A step whose one value byte is 1 restores "no asset" rather than the placeholder.
@@ -127,8 +128,8 @@ Scene::ProcessModifyObjectProperty(const UndoSystem::ModifyAssetObjectProperty& 
     case A::ParticleEvents:
         // Targets are kept by name; twins hold no links of their own.
         if (!o.particleSystem) return nullptr;
-        back->data = ParticleEventBytes(objects, *o.particleSystem);
-        if (!ApplyParticleEventBytes(&objects, *o.particleSystem, step.data)) return nullptr;
+        back->data = ParticleEventBytes(level.objects, *o.particleSystem);
+        if (!ApplyParticleEventBytes(&level.objects, *o.particleSystem, step.data)) return nullptr;
         if (twin && twin->particleSystem) ApplyParticleEventBytes(nullptr, *twin->particleSystem, step.data);
         return back;
     case A::TextureAsset:
@@ -178,7 +179,7 @@ void Scene::RecordTileStroke() { RecordSelectedTiles(*this, PropertyEdit::Record
 int Scene::CommitSelectionChanges() {
     undo.startGroupStep();
     int recorded = 0;
-    for (const auto& [name, kind] : selection)
+    for (const auto& [name, kind] : state.selection)
         if (!IsAssetKind(static_cast<int>(kind))) recorded += undo.findAllFromDiff(name);
     undo.endGroupStep();
     return recorded;
@@ -188,7 +189,7 @@ int Scene::CommitSelectionChanges(const std::vector<UndoAction>& actions) {
     undo.startGroupStep();
     int recorded = 0;
     for (const UndoAction action : actions)
-        for (const auto& [name, kind] : selection)
+        for (const auto& [name, kind] : state.selection)
             if (!IsAssetKind(static_cast<int>(kind))) recorded += undo.findFromDiff(action, name);
     undo.endGroupStep();
     return recorded;
@@ -201,9 +202,9 @@ int Scene::CommitObjectChanges(const std::string& name) {
                                   A::TextString,    A::CharacterSize,  A::TextStyle,
                                   A::LineSpacing,   A::LetterSpacing, A::PrimitiveType,  A::VertexBuffer,
                                   A::VertexArray,   A::CustomProperties};
-    const auto s = objects.find(name);
+    const auto s = level.objects.find(name);
     const auto r = referenceLevel.objects.find(name);
-    if (s == objects.end() || r == referenceLevel.objects.end()) return 0;
+    if (s == level.objects.end() || r == referenceLevel.objects.end()) return 0;
     Object& now = s->second;
     Object& twin = r->second;
     int recorded = 0;
@@ -217,11 +218,11 @@ int Scene::CommitObjectChanges(const std::string& name) {
         ++recorded;
     }
     if (now.tileMap && twin.tileMap) {
-        const auto noted = tileChanges.find(name);
-        const TileChanges* only = noted == tileChanges.end() ? nullptr : &noted->second;
+        const auto noted = state.tileChanges.find(name);
+        const TileChanges* only = noted == state.tileChanges.end() ? nullptr : &noted->second;
         recorded += PropertyEdit::RecordTileChanges(undo, name, *now.tileMap, *twin.tileMap, only);
     }
-    tileChanges.erase(name);
+    state.tileChanges.erase(name);
     PropertyBytes after, before;
     for (const A action : c_actions) {
         if (!ReadProperty(now, action, after) || !ReadProperty(twin, action, before) || after == before) continue;

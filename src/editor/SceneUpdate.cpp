@@ -31,12 +31,12 @@ Level::Object* Scene::EditedObject() {
 }
 
 const Level::Object* Scene::EditedObject() const {
-    const auto it = objects.find(EditedName());
-    return it == objects.end() ? nullptr : &it->second;
+    const auto it = level.objects.find(EditedName());
+    return it == level.objects.end() ? nullptr : &it->second;
 }
 
 std::string Scene::EditedName() const {
-    for (const auto& [name, kind] : selection)
+    for (const auto& [name, kind] : state.selection)
         if (!IsAssetKind(static_cast<int>(kind))) return name;
     return {};
 }
@@ -56,10 +56,10 @@ void Scene::Update(const SceneInput& frameInput) {
     UpdateProperties();
     // The view was drawn before this update: show a reloaded file in the next frames.
     if (CheckExternalChanges() > 0) FrameRequests::get().RequestFrames(2);
-    if (animateShaders) SetShaderTime(static_cast<float>(static_cast<double>(totalTime) / 1e6));
+    if (state.animateShaders) SetShaderTime(static_cast<float>(static_cast<double>(totalTime) / 1e6));
     CheckSelectedVertex();
 
-    if (gizmo && AnyObjectSelected(selection)) {
+    if (state.gizmo && AnyObjectSelected(state.selection)) {
         GizmoFrame frame;
         frame.focused = input.viewFocused;
         frame.zoom = input.zoom;
@@ -68,16 +68,16 @@ void Scene::Update(const SceneInput& frameInput) {
         frame.menuScale = input.menuScale;
         frame.grid = input.grid;
         frame.events = &in;
-        UpdateSceneGizmo(*this, *gizmo, frame, gizmoChanges);
+        UpdateSceneGizmo(*this, *state.gizmo, frame, state.gizmoChanges);
     }
 
-    if (!selection.empty()) {
-        switch (selection.front().second) {
+    if (!state.selection.empty()) {
+        switch (state.selection.front().second) {
         case ObjectType::TileMap: PaintTiles(input); break;
         case ObjectType::VertexObject: EditVertices(input, in); break;
         case ObjectType::Camera: {
-            const auto it = objects.find(selection.front().first);
-            if (it != objects.end() && it->second.camera) RenderCameraPreview(*it->second.camera, input.background);
+            const auto it = level.objects.find(state.selection.front().first);
+            if (it != level.objects.end() && it->second.camera) RenderCameraPreview(*it->second.camera, input.background);
             break;
         }
         default: break;
@@ -85,37 +85,37 @@ void Scene::Update(const SceneInput& frameInput) {
     }
 
     if (!held) {
-        focusedNow = input.viewFocused;
-        if (draggingSelection || boxSelecting) {
+        state.focusedNow = input.viewFocused;
+        if (state.draggingSelection || state.boxSelecting) {
             in.mouseReleased[sf::Mouse::Left] = false;
-            if (boxSelecting) BoxSelectEnd(in.ctrl());
+            if (state.boxSelecting) BoxSelectEnd(in.ctrl());
         }
-        selectionBox.setOutlineThickness(0.f);
+        state.selectionBox.setOutlineThickness(0.f);
         // Costs a diff per selected object, and only on the frame after a change.
-        CommitGizmoChanges(*this, gizmoChanges, held, draggingSelection);
-        draggingSelection = false;
-        boxSelecting = false;
+        CommitGizmoChanges(*this, state.gizmoChanges, held, state.draggingSelection);
+        state.draggingSelection = false;
+        state.boxSelecting = false;
     }
 
-    hoveredObjects.clear();
+    state.hoveredObjects.clear();
 
     if (held && input.viewFocused) DragOrBoxSelect(input);
-    lastMousePixel = input.mousePixel;
+    state.lastMousePixel = input.mousePixel;
 
     const bool ctrlOnly = in.onlyCtrl();
     const bool noModifier = in.noModifier();
-    if (input.viewFocused && input.viewHovered && InImage(input) && !draggingSelection && (noModifier || ctrlOnly)) {
+    if (input.viewFocused && input.viewHovered && InImage(input) && !state.draggingSelection && (noModifier || ctrlOnly)) {
         PickInput pick;
         pick.world = input.mouse;
         pick.release = in.mouseReleased[sf::Mouse::Left];
-        pick.pressFocused = pressFocused;
-        pick.gizmoIdle = !gizmo || gizmo->idle();
+        pick.pressFocused = state.pressFocused;
+        pick.gizmoIdle = !state.gizmo || state.gizmo->idle();
         pick.ctrlOnly = ctrlOnly;
         pick.noModifier = noModifier;
         if (Pick(pick)) in.mouseReleased[sf::Mouse::Left] = false;
     }
 
-    if (updateParticles) UpdateParticles(input.frameTime);
+    if (state.updateParticles) UpdateParticles(input.frameTime);
 }
 
 void Scene::DuplicateAndSelect() {
@@ -126,53 +126,53 @@ void Scene::DuplicateAndSelect() {
 }
 
 void Scene::DragOrBoxSelect(const SceneInput& input) {
-    const bool selectTool = !gizmo || gizmo->tool == ToolSelect;
+    const bool selectTool = !state.gizmo || state.gizmo->tool == ToolSelect;
     // A press that began on the tool row, the title bar or a neighbouring window selects nothing.
-    if (!editModeFlag && pressInImage) {
-        if (!selection.empty() && !boxSelecting && selectTool && input.events->ctrl()) {
-            bool grab = draggingSelection;
+    if (!state.editModeFlag && pressInImage) {
+        if (!state.selection.empty() && !state.boxSelecting && selectTool && input.events->ctrl()) {
+            bool grab = state.draggingSelection;
             for (Object* o : getSelectedObjects()) {
                 if (grab) break;
                 grab = o->transformable &&
                        Collision::TransformedRectangle_Point(getBB(*o), o->transformable->getTransform(), input.mouse);
             }
             if (grab) {
-                const sf::Vector2i d = lastMousePixel - input.mousePixel;
+                const sf::Vector2i d = state.lastMousePixel - input.mousePixel;
                 if (d != sf::Vector2i()) {
                     moveSelected(-sf::Vector2f(d) * input.zoom);
-                    draggingSelection = true;
+                    state.draggingSelection = true;
                 }
             }
         }
-        if (!draggingSelection && selectTool) {
-            if (selectionBox.getOutlineThickness() == 0.f) BoxSelectBegin(input.mouse, input.zoom);
+        if (!state.draggingSelection && selectTool) {
+            if (state.selectionBox.getOutlineThickness() == 0.f) BoxSelectBegin(input.mouse, input.zoom);
             else BoxSelectDrag(input.mouse, input.zoom);
         }
     }
-    pressFocused = focusedNow;
+    state.pressFocused = state.focusedNow;
 }
 
 // --- requests of the properties panel ---------------------------------------------------------
 
 void Scene::UpdateProperties() {
-    if (editModeFlag != seenEditMode) {
-        seenEditMode = editModeFlag;
+    if (state.editModeFlag != seenEditMode) {
+        seenEditMode = state.editModeFlag;
         if (Camera* view = getMainCamera()) UpdateEditCamera(*view);
         ClearSelectedVertex();
     }
 
-    PanelRequests& r = requests;
+    PanelRequests& r = state.requests;
     if (r.duplicate) {
         r.duplicate = false;
-        if (!selection.empty()) DuplicateAndSelect();
+        if (!state.selection.empty()) DuplicateAndSelect();
     }
     if (r.remove) {
         r.remove = false;
-        if (!selection.empty()) {
-            const SelectionEntry first = selection.front();
+        if (!state.selection.empty()) {
+            const SelectionEntry first = state.selection.front();
             if (!IsAssetKind(static_cast<int>(first.second))) DeleteSelectedObjects();
             else if (const std::string users = AssetUsers(first.first); !users.empty())
-                errorText += "Asset " + first.first + " is used by: " + users + "\n";
+                state.errorText += "Asset " + first.first + " is used by: " + users + "\n";
             else DeleteAsset(first.first);
         }
     }
@@ -181,14 +181,14 @@ void Scene::UpdateProperties() {
     if (r.fillTiles) {
         r.fillTiles = false;
         if (map) {
-            FillTiles(*map, static_cast<std::uint16_t>(paintTileId));
+            FillTiles(*map, static_cast<std::uint16_t>(state.paintTileId));
             AddTilemapUndoStep();
         }
     }
     if (r.replaceState == 2) {
         r.replaceState = 0;
         if (map) {
-            ReplaceTiles(*map, static_cast<std::uint16_t>(r.replaceTileId), static_cast<std::uint16_t>(paintTileId));
+            ReplaceTiles(*map, static_cast<std::uint16_t>(r.replaceTileId), static_cast<std::uint16_t>(state.paintTileId));
             AddTilemapUndoStep();
         }
     }
@@ -200,11 +200,11 @@ void Scene::UpdateProperties() {
 }
 
 void Scene::UpdateEditCamera(sf::View& view) {
-    if (!editModeFlag) {
-        view.setCenter(savedCameraCenter);
+    if (!state.editModeFlag) {
+        view.setCenter(state.savedCameraCenter);
         return;
     }
-    savedCameraCenter = view.getCenter();
+    state.savedCameraCenter = view.getCenter();
     Object* o = EditedObject();
     if (!o) return;
     if (o->tileMap) {

@@ -25,37 +25,37 @@ float Distance(sf::Vector2f a, sf::Vector2f b) {
 } // namespace
 
 void Scene::ClearSelectedVertex() {
-    selectedVertex = -1;
+    state.selectedVertex = -1;
     vertexGrabbed = vertexMoved = false;
 }
 
 void Scene::CheckSelectedVertex() {
-    if (selectedVertex < 0) return;
+    if (state.selectedVertex < 0) return;
     const VertexObject* vo = VerticesOf(EditedObject());
-    if (!vo || static_cast<std::size_t>(selectedVertex) >= vo->vertices.getVertexCount()) {
-        selectedVertex = -1;
+    if (!vo || static_cast<std::size_t>(state.selectedVertex) >= vo->vertices.getVertexCount()) {
+        state.selectedVertex = -1;
         vertexGrabbed = vertexMoved = false;
     }
 }
 
 void Scene::SelectVertex(std::int32_t index) {
     const VertexObject* vo = VerticesOf(EditedObject());
-    selectedVertex = vo && index >= 0 && static_cast<std::size_t>(index) < vo->vertices.getVertexCount() ? index : -1;
+    state.selectedVertex = vo && index >= 0 && static_cast<std::size_t>(index) < vo->vertices.getVertexCount() ? index : -1;
 }
 
 void Scene::EditVertices(const SceneInput& input, InputEvent& in) {
-    if (!editModeFlag) return;
+    if (!state.editModeFlag) return;
     Object* o = EditedObject();
     VertexObject* vo = VerticesOf(o);
     if (!vo) return;
-    const std::string name = selection.front().first;
+    const std::string name = state.selection.front().first;
     const bool held = in.mouseHeld[sf::Mouse::Left];
     const sf::Vector2f m = input.mouse;
     // A release that ends a drag is not also a click on the vertex.
     const bool dragEnded = vertexMoved;
 
-    if (input.viewFocused && held && selectedVertex >= 0) {
-        const auto index = static_cast<std::size_t>(selectedVertex);
+    if (input.viewFocused && held && state.selectedVertex >= 0) {
+        const auto index = static_cast<std::size_t>(state.selectedVertex);
         if (!vertexGrabbed) {
             vertexGrabbed = Distance(vo->vertices[index].position, m) < c_vertexPickRadius;
         } else if (m != vertexLastPos) {
@@ -82,20 +82,20 @@ void Scene::EditVertices(const SceneInput& input, InputEvent& in) {
     if (input.viewFocused && !dragEnded && !vertexMoved && in.mouseReleased[sf::Mouse::Left]) {
         in.mouseReleased[sf::Mouse::Left] = false;
         if (in.onlyCtrl()) AddVertexAt(*o, name, m);
-        else if (in.noModifier()) SelectVertex(NextSelectedVertex(vo->vertices, m, selectedVertex));
+        else if (in.noModifier()) SelectVertex(NextSelectedVertex(vo->vertices, m, state.selectedVertex));
     }
 }
 
 void Scene::RecordVertexMove(Object& o, const std::string& name) {
-    const auto index = static_cast<std::size_t>(selectedVertex);
+    const auto index = static_cast<std::size_t>(state.selectedVertex);
     const auto twinIt = referenceLevel.objects.find(name);
     VertexObject* twin = twinIt == referenceLevel.objects.end() ? nullptr : twinIt->second.vertexObject.get();
     if (!twin || index >= twin->vertices.getVertexCount() || index >= o.vertexObject->vertices.getVertexCount()) {
-        sf::err() << "Vertex " << selectedVertex << " not found on the reference of " << name << "!" << std::endl;
+        sf::err() << "Vertex " << state.selectedVertex << " not found on the reference of " << name << "!" << std::endl;
         MirrorToReference(name);
         return;
     }
-    undo.addModify(UndoStepType::ModifyObject, UndoAction::Vertex, name, VertexBytes(selectedVertex, twin->vertices[index]));
+    undo.addModify(UndoStepType::ModifyObject, UndoAction::Vertex, name, VertexBytes(state.selectedVertex, twin->vertices[index]));
     twin->vertices[index] = o.vertexObject->vertices[index];
     if (twin->useGpuBuffer) twin->Update();
 }
@@ -114,7 +114,7 @@ void Scene::AddVertexAt(Object& o, const std::string& name, sf::Vector2f positio
         twin.vertices.append(added);
         if (twin.useGpuBuffer) twin.Update();
     }
-    selectedVertex = static_cast<std::int32_t>(n);
+    state.selectedVertex = static_cast<std::int32_t>(n);
     undo.addMOP(UndoAction::VertexAppended, name, std::int32_t{0});
 }
 

@@ -21,11 +21,11 @@ int Scene::CheckExternalChanges(double now) {
         return 0;
     }
     int reloaded = 0;
-    for (const std::filesystem::path& key : assetWatcher.Poll(assets, projectFolder, now, kinds)) {
-        const auto it = assets.find(key);
-        if (it == assets.end()) continue;
+    for (const std::filesystem::path& key : assetWatcher.Poll(level.assets, state.projectFolder, now, kinds)) {
+        const auto it = level.assets.find(key);
+        if (it == level.assets.end()) continue;
         AssetObject& asset = it->second;
-        const std::filesystem::path file = projectFolder / key;
+        const std::filesystem::path file = state.projectFolder / key;
         if (asset.type == ObjectType::Texture) {
             if (!asset.texture || Graphics::isHeadless()) continue;
             // Loaded aside so that a half-written file leaves the old image in place.
@@ -49,7 +49,7 @@ int Scene::CheckExternalChanges(double now) {
             const bool ok = probe.loadFromMemory(text, stage);
             sf::err().rdbuf(old);
             if (!ok) {
-                errorText += log.str() + "Shader failed to compile: " + key.string() + "\n";
+                state.errorText += log.str() + "Shader failed to compile: " + key.string() + "\n";
                 continue;
             }
         }

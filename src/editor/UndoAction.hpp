@@ -10,6 +10,7 @@ enum class UndoStepType : std::uint8_t {
     ModifyAsset = 2,
     ModifyObject = 3,
     UIToggle = 4,
+    Layers = 5, // data: the whole layer table before the change, as level files store it
 };
 
 // Editable properties. The comment gives the layout of a step's value (little-endian, packed);

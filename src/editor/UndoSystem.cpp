@@ -73,6 +73,7 @@ std::uint64_t UndoSystem::StepBytes(const Entry& e) {
         break;
     }
     case UndoStepType::UIToggle: bytes += sizeof(UIToggle); break;
+    case UndoStepType::Layers: break;
     }
     return bytes;
 }
@@ -266,6 +267,7 @@ std::string UndoSystem::HistoryLine(const Entry& e) {
     case UndoStepType::UIToggle:
         return Fill("Toggle UI setting ID: %d"_S,
                     {std::to_string(static_cast<const UIToggle&>(*e.second).toggleId)});
+    case UndoStepType::Layers: return "Change layers"_S;
     }
     return {};
 }

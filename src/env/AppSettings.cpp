@@ -202,7 +202,7 @@ private:
 
 void AppSettings::SetWindowFlagDefaults() {
     for (auto& flags : windowFlags)
-        flags = {true, true, true, true, false};
+        flags = {true, true, true, true, false, false};
 }
 
 bool AppSettings::Save(const std::filesystem::path& file) const {

@@ -15,7 +15,7 @@ namespace rux {
 
 struct AppSettings {
     // Window flag slots, in the order the panels take them.
-    enum Window { MainView, SceneWindow, FilesPanel, PropertiesPanel, HistoryWindow, WindowCount };
+    enum Window { MainView, SceneWindow, FilesPanel, PropertiesPanel, HistoryWindow, LayersWindow, WindowCount };
 
     std::uint32_t resX = 1280;
     std::uint32_t resY = 720;
@@ -54,10 +54,10 @@ struct AppSettings {
     // Megabytes the undo history may hold before its oldest steps go (16 … 65536).
     int historyMemoryMB = 256;
 
-    // The keys of the five flags, in slot order: the scene window's flag is the one under
+    // The keys of the six flags, in slot order: the scene window's flag is the one under
     // "OpenFiles" and the files panel's the one under "OpenScene".
     static constexpr std::array<const char*, WindowCount> c_windowFlagKeys{
-        "OpenMain", "OpenFiles", "OpenScene", "OpenProperties", "OpenHistory"};
+        "OpenMain", "OpenFiles", "OpenScene", "OpenProperties", "OpenHistory", "OpenLayers"};
 
     AppSettings() { SetWindowFlagDefaults(); }
     void SetWindowFlagDefaults();

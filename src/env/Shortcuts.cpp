@@ -26,6 +26,7 @@ constexpr std::array<std::uint32_t, Shortcuts::c_count> c_defaults{
     Shortcuts::Pack(K::Y, ctrl),
     Shortcuts::Pack(K::X),               Shortcuts::Pack(K::Y),
     Shortcuts::Pack(K::Z),               Shortcuts::Pack(K::Z, Shortcuts::c_shift),
+    Shortcuts::Pack(K::M, ctrl | Shortcuts::c_shift),
 };
 
 // Names of the keys 36..74; the modifier keys 37..44 have none.

@@ -39,11 +39,13 @@ enum class ActionShortcut : std::uint8_t {
     FlipBrushVertically,
     TurnBrushClockwise,
     TurnBrushCounterClockwise,
+    // The selection onto the layer last chosen in the Layers window.
+    MoveSelectionToLayer,
 };
 
 class Shortcuts {
 public:
-    static constexpr std::size_t c_count = 27;
+    static constexpr std::size_t c_count = 28;
     static constexpr std::uint32_t c_noKey = 0xFFFF;
     static constexpr std::uint32_t c_keyMask = 0xFFFF;
     static constexpr std::uint32_t c_system = 1u << 20;

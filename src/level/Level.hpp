@@ -24,6 +24,7 @@
 #include <SFML/Graphics/Vertex.hpp>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -206,18 +207,21 @@ public:
     bool assetsMissing = false;                          // a load replaced an asset by a stand-in
     LayerTable layers;                                   // names and settings of z orders; empty draws as before
 
-protected:
-    // Draws the visible objects in z order, then name order, culling those outside the view
-    // and submitting runs of plain sprites together (see LevelDrawer). Objects of a hidden layer
-    // are skipped; the others get their layer's offset, parallax, opacity and tint.
-    void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
     // Objects in drawing order (z ascending, then name), re-sorted only when the sequence of
     // objects or their z orders changed since the last call.
     const std::vector<const Object*>& drawOrder() const;
     // Scratch vertices for the drawer's sprite runs, kept so that a frame allocates nothing.
     std::vector<sf::Vertex>& batchVertices() const { return m_batch; }
-    // The outline draw gives `object`; a level shows none, an editor's scene overrides it.
-    virtual Outline outlineOf(const Object& object) const { return Outline::None; }
+    // Draws the level as draw does, each object with the outline `outline` gives it (none when
+    // it is empty): how an editor marks what is selected or under the mouse.
+    void drawOutlined(sf::RenderTarget& target, sf::RenderStates states,
+                      const std::function<Outline(const Object&)>& outline) const;
+
+protected:
+    // Draws the visible objects in z order, then name order, culling those outside the view
+    // and submitting runs of plain sprites together (see LevelDrawer). Objects of a hidden layer
+    // are skipped; the others get their layer's offset, parallax, opacity and tint.
+    void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
 
 private:
     bool loaderv153(sf::InputStream& stream, const std::filesystem::path& folder);

@@ -50,7 +50,11 @@ const std::vector<const Level::Object*>& Level::drawOrder() const {
     return m_drawOrder;
 }
 
-void Level::draw(sf::RenderTarget& target, sf::RenderStates states) const {
+void Level::draw(sf::RenderTarget& target, sf::RenderStates states) const { drawOutlined(target, states, {}); }
+
+void Level::drawOutlined(sf::RenderTarget& target, sf::RenderStates states,
+                         const std::function<Outline(const Object&)>& outline) const {
+    const auto outlineOf = [&outline](const Object& object) { return outline ? outline(object) : Outline::None; };
     states.transform *= getTransform();
     LevelDrawer drawer(target, states, m_batch);
     if (layers.empty()) {

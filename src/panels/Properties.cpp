@@ -69,8 +69,8 @@ void Properties::Select() {
     asset = nullptr;
     kind = ObjectType::None;
     tabMask = 0;
-    if (scene.selection.size() != 1) return;
-    const auto& [entryName, entryKind] = scene.selection.front();
+    if (scene.state.selection.size() != 1) return;
+    const auto& [entryName, entryKind] = scene.state.selection.front();
     if (entryName != name) {
         CommitPending(); // what the last item still had open is recorded under its own name
         pending.clear();
@@ -80,11 +80,11 @@ void Properties::Select() {
         replaceState = 0;
     }
     if (IsAssetKind(static_cast<std::int32_t>(entryKind))) {
-        const auto it = scene.assets.find(entryName);
-        if (it != scene.assets.end()) asset = &it->second;
+        const auto it = scene.level.assets.find(entryName);
+        if (it != scene.level.assets.end()) asset = &it->second;
     } else {
-        const auto it = scene.objects.find(entryName);
-        if (it != scene.objects.end()) object = &it->second;
+        const auto it = scene.level.objects.find(entryName);
+        if (it != scene.level.objects.end()) object = &it->second;
     }
     if (!object && !asset) return;
     kind = entryKind;
@@ -179,14 +179,14 @@ void Properties::TabKeys(const InputEvent& in) {
         if (next != General_ && (tabMask & (1u << next))) break;
     }
     openTabs = 1u << next;
-    scene.editModeFlag = false;
+    scene.state.editModeFlag = false;
 }
 
 void Properties::GeneralTab() {
     if (asset) {
         ImGui::TextUnformatted(asset->path.string().c_str());
         // Refused, with the users named, while objects use the asset.
-        if (ImGui::Button(Label("Delete", "delete").c_str())) scene.requests.remove = true;
+        if (ImGui::Button(Label("Delete", "delete").c_str())) scene.state.requests.remove = true;
         return;
     }
     // Applied on Enter only; leaving the field any other way gives the old name back.
@@ -196,9 +196,9 @@ void Properties::GeneralTab() {
     } else if (!ImGui::IsItemActive()) {
         nameEdit = name;
     }
-    if (ImGui::Button(Label("Duplicate", "duplicate").c_str())) scene.requests.duplicate = true;
+    if (ImGui::Button(Label("Duplicate", "duplicate").c_str())) scene.state.requests.duplicate = true;
     ImGui::SameLine();
-    if (ImGui::Button(Label("Delete", "delete").c_str())) scene.requests.remove = true;
+    if (ImGui::Button(Label("Delete", "delete").c_str())) scene.state.requests.remove = true;
     // Kept out of the way until asked for or used, so the rows of every other section stay
     // where users (and their muscle memory) expect them.
     ImGui::SameLine();
@@ -274,7 +274,7 @@ void Properties::CustomPropertiesSection() {
         }
         case CustomProperty::Type::Object:
             if (ImGui::BeginCombo("##value", p.text.empty() ? "-" : p.text.c_str())) {
-                for (const auto& [other, o] : scene.objects)
+                for (const auto& [other, o] : scene.level.objects)
                     if (other != name && o.anyUsed() && ImGui::Selectable(other.c_str(), other == p.text)) {
                         p.text = other;
                         changed = true;

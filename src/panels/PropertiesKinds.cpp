@@ -86,10 +86,10 @@ void Properties::VertexTab() {
         if (vo.useGpuBuffer) vo.Update();
         Edited(A::VertexBuffer);
     }
-    bool edit = scene.editModeFlag;
+    bool edit = scene.state.editModeFlag;
     if (ImGui::Checkbox(Label("Edit mode", "editmode").c_str(), &edit)) {
-        scene.undo.addMOP(A::EditMode, name, static_cast<std::uint8_t>(scene.editModeFlag));
-        scene.editModeFlag = edit;
+        scene.undo.addMOP(A::EditMode, name, static_cast<std::uint8_t>(scene.state.editModeFlag));
+        scene.state.editModeFlag = edit;
         selectedVertex = 0;
     }
     ImGui::Checkbox(Label("Hide objects when editing", "hideobjects").c_str(), &hideObjectsWhenEditing);
@@ -98,8 +98,8 @@ void Properties::VertexTab() {
         if (count > 0) v = vo.vertices[static_cast<std::size_t>(count - 1)];
         afterDraw.push_back([this, v] {
             if (PropertyEdit::AppendVertex(scene, name, v)) {
-                const auto it = scene.objects.find(name);
-                if (it != scene.objects.end() && it->second.vertexObject)
+                const auto it = scene.level.objects.find(name);
+                if (it != scene.level.objects.end() && it->second.vertexObject)
                     selectedVertex = static_cast<int>(it->second.vertexObject->vertices.getVertexCount()) - 1;
             }
         });
@@ -151,15 +151,15 @@ void Properties::CameraTab() {
     }
     const LL& ll = LL::get();
     // The scene renders the first selected camera into its preview every frame.
-    if (scene.cameraPreview) {
-        const sf::Vector2u shown = scene.cameraPreview->getSize();
+    if (scene.state.cameraPreview) {
+        const sf::Vector2u shown = scene.state.cameraPreview->getSize();
         ImGui::Text("%s: %u x %u", ll.lookup("Preview").c_str(), shown.x, shown.y);
         // Small enough that the export controls below stay in view.
         const float aspect = shown.x > 0 ? static_cast<float>(shown.y) / static_cast<float>(shown.x) : 1.f;
         const float w = std::min({ImGui::GetContentRegionAvail().x, static_cast<float>(shown.x),
                                   10.f * ImGui::GetFontSize() / std::max(aspect, 0.01f)});
         if (shown.x > 0 && w > 0.f)
-            platform::Image(*scene.cameraPreview, {w, w * aspect});
+            platform::Image(*scene.state.cameraPreview, {w, w * aspect});
     }
     ImGui::Text("%s: %.0f x %.0f", ll.lookup("Texture resolution").c_str(), size.x, size.y);
     ImGui::DragFloat(Label("Res multiplier", "resmultiplier").c_str(), &camera.textureMultiplier, 0.01f, 0.01f, 16.f,

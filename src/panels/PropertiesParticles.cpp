@@ -133,7 +133,7 @@ void Properties::ParticleTab() {
             }
     }
     if (ImGui::CollapsingHeader(Label("Events", "psevents").c_str())) {
-        const PropertyBytes before = ParticleEventBytes(scene.objects, ps);
+        const PropertyBytes before = ParticleEventBytes(scene.level.objects, ps);
         ParticleEvents();
         RecordParticleEvents(before);
     }
@@ -155,7 +155,7 @@ void Properties::ParticleTab() {
     // One switch for all three event kinds.
     bool capture = ps.eventFlags != 0;
     if (ImGui::Checkbox(Label("Capture events", "captureevents").c_str(), &capture)) {
-        const PropertyBytes before = ParticleEventBytes(scene.objects, ps);
+        const PropertyBytes before = ParticleEventBytes(scene.level.objects, ps);
         ps.eventFlags = capture ? 0x7 : 0;
         RecordParticleEvents(before);
     }
@@ -163,7 +163,7 @@ void Properties::ParticleTab() {
 }
 
 void Properties::RecordParticleEvents(const PropertyBytes& before) {
-    const PropertyBytes now = ParticleEventBytes(scene.objects, *object->particleSystem);
+    const PropertyBytes now = ParticleEventBytes(scene.level.objects, *object->particleSystem);
     if (now == before) return;
     scene.undo.addModify(UndoStepType::ModifyObject, A::ParticleEvents, name, before);
     const auto twin = scene.referenceLevel.objects.find(name);
@@ -182,10 +182,10 @@ void Properties::ParticleEvents() {
             ps.eventFlags = static_cast<std::uint8_t>(on ? ps.eventFlags | (1u << e) : ps.eventFlags & ~(1u << e));
         if (on) {
             std::string current = LL::get().lookup("None");
-            for (const auto& [n, o] : scene.objects)
+            for (const auto& [n, o] : scene.level.objects)
                 if (o.particleSystem && o.particleSystem.get() == ps.eventTargets[k]) current = n;
             if (ImGui::BeginCombo(Label("Target", "target").c_str(), current.c_str())) {
-                for (auto& [n, o] : scene.objects)
+                for (auto& [n, o] : scene.level.objects)
                     if (o.particleSystem && &o != object && ImGui::Selectable(n.c_str(), o.particleSystem.get() == ps.eventTargets[k]))
                         ps.eventTargets[k] = o.particleSystem.get();
                 ImGui::EndCombo();

@@ -19,7 +19,7 @@ void Properties::ShaderTab(bool vertex) {
     if (ImGui::BeginCombo(label.c_str(), current ? current->path.string().c_str() : LL::get().lookup("None").c_str())) {
         if (ImGui::Selectable((LL::get().lookup("None") + "###none").c_str(), !current) && current)
             afterDraw.push_back([this, stage] { scene.AttachShader(name, nullptr, stage); });
-        for (const auto& [path, a] : scene.assets) {
+        for (const auto& [path, a] : scene.level.assets) {
             if (a.type != stage) continue;
             const Level::AssetObject* chosen = &a;
             if (ImGui::Selectable(path.string().c_str(), chosen == current) && chosen != current)
@@ -35,8 +35,8 @@ void Properties::ShaderTab(bool vertex) {
         ImGui::SameLine();
         if (ImGui::Button(Label("Reload", "reload").c_str())) {
             afterDraw.push_back([this] {
-                const auto it = scene.objects.find(name);
-                if (it != scene.objects.end()) scene.ReloadShader(it->second);
+                const auto it = scene.level.objects.find(name);
+                if (it != scene.level.objects.end()) scene.ReloadShader(it->second);
             });
         }
         ImGui::SameLine();

@@ -45,7 +45,7 @@ bool AssetCombo(const std::string& label, Scene& scene, ObjectType kind, const L
             chosen = nullptr;
             picked = true;
         }
-        for (const auto& [path, a] : scene.assets) {
+        for (const auto& [path, a] : scene.level.assets) {
             if (a.type != kind) continue;
             if (ImGui::Selectable(path.string().c_str(), &a == current)) {
                 chosen = &a;
@@ -81,8 +81,8 @@ void Properties::TexturesTab() {
     if (ImGui::BeginDragDropTarget()) {
         if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload("addtexture")) {
             const std::string path(static_cast<const char*>(payload->Data), static_cast<std::size_t>(payload->DataSize));
-            const auto it = scene.assets.find(std::string(path.c_str()));
-            if (it != scene.assets.end() && it->second.type == ObjectType::Texture)
+            const auto it = scene.level.assets.find(std::string(path.c_str()));
+            if (it != scene.level.assets.end() && it->second.type == ObjectType::Texture)
                 PropertyEdit::ChangeTexture(scene, name, &it->second);
         }
         ImGui::EndDragDropTarget();
@@ -135,7 +135,7 @@ void Properties::TextureAssetTab() {
             PropertyEdit::SetTextureRepeated(scene, asset->path, repeated);
     }
     ImGui::TextUnformatted(LL::get().lookup("Used by").c_str());
-    for (const auto& [n, o] : scene.objects)
+    for (const auto& [n, o] : scene.level.objects)
         if (o.texture == asset || o.font == asset) ImGui::BulletText("%s", n.c_str());
     ImGui::Separator();
 }
@@ -161,10 +161,10 @@ void Properties::TilesTab() {
         map.flags = TileMap::All;
         Edited(A::TileSize);
     }
-    bool edit = scene.editModeFlag;
+    bool edit = scene.state.editModeFlag;
     if (ImGui::Checkbox(Label("Edit mode", "editmode").c_str(), &edit)) {
-        scene.undo.addMOP(A::EditMode, name, static_cast<std::uint8_t>(scene.editModeFlag));
-        scene.editModeFlag = edit;
+        scene.undo.addMOP(A::EditMode, name, static_cast<std::uint8_t>(scene.state.editModeFlag));
+        scene.state.editModeFlag = edit;
     }
     ImGui::Checkbox(Label("Scroll tiles", "scrolltiles").c_str(), &scrollTiles);
     ImGui::DragInt(Label("Icons size", "iconsize").c_str(), &iconSize, 0.5f, 8, 256, "%d", ImGuiSliderFlags_AlwaysClamp);
@@ -203,13 +203,13 @@ void Properties::TilesTab() {
                         // While replacing, the second tile chosen replaces the first.
                         if (replaceState == 1) replaceState = 2;
                         paintTileId = static_cast<std::uint16_t>(id);
-                        scene.tileBrush.setSingle(static_cast<std::uint16_t>(id));
-                        if (scene.tileBrush.tool != TileBrush::Tool::Rectangle) scene.tileBrush.tool = TileBrush::Tool::Stamp;
+                        scene.state.tileBrush.setSingle(static_cast<std::uint16_t>(id));
+                        if (scene.state.tileBrush.tool != TileBrush::Tool::Rectangle) scene.state.tileBrush.tool = TileBrush::Tool::Stamp;
                         // The terrain editor waits for the cell of its chosen pattern.
-                        if (TerrainSet* set = EditedTerrain(scene.terrainSets, terrainEdited);
+                        if (TerrainSet* set = EditedTerrain(scene.state.terrainSets, terrainEdited);
                             set && terrainSlot >= 0 && static_cast<std::size_t>(terrainSlot) < set->cells.size()) {
                             set->cells[static_cast<std::size_t>(terrainSlot)] = static_cast<std::uint16_t>(id);
-                            scene.terrainSets.save(scene.projectFolder);
+                            scene.state.terrainSets.save(scene.state.projectFolder);
                             terrainSlot = -1;
                         }
                     }
@@ -223,9 +223,9 @@ void Properties::TilesTab() {
         if (atlasPickStart >= 0 && !ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
             if (atlasPickHover != atlasPickStart && atlasPickHover >= 0) {
                 const auto a = static_cast<unsigned>(atlasPickStart), b = static_cast<unsigned>(atlasPickHover);
-                scene.tileBrush.pickAtlas(static_cast<std::uint16_t>(std::min(perRow, 65535u)), {a % perRow, a / perRow},
+                scene.state.tileBrush.pickAtlas(static_cast<std::uint16_t>(std::min(perRow, 65535u)), {a % perRow, a / perRow},
                                           {b % perRow, b / perRow});
-                if (scene.tileBrush.tool != TileBrush::Tool::Rectangle) scene.tileBrush.tool = TileBrush::Tool::Stamp;
+                if (scene.state.tileBrush.tool != TileBrush::Tool::Rectangle) scene.state.tileBrush.tool = TileBrush::Tool::Stamp;
             }
             atlasPickStart = atlasPickHover = -1;
         }
@@ -254,7 +254,7 @@ void Properties::TilesTab() {
 }
 
 void Properties::BrushSection(const TileMap& map) {
-    TileBrush& brush = scene.tileBrush;
+    TileBrush& brush = scene.state.tileBrush;
     static const char* const tools[] = {"Stamp", "Erase", "Rectangle", "Terrain"};
     for (int t = 0; t < 4; ++t) {
         if (t != 0) ImGui::SameLine();
@@ -288,7 +288,7 @@ void Properties::BrushSection(const TileMap& map) {
     const std::string shown = brush.terrain.empty() ? std::string("-") : brush.terrain;
     if (ImGui::BeginCombo(Label("Terrain", "terrain").c_str(), shown.c_str())) {
         std::vector<std::string> names{"corner16", "blob47"};
-        for (const TerrainSet& set : scene.terrainSets.sets) names.push_back(set.name);
+        for (const TerrainSet& set : scene.state.terrainSets.sets) names.push_back(set.name);
         for (const std::string& n : names)
             if (ImGui::Selectable(n.c_str(), n == brush.terrain)) {
                 brush.terrain = n;
@@ -304,25 +304,25 @@ void Properties::TerrainEditor(const TileMap& map) {
     ImGui::InputText(Label("Name", "terrainname").c_str(), &newTerrainName);
     ImGui::Combo(Label("Layout", "terrainlayout").c_str(), &newTerrainLayout, "corner16\0blob47\0");
     if (ImGui::Button(Label("New terrain set", "terrainnew").c_str()) && !newTerrainName.empty() &&
-        newTerrainName != "corner16" && newTerrainName != "blob47" && !EditedTerrain(scene.terrainSets, newTerrainName)) {
+        newTerrainName != "corner16" && newTerrainName != "blob47" && !EditedTerrain(scene.state.terrainSets, newTerrainName)) {
         // Laid out from the selected tile, ready to be corrected cell by cell.
         TerrainSet set = TerrainSet::Preset(newTerrainLayout == 0 ? TerrainSet::Layout::Corner16 : TerrainSet::Layout::Blob47,
                                             paintTileId);
         set.name = newTerrainName;
         set.atlas = atlas;
-        scene.terrainSets.sets.push_back(std::move(set));
-        scene.terrainSets.save(scene.projectFolder);
+        scene.state.terrainSets.sets.push_back(std::move(set));
+        scene.state.terrainSets.save(scene.state.projectFolder);
         terrainEdited = newTerrainName;
         newTerrainName.clear();
     }
-    for (const TerrainSet& set : scene.terrainSets.sets) {
+    for (const TerrainSet& set : scene.state.terrainSets.sets) {
         if (set.atlas != atlas) continue; // shared by the maps on the same atlas only
         if (ImGui::Selectable((set.name + "##terrainset").c_str(), set.name == terrainEdited)) {
             terrainEdited = set.name;
             terrainSlot = -1;
         }
     }
-    TerrainSet* set = EditedTerrain(scene.terrainSets, terrainEdited);
+    TerrainSet* set = EditedTerrain(scene.state.terrainSets, terrainEdited);
     if (!set || !map.texture) return;
     ImGui::TextWrapped("%s", LL::get().lookup("Click a pattern, then the atlas cell it shows").c_str());
     const unsigned perRow = map.tilesPerRow();
@@ -343,8 +343,8 @@ void Properties::TerrainEditor(const TileMap& map) {
         ImGui::PopID();
     }
     if (ImGui::Button(Label("Delete terrain set", "terraindelete").c_str())) {
-        std::erase_if(scene.terrainSets.sets, [&](const TerrainSet& s) { return s.name == terrainEdited; });
-        scene.terrainSets.save(scene.projectFolder);
+        std::erase_if(scene.state.terrainSets.sets, [&](const TerrainSet& s) { return s.name == terrainEdited; });
+        scene.state.terrainSets.save(scene.state.projectFolder);
         terrainEdited.clear();
         terrainSlot = -1;
     }

@@ -37,14 +37,14 @@ SceneTree::SceneTree(Scene& s) : scene(s) {}
 void SceneTree::RefreshRows() {
     // Changes that bypass the scene's operations are caught by the size, or at the latest by
     // the periodic rebuild; a stale name is skipped, never dereferenced.
-    if (!scene.treeRowsDirty && treeRowsSize == scene.objects.size() && treeRowsAge < 120) return;
+    if (!scene.state.treeRowsDirty && treeRowsSize == scene.level.objects.size() && treeRowsAge < 120) return;
     for (auto& rows : treeRows) rows.clear();
-    for (const auto& [name, o] : scene.objects) {
+    for (const auto& [name, o] : scene.level.objects) {
         const auto kind = static_cast<std::size_t>(o.type);
         if (kind < treeRows.size()) treeRows[kind].push_back(name);
     }
-    treeRowsSize = scene.objects.size();
-    scene.treeRowsDirty = false;
+    treeRowsSize = scene.level.objects.size();
+    scene.state.treeRowsDirty = false;
     treeRowsAge = 0;
 }
 
@@ -60,15 +60,15 @@ bool SceneTree::ObjectSection(const char* label, ObjectType kind) {
     while (clipper.Step())
         for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
             const std::string& name = rows[static_cast<std::size_t>(i)];
-            const auto it = scene.objects.find(name);
-            if (it == scene.objects.end()) {
-                scene.treeRowsDirty = true;
+            const auto it = scene.level.objects.find(name);
+            if (it == scene.level.objects.end()) {
+                scene.state.treeRowsDirty = true;
                 ImGui::TextDisabled("-");
                 continue;
             }
             const float x = ImGui::GetCursorPosX();
             if (Row(name, scene.IsSelected(it->second))) clicked = name;
-            if (ImGui::IsItemHovered()) scene.hoveredObjects.insert(&it->second);
+            if (ImGui::IsItemHovered()) scene.state.hoveredObjects.insert(&it->second);
             RowText(name, x);
         }
     ImGui::TreePop();
@@ -79,7 +79,7 @@ bool SceneTree::ObjectSection(const char* label, ObjectType kind) {
 bool SceneTree::AssetSection(const char* label, ObjectType kind) {
     if (!ImGui::TreeNode(label)) return false;
     std::optional<std::filesystem::path> clicked;
-    for (auto& [path, a] : scene.assets) {
+    for (auto& [path, a] : scene.level.assets) {
         if (a.type != kind) continue;
         const std::string text = path.string();
         const float x = ImGui::GetCursorPosX();
@@ -119,9 +119,9 @@ void SceneTree::Draw() {
         const ObjectType kind = c_sectionKinds[i];
         const std::uint32_t bit = 1u << static_cast<unsigned>(kind);
         if (openAll) ImGui::SetNextItemOpen(*openAll);
-        if (scene.forceOpenSections & bit) {
+        if (scene.state.forceOpenSections & bit) {
             ImGui::SetNextItemOpen(true);
-            scene.forceOpenSections &= ~bit;
+            scene.state.forceOpenSections &= ~bit;
         }
         // The identity stays fixed while the label follows the language.
         const std::string label = LL::ind("sceneAssetNames[]", i) + "###section" + std::to_string(i);

@@ -23,9 +23,10 @@ const std::string_view c_constants = "\nRUX_Tilemap = 0x01\nRUX_Sprite = 0x02\nR
                                      "RUX_TriangleStrip = 0x04\nRUX_TriangleFan = 0x05\n";
 
 std::span<const Group> Groups() {
-    static const std::array<Group, 6> groups{{
+    static const std::array<Group, 7> groups{{
         {"--General RUX functions", GeneralFunctions()},
         {"--General object functions", ObjectFunctions()},
+        {"--Layer functions", LayerFunctions()},
         {"--Sprite functions", SpriteFunctions()},
         {"--Tilemap functions", TileMapFunctions()},
         {"--Text functions", TextFunctions()},
@@ -75,8 +76,8 @@ Level::Object& Find(lua_State* L, bool change) {
     std::size_t length = 0;
     const char* name = luaL_checklstring(L, 1, &length);
     Scene& scene = TheScene(L);
-    const auto it = scene.objects.find(std::string(name, length));
-    if (it == scene.objects.end()) LuaScript::lua_error_doesnt_exist(L, 1, name);
+    const auto it = scene.level.objects.find(std::string(name, length));
+    if (it == scene.level.objects.end()) LuaScript::lua_error_doesnt_exist(L, 1, name);
     if (change) LuaScript::Of(L).Touch(it->first);
     return it->second;
 }

@@ -16,7 +16,7 @@ sf::Transformable* Transform(lua_State* L, Level::Object& o) {
 
 void Delete(Scene& scene, LuaScript& script, const std::string& name) {
     scene.DeselectAll();
-    if (name == c_mainCameraName || !scene.objects.count(name)) return;
+    if (name == c_mainCameraName || !scene.level.objects.count(name)) return;
     // Changes made earlier in the run go on record first, so undo brings back the original.
     scene.CommitObjectChanges(name);
     script.Untouch(name);
@@ -35,7 +35,7 @@ int Del(lua_State* L) {
 // recorded as one create step.
 bool Create(Scene& scene, const std::string& name, const Level::AssetObject* asset, ObjectType kind) {
     if (!(asset ? scene.AddObject(name, *asset, kind) : scene.AddObjectNoTextures(name, kind))) return false;
-    Level::Object& o = scene.objects.at(name);
+    Level::Object& o = scene.level.objects.at(name);
     if (asset && kind != ObjectType::Text && o.texture != asset) {
         SetObjectTexture(o, asset);
         scene.MirrorToReference(name);
@@ -44,8 +44,8 @@ bool Create(Scene& scene, const std::string& name, const Level::AssetObject* ass
 }
 
 const Level::AssetObject* FindAsset(Scene& scene, const char* path, std::size_t length) {
-    const auto it = scene.assets.find(std::filesystem::path(std::string(path, length)));
-    return it == scene.assets.end() ? nullptr : &it->second;
+    const auto it = scene.level.assets.find(std::filesystem::path(std::string(path, length)));
+    return it == scene.level.assets.end() ? nullptr : &it->second;
 }
 
 int Add(lua_State* L) {
@@ -62,7 +62,7 @@ int Add(lua_State* L) {
         Report(L) << "Object name is empty!" << std::endl;
         Fail(L);
     }
-    if (scene.objects.count(std::string(name, nameLength))) {
+    if (scene.level.objects.count(std::string(name, nameLength))) {
         Report(L) << "Object " << std::string_view(name, nameLength) << " already exists!" << std::endl;
         Fail(L);
     }

@@ -19,7 +19,7 @@ int GetCol(lua_State* L) {
 
 // The path of the asset a reference points to; empty for the placeholder or none.
 int PushAssetPath(lua_State* L, const Level::AssetObject* asset) {
-    for (const auto& [path, a] : TheScene(L).assets)
+    for (const auto& [path, a] : TheScene(L).level.assets)
         if (&a == asset) {
             lua_pushlstring(L, path.native().data(), path.native().size());
             return 1;
@@ -53,8 +53,8 @@ template <bool Font> int SetAsset(lua_State* L) {
     std::size_t length = 0;
     const char* path = luaL_checklstring(L, 2, &length);
     Scene& scene = TheScene(L);
-    const auto it = scene.assets.find(std::filesystem::path(std::string(path, length)));
-    if (it == scene.assets.end()) LuaScript::lua_error_doesnt_exist(L, 2, path);
+    const auto it = scene.level.assets.find(std::filesystem::path(std::string(path, length)));
+    if (it == scene.level.assets.end()) LuaScript::lua_error_doesnt_exist(L, 2, path);
     const Level::AssetObject& asset = it->second;
     if (asset.type != (Font ? ObjectType::Font : ObjectType::Texture)) {
         Report(L) << "Asset " << path << (Font ? " is not a font!" : " is not a texture!") << std::endl;

@@ -33,7 +33,7 @@ template <sf::Vector2u TileMap::*Member, std::uint8_t Flag> int SetPair(lua_Stat
 TileChanges& Noted(lua_State* L) {
     std::size_t length = 0;
     const char* name = luaL_checklstring(L, 1, &length);
-    return TheScene(L).tileChanges[std::string(name, length)];
+    return TheScene(L).state.tileChanges[std::string(name, length)];
 }
 
 bool InRange(const TileMap& map, std::int64_t x, std::int64_t y) {
@@ -100,7 +100,7 @@ int Terrain(lua_State* L) {
     const TerrainSet* set = nullptr;
     {
         const std::string name(setName, length);
-        set = TheScene(L).terrainSets.find(name);
+        set = TheScene(L).state.terrainSets.find(name);
     }
     if (!set) {
         Report(L) << "Unknown terrain set: " << std::string_view(setName, length) << std::endl;

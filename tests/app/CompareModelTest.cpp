@@ -28,7 +28,7 @@ protected:
         auto level = std::make_unique<Level>();
         sf::MemoryInputStream stream;
         stream.open(image.data(), image.size());
-        EXPECT_TRUE(level->loadFromStream(stream, scene.projectFolder));
+        EXPECT_TRUE(level->loadFromStream(stream, scene.state.projectFolder));
         edit(*level);
         return level;
     }
@@ -129,7 +129,7 @@ TEST_F(Compare, MergeTakesTheirChangesAsOneStepAndEachResolutionIsOneMore) {
     EXPECT_EQ(scene.undo.getUndoStepCount(), steps);
     ASSERT_TRUE(model.MergeWith(base, theirs, error)) << error;
     EXPECT_EQ(object("x").text->getString().toAnsiString(), "theirs");
-    EXPECT_TRUE(scene.objects.count("coin"));
+    EXPECT_TRUE(scene.level.objects.count("coin"));
     ASSERT_EQ(model.conflicts().size(), 2u);
     EXPECT_TRUE(ReferenceInStep(scene));
     const CompareRow* position = Row("\"s\" position: ours 1, 1; theirs 2, 2");
@@ -245,10 +245,10 @@ TEST_F(Compare, TheirSideOfEveryKindOfValueUndoesExactly) {
         rux::ResolveInScene(scene, *theirs, conflict);
         scene.undo.groupSince(start);
         if (conflict.theirsName.empty()) {
-            EXPECT_FALSE(scene.objects.count(k.object));
+            EXPECT_FALSE(scene.level.objects.count(k.object));
         } else {
             EXPECT_TRUE(rux::SameContent(object(k.object), theirs->objects.at(k.object)))
-                << rux::DiffText(rux::DiffLevels(*theirs, scene));
+                << rux::DiffText(rux::DiffLevels(*theirs, scene.level));
         }
         EXPECT_TRUE(ReferenceInStep(scene));
         EXPECT_EQ(scene.undo.getUndoStepCount() - start > 0, true);

@@ -29,7 +29,7 @@ TEST(ExampleProject, UnpacksAndOpensCleanly) {
     EXPECT_FALSE(outcome.upgrade);
 
     std::set<ObjectType> kinds;
-    for (const auto& [name, object] : scene.objects)
+    for (const auto& [name, object] : scene.level.objects)
         kinds.insert(object.type);
     for (ObjectType kind : {ObjectType::Sprite, ObjectType::TileMap, ObjectType::ParticleSystem, ObjectType::Text,
                             ObjectType::VertexObject, ObjectType::PointLight})
@@ -37,13 +37,13 @@ TEST(ExampleProject, UnpacksAndOpensCleanly) {
 
     // A shader with a uniform the example sets, and particles chained by an event.
     bool shaded = false;
-    for (const auto& [name, object] : scene.objects)
+    for (const auto& [name, object] : scene.level.objects)
         if (object.fragmentShader && object.fragmentShader->uniforms &&
             !object.fragmentShader->uniforms->names.empty() && !object.fragmentUniformData.empty())
             shaded = true;
     EXPECT_TRUE(shaded);
     bool linked = false;
-    for (const auto& [name, object] : scene.objects)
+    for (const auto& [name, object] : scene.level.objects)
         if (object.particleSystem)
             for (const rux::ParticleSystem* target : object.particleSystem->eventTargets)
                 linked = linked || target != nullptr;

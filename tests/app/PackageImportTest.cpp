@@ -52,10 +52,10 @@ TEST(PackageImport, ReloadForgetsSelectionReferenceClipboardAndHistory) {
     ASSERT_TRUE(report.ok());
     ASSERT_TRUE(rux::LoadProjectInto(scene, open, "unreadable").loaded);
 
-    EXPECT_TRUE(scene.objects.count("Imported"));
-    EXPECT_FALSE(scene.objects.count("Old"));
-    EXPECT_TRUE(scene.selection.empty());
-    EXPECT_TRUE(scene.clipboard.empty());
+    EXPECT_TRUE(scene.level.objects.count("Imported"));
+    EXPECT_FALSE(scene.level.objects.count("Old"));
+    EXPECT_TRUE(scene.state.selection.empty());
+    EXPECT_TRUE(scene.state.clipboard.empty());
     EXPECT_EQ(undo.getUndoStepCount(), 0);
     EXPECT_FALSE(reference.objects.count("Old"));
     EXPECT_TRUE(reference.objects.count("Imported"));

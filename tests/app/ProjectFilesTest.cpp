@@ -194,7 +194,7 @@ TEST_F(ProjectFiles, NewProjectSavesBesideItsFolderAndReopensUnchanged) {
     EXPECT_EQ(ReadFile(root / "Demo.led").size(), 12u);
     EXPECT_FALSE(Unsaved(empty));
 
-    scene.objects.at("Sprite 1").transformable->setPosition(40, -8);
+    scene.level.objects.at("Sprite 1").transformable->setPosition(40, -8);
     EXPECT_TRUE(Unsaved(empty));  // a move asks before closing
     ASSERT_TRUE(Save().ok);
 
@@ -203,9 +203,9 @@ TEST_F(ProjectFiles, NewProjectSavesBesideItsFolderAndReopensUnchanged) {
     EXPECT_EQ(opened.version, 1 | 7 << 8);
     EXPECT_FALSE(opened.upgrade);
     EXPECT_FALSE(Unsaved(Image()));
-    ASSERT_TRUE(scene.objects.count("Text 1"));
-    EXPECT_EQ(scene.objects.at("Sprite 1").transformable->getPosition(), sf::Vector2f(40, -8));
-    EXPECT_EQ(reference.objects.size(), scene.objects.size());
+    ASSERT_TRUE(scene.level.objects.count("Text 1"));
+    EXPECT_EQ(scene.level.objects.at("Sprite 1").transformable->getPosition(), sf::Vector2f(40, -8));
+    EXPECT_EQ(reference.objects.size(), scene.level.objects.size());
 }
 
 TEST_F(ProjectFiles, OlderLevelAsksForUpgradeAndGarbageFailsToOpen) {
@@ -276,18 +276,18 @@ TEST_F(ProjectFiles, TravelRestoresABackupAndForgetsTheOldLevel) {
 
     scene.SelectObject("Sprite 2");
     scene.CopySelectedObjectsToClipboard();
-    ASSERT_FALSE(scene.clipboard.empty());
+    ASSERT_FALSE(scene.state.clipboard.empty());
     ASSERT_GT(undo.getUndoStepCount(), 0);
 
     std::string error;
     ASSERT_TRUE(rux::RestoreBackupInto(scene, paths, root / "Backups" / "Demo" / "2026_03_02_09_05_07.rux", error))
         << error;
-    EXPECT_TRUE(scene.objects.count("Sprite 1"));
-    EXPECT_FALSE(scene.objects.count("Sprite 2"));
-    EXPECT_TRUE(scene.selection.empty());
-    EXPECT_TRUE(scene.clipboard.empty());
+    EXPECT_TRUE(scene.level.objects.count("Sprite 1"));
+    EXPECT_FALSE(scene.level.objects.count("Sprite 2"));
+    EXPECT_TRUE(scene.state.selection.empty());
+    EXPECT_TRUE(scene.state.clipboard.empty());
     EXPECT_EQ(undo.getUndoStepCount(), 0);
-    EXPECT_EQ(reference.objects.size(), scene.objects.size());
+    EXPECT_EQ(reference.objects.size(), scene.level.objects.size());
     EXPECT_FALSE(reference.objects.count("Sprite 2"));
     // The level on disk changes only with the next save.
     EXPECT_TRUE(Unsaved(""));

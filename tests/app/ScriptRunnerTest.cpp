@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         ScriptTest::SetUp();
         // Not a whole byte: undo must give back the float itself.
-        scene.objects.at("s").color = {0.3f, 0.6f, 0.9f, 1.f};
+        scene.level.objects.at("s").color = {0.3f, 0.6f, 0.9f, 1.f};
         scene.MirrorToReference("s");
     }
 
@@ -46,7 +46,7 @@ TEST_F(Runner, OneUndoTakesBackAWholeRunToTheByteAndRedoBringsItBack) {
     EXPECT_FALSE(runner.armed());
     EXPECT_GT(scene.undo.getUndoStepCount(), steps + 20);
     EXPECT_TRUE(ReferenceInStep(scene));
-    EXPECT_FALSE(scene.objects.count("p"));
+    EXPECT_FALSE(scene.level.objects.count("p"));
 
     const std::string after = SceneImage(scene);
 
@@ -89,10 +89,10 @@ TEST_F(Runner, RepeatedScriptIsOneGroupWhenDisarmed) {
     runner.SetRepeat(true);
     runner.Run("function main() rux_set_rot('s', rux_time() * 90 + 1) rux_tmp_scnt('t', 2, 2) end", "spin");
     ASSERT_TRUE(runner.repeating());
-    const float first = scene.objects.at("s").transformable->getRotation();
+    const float first = scene.level.objects.at("s").transformable->getRotation();
     for (int frame = 0; frame < 3; ++frame) runner.Frame();
     EXPECT_EQ(scene.undo.getUndoStepCount(), steps);
-    EXPECT_GE(scene.objects.at("s").transformable->getRotation(), first);
+    EXPECT_GE(scene.level.objects.at("s").transformable->getRotation(), first);
 
     runner.Disarm();
     EXPECT_FALSE(runner.repeating());
@@ -116,7 +116,7 @@ TEST_F(Runner, ErrorOutputDisarmsAndGoesToTheLogNewestFirst) {
     EXPECT_EQ(runner.log().find("] Error executing Lua code: b:1:"), runner.log().find(']'));
     EXPECT_NE(runner.log().find("Cannot find nope!\n"), std::string::npos);
     // What the failed run changed stays changed, and is on record.
-    EXPECT_EQ(scene.objects.at("s").transformable->getPosition(), sf::Vector2f(1, 1));
+    EXPECT_EQ(scene.level.objects.at("s").transformable->getPosition(), sf::Vector2f(1, 1));
     EXPECT_TRUE(ReferenceInStep(scene));
 }
 
@@ -180,7 +180,7 @@ TEST_F(Runner, RepeatFollowsTheTextSourceAndStopsWhenItIsGone) {
     });
     text = "function main() rux_set_pos('s', 2, 0) end";
     runner.Frame();
-    EXPECT_EQ(scene.objects.at("s").transformable->getPosition().x, 2.f);
+    EXPECT_EQ(scene.level.objects.at("s").transformable->getPosition().x, 2.f);
     open = false;
     runner.Frame();
     EXPECT_FALSE(runner.armed());

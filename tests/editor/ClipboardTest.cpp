@@ -17,11 +17,11 @@ TEST_F(SceneTest, PasteAfterDeletingTheOriginal) {
     scene.CopySelectedObjectsToClipboard();
     scene.DeleteSelectedObjects();
     scene.PasteObjectsFromClipboardAndSelect();
-    EXPECT_FALSE(scene.objects.count("Box")) << "a pasted name is never the unchanged one";
+    EXPECT_FALSE(scene.level.objects.count("Box")) << "a pasted name is never the unchanged one";
     EXPECT_EQ(SelectedNames(), Names{"Box2"});
     scene.PasteObjectsFromClipboardAndSelect();
     EXPECT_EQ(SelectedNames(), Names{"Box3"});
-    EXPECT_EQ(scene.objects.at("Box3").transformable->getPosition(), sf::Vector2f(3, 4));
+    EXPECT_EQ(scene.level.objects.at("Box3").transformable->getPosition(), sf::Vector2f(3, 4));
     EXPECT_TRUE(ReferenceInStep(scene));
     EXPECT_TRUE(exact.UndoAllAndCompare());
 }
@@ -37,14 +37,14 @@ TEST_F(SceneTest, BatchNamesNeverCollide) {
     std::vector<std::string> created;
     ASSERT_TRUE(scene.DuplicateSelectedObjects(created));
     EXPECT_EQ(created, (Names{"Box5", "Box6"}));
-    EXPECT_EQ(scene.objects.size(), 7u);
+    EXPECT_EQ(scene.level.objects.size(), 7u);
     EXPECT_TRUE(ReferenceInStep(scene));
 }
 
 TEST_F(SceneTest, AnImportKeepsFreeNamesAndItsReferencesFollowTheRenamed) {
     AddSprite("Box");
     rux::Scene::ObjectMap copies;
-    ASSERT_TRUE(rux::Scene::CopyObjects(scene.objects, {"Box", "Box"}, copies, {"Box", "Door"}));
+    ASSERT_TRUE(rux::Scene::CopyObjects(scene.level.objects, {"Box", "Box"}, copies, {"Box", "Door"}));
     rux::CustomProperty target;
     target.name = "target";
     target.type = rux::CustomProperty::Type::Object;
@@ -54,7 +54,7 @@ TEST_F(SceneTest, AnImportKeepsFreeNamesAndItsReferencesFollowTheRenamed) {
     std::vector<std::string> names;
     scene.ImportObjects(copies, names);
     EXPECT_EQ(names, (Names{"Box2", "Door"}));
-    EXPECT_EQ(scene.objects.at("Door").findProperty("target")->text, "Box2");
+    EXPECT_EQ(scene.level.objects.at("Door").findProperty("target")->text, "Box2");
     EXPECT_TRUE(ReferenceInStep(scene));
     EXPECT_TRUE(exact.UndoAllAndCompare());
 }
@@ -66,7 +66,7 @@ TEST_F(SceneTest, DuplicateAndItsUndo) {
     std::vector<std::string> names;
     ASSERT_TRUE(scene.DuplicateSelectedObjects(names));
     EXPECT_EQ(names, (Names{"Sprite-2", "[Main Camera]2"}));
-    EXPECT_TRUE(scene.objects.at("[Main Camera]2").camera) << "an ordinary camera";
+    EXPECT_TRUE(scene.level.objects.at("[Main Camera]2").camera) << "an ordinary camera";
     EXPECT_EQ(undo.Undo(scene), 2) << "one group";
     EXPECT_TRUE(exact.UndoAllAndCompare());
     scene.DeselectAll();
@@ -81,7 +81,7 @@ TEST_F(SceneTest, TheClipboardIsASnapshot) {
     box.transformable->setPosition(50, 50);
     box.zOrder = 9;
     scene.PasteObjectsFromClipboardAndSelect();
-    const rux::Level::Object& copy = scene.objects.at("Box2");
+    const rux::Level::Object& copy = scene.level.objects.at("Box2");
     EXPECT_EQ(copy.transformable->getPosition(), sf::Vector2f(1, 1));
     EXPECT_EQ(copy.zOrder, 0);
     EXPECT_TRUE(rux_test::SameColor(copy.color, {127 / 255.f, 63 / 255.f, 1.f, 1.f})) << "colours go through bytes";
@@ -131,7 +131,7 @@ TEST_F(SceneTest, CopiesAreDeep) {
     scene.SelectObject("A");
     std::vector<std::string> names;
     ASSERT_TRUE(scene.DuplicateSelectedObjects(names));
-    rux::Level::Object& b = scene.objects.at("A2");
+    rux::Level::Object& b = scene.level.objects.at("A2");
     ASSERT_TRUE(b.hitbox);
     EXPECT_NE(b.hitbox.get(), a.hitbox.get());
     EXPECT_NE(b.sprite.get(), a.sprite.get());

@@ -40,15 +40,15 @@ TEST_F(Dialogs, AddItemCreatesEveryKindSelectedAndUndoable) {
     for (const Case& c : cases) {
         rux::AddItemRequest request{c.type, c.name, c.asset, {8, 4}, {12, 700}};
         ASSERT_TRUE(rux::AddItemToScene(scene, request)) << c.name;
-        const rux::Level::Object& o = scene.objects.at(c.name);
+        const rux::Level::Object& o = scene.level.objects.at(c.name);
         EXPECT_EQ(o.type, rux::AddItemKind(c.type)) << c.name;
         EXPECT_TRUE(scene.IsSelected(o)) << c.name;
-        ASSERT_EQ(scene.selection.size(), 1u);
-        EXPECT_EQ(scene.selection[0].first, c.name);
+        ASSERT_EQ(scene.state.selection.size(), 1u);
+        EXPECT_EQ(scene.state.selection[0].first, c.name);
     }
-    EXPECT_EQ(scene.objects.at("hero").texture, &scene.assets.at("tex.png"));
-    EXPECT_EQ(scene.objects.at("title").font, &scene.assets.at("font.ttf"));
-    const rux::TileMap& map = *scene.objects.at("ground").tileMap;
+    EXPECT_EQ(scene.level.objects.at("hero").texture, &scene.level.assets.at("tex.png"));
+    EXPECT_EQ(scene.level.objects.at("title").font, &scene.level.assets.at("font.ttf"));
+    const rux::TileMap& map = *scene.level.objects.at("ground").tileMap;
     EXPECT_EQ(map.textureTileSize, sf::Vector2u(8, 4));
     EXPECT_EQ(map.count, sf::Vector2u(12, 500)) << "map size held to 500";
     EXPECT_EQ(map.tiles.size(), 12u);
@@ -58,7 +58,7 @@ TEST_F(Dialogs, AddItemCreatesEveryKindSelectedAndUndoable) {
 
 TEST_F(Dialogs, AddItemRefusesTakenNamesAndForeignAssetsWithoutChanges) {
     ASSERT_TRUE(rux::AddItemToScene(scene, {3, "title", "font.ttf"}));
-    rux::Level::Object& title = scene.objects.at("title");
+    rux::Level::Object& title = scene.level.objects.at("title");
     const std::string before = rux_test::SceneImage(scene);
     const int steps = undo.getUndoStepCount();
     // A second text of the same name must not hand the first one another font.
@@ -68,8 +68,8 @@ TEST_F(Dialogs, AddItemRefusesTakenNamesAndForeignAssetsWithoutChanges) {
     EXPECT_FALSE(rux::AddItemToScene(scene, {0, "new", "font.ttf"}));  // a font is no texture
     EXPECT_FALSE(rux::AddItemToScene(scene, {3, "new", "tex.png"}));
     EXPECT_FALSE(rux::AddItemToScene(scene, {6, "", ""}));
-    EXPECT_EQ(title.font, &scene.assets.at("font.ttf"));
-    EXPECT_FALSE(scene.objects.count("new"));
+    EXPECT_EQ(title.font, &scene.level.assets.at("font.ttf"));
+    EXPECT_FALSE(scene.level.objects.count("new"));
     EXPECT_EQ(undo.getUndoStepCount(), steps);
     EXPECT_TRUE(rux_test::SameBytes(before, rux_test::SceneImage(scene)));
 }
@@ -78,23 +78,23 @@ TEST_F(Dialogs, LoadImageAsTileMapSpriteOrTextureOnly) {
     ASSERT_TRUE(scene.AddAsset("other.png", ObjectType::Texture));  // loading an asset is not undoable
     rux_test::UndoExact exact(scene);
     ASSERT_TRUE(rux::LoadImage(scene, {0, "floor", "other.png", {4, 2}, {3, 7}, {120, -40}}));
-    const rux::Level::Object& floor = scene.objects.at("floor");
+    const rux::Level::Object& floor = scene.level.objects.at("floor");
     EXPECT_EQ(floor.type, ObjectType::TileMap);
     EXPECT_EQ(floor.tileMap->textureTileSize, sf::Vector2u(4, 2));
     EXPECT_EQ(floor.tileMap->count, sf::Vector2u(3, 7));
     EXPECT_EQ(floor.transformable->getPosition(), sf::Vector2f(120, -40));
-    EXPECT_EQ(floor.texture, &scene.assets.at("other.png"));
+    EXPECT_EQ(floor.texture, &scene.level.assets.at("other.png"));
 
     ASSERT_TRUE(rux::LoadImage(scene, {1, "hero", "other.png", {}, {}, {5, 6}}));
-    EXPECT_EQ(scene.objects.at("hero").type, ObjectType::Sprite);
-    EXPECT_EQ(scene.objects.at("hero").transformable->getPosition(), sf::Vector2f(5, 6));
+    EXPECT_EQ(scene.level.objects.at("hero").type, ObjectType::Sprite);
+    EXPECT_EQ(scene.level.objects.at("hero").transformable->getPosition(), sf::Vector2f(5, 6));
     EXPECT_TRUE(ReferenceInStep(scene));
 
-    const std::size_t objects = scene.objects.size();
+    const std::size_t objects = scene.level.objects.size();
     EXPECT_FALSE(rux::LoadImage(scene, {1, "hero", "tex.png", {}, {}, {}})) << "name taken";
     EXPECT_FALSE(rux::LoadImage(scene, {1, "", "tex.png", {}, {}, {}}));
     EXPECT_FALSE(rux::LoadImage(scene, {1, "ghost", "missing.png", {}, {}, {}}));
-    EXPECT_EQ(scene.objects.size(), objects);
+    EXPECT_EQ(scene.level.objects.size(), objects);
     EXPECT_TRUE(exact.UndoAllAndCompare());
 
     // Texture only: no object, no name needed; loading it twice is no fault.
@@ -103,36 +103,36 @@ TEST_F(Dialogs, LoadImageAsTileMapSpriteOrTextureOnly) {
     ASSERT_TRUE(image.saveToFile(File("only.png").string()));
     EXPECT_TRUE(rux::LoadImage(scene, {2, "", "only.png", {}, {}, {}}));
     EXPECT_TRUE(rux::LoadImage(scene, {2, "", "only.png", {}, {}, {}}));
-    EXPECT_EQ(scene.assets.at("only.png").type, ObjectType::Texture);
-    EXPECT_EQ(scene.objects.size(), 1u);
+    EXPECT_EQ(scene.level.assets.at("only.png").type, ObjectType::Texture);
+    EXPECT_EQ(scene.level.objects.size(), 1u);
 }
 
 TEST_F(Dialogs, TileMapAndParticleFilesLoadAndRoundTrip) {
     ASSERT_TRUE(rux::AddItemToScene(scene, {1, "ground", "tex.png", {16, 16}, {4, 3}}));
-    scene.objects.at("ground").tileMap->setTile(2, 1, 9);
+    scene.level.objects.at("ground").tileMap->setTile(2, 1, 9);
     ASSERT_TRUE(rux::AddItemToScene(scene, {2, "smoke", ""}));
-    scene.objects.at("smoke").particleSystem->lifetime = 7.5f;
+    scene.level.objects.at("smoke").particleSystem->lifetime = 7.5f;
     scene.MirrorToReference("ground");
     scene.MirrorToReference("smoke");
 
     std::string error;
-    EXPECT_EQ(rux::ExportObjectToFile(scene.objects.at("ground"), File("ground").string(), error), File("ground.tlm"))
+    EXPECT_EQ(rux::ExportObjectToFile(scene.level.objects.at("ground"), File("ground").string(), error), File("ground.tlm"))
         << error;
-    EXPECT_EQ(rux::ExportObjectToFile(scene.objects.at("smoke"), File("smoke").string(), error), File("smoke.psy"))
+    EXPECT_EQ(rux::ExportObjectToFile(scene.level.objects.at("smoke"), File("smoke").string(), error), File("smoke.psy"))
         << error;
-    EXPECT_TRUE(rux::ExportObjectToFile(scene.objects.at("[Main Camera]"), File("cam").string(), error).empty());
-    EXPECT_TRUE(rux::ExportObjectToFile(scene.objects.at("ground"), File("no/such/dir/x").string(), error).empty());
+    EXPECT_TRUE(rux::ExportObjectToFile(scene.level.objects.at("[Main Camera]"), File("cam").string(), error).empty());
+    EXPECT_TRUE(rux::ExportObjectToFile(scene.level.objects.at("ground"), File("no/such/dir/x").string(), error).empty());
 
     error.clear();
     ASSERT_TRUE(rux::LoadTileMapFile(scene, "copy", File("ground.tlm"), {7, 8}, error));
     EXPECT_TRUE(error.empty()) << error;
-    const rux::TileMap& copy = *scene.objects.at("copy").tileMap;
+    const rux::TileMap& copy = *scene.level.objects.at("copy").tileMap;
     EXPECT_EQ(copy.count, sf::Vector2u(4, 3));
     EXPECT_EQ(copy.tiles[2][1], 9);
-    EXPECT_EQ(scene.objects.at("copy").transformable->getPosition(), sf::Vector2f(7, 8));
+    EXPECT_EQ(scene.level.objects.at("copy").transformable->getPosition(), sf::Vector2f(7, 8));
     ASSERT_TRUE(rux::LoadParticleFile(scene, "puff", File("smoke.psy"), {1, 2}, error));
     EXPECT_TRUE(error.empty()) << error;
-    EXPECT_EQ(scene.objects.at("puff").particleSystem->lifetime, 7.5f);
+    EXPECT_EQ(scene.level.objects.at("puff").particleSystem->lifetime, 7.5f);
     EXPECT_TRUE(ReferenceInStep(scene));
 
     // A bad file still gives the object, with default contents and a reason.
@@ -145,19 +145,19 @@ TEST_F(Dialogs, TileMapAndParticleFilesLoadAndRoundTrip) {
 
 TEST_F(Dialogs, ImportTileMapIntoTheSelectionIsUndoable) {
     ASSERT_TRUE(rux::AddItemToScene(scene, {1, "src", "tex.png", {16, 16}, {6, 2}}));
-    scene.objects.at("src").tileMap->setTile(5, 1, 3);
+    scene.level.objects.at("src").tileMap->setTile(5, 1, 3);
     scene.MirrorToReference("src");
     std::string error;
-    ASSERT_FALSE(rux::ExportObjectToFile(scene.objects.at("src"), File("src.tlm").string(), error).empty());
+    ASSERT_FALSE(rux::ExportObjectToFile(scene.level.objects.at("src"), File("src.tlm").string(), error).empty());
     ASSERT_TRUE(rux::AddItemToScene(scene, {1, "dst", "tex.png", {16, 16}, {2, 2}}));  // selects "dst"
 
     rux_test::UndoExact exact(scene);
     ASSERT_TRUE(rux::ImportTileMapInto(scene, File("src.tlm"), error)) << error;
-    EXPECT_EQ(scene.objects.at("dst").tileMap->count, sf::Vector2u(6, 2));
-    EXPECT_EQ(scene.objects.at("dst").tileMap->tiles[5][1], 3);
+    EXPECT_EQ(scene.level.objects.at("dst").tileMap->count, sf::Vector2u(6, 2));
+    EXPECT_EQ(scene.level.objects.at("dst").tileMap->tiles[5][1], 3);
     EXPECT_TRUE(ReferenceInStep(scene));
     EXPECT_FALSE(rux::ImportTileMapInto(scene, File("missing.tlm"), error));
-    EXPECT_EQ(scene.objects.at("dst").tileMap->count, sf::Vector2u(6, 2));
+    EXPECT_EQ(scene.level.objects.at("dst").tileMap->count, sf::Vector2u(6, 2));
     EXPECT_TRUE(exact.UndoAllAndCompare());
 
     scene.DeselectAll();
@@ -172,17 +172,17 @@ TEST_F(Dialogs, FindChoosesObjectsAndAssets) {
     scene.SelectObject("hero");
     const auto centre = rux::ChooseFindCandidate(scene, {ObjectType::Sprite, "hero"});
     ASSERT_TRUE(centre);
-    const sf::FloatRect box = rux::Scene::getBB(scene.objects.at("hero"));
+    const sf::FloatRect box = rux::Scene::getBB(scene.level.objects.at("hero"));
     EXPECT_EQ(*centre, sf::Vector2f(100 + box.left + box.width / 2, 50 + box.top + box.height / 2));
-    EXPECT_TRUE(scene.IsSelected(scene.objects.at("hero"))) << "chosen, not toggled off";
-    ASSERT_EQ(scene.selection.size(), 1u);
+    EXPECT_TRUE(scene.IsSelected(scene.level.objects.at("hero"))) << "chosen, not toggled off";
+    ASSERT_EQ(scene.state.selection.size(), 1u);
 
     EXPECT_FALSE(rux::ChooseFindCandidate(scene, {ObjectType::Texture, "tex.png"}));
-    ASSERT_EQ(scene.selection.size(), 1u);
-    EXPECT_EQ(scene.selection[0].first, "tex.png");
-    EXPECT_FALSE(scene.IsSelected(scene.objects.at("hero")));
+    ASSERT_EQ(scene.state.selection.size(), 1u);
+    EXPECT_EQ(scene.state.selection[0].first, "tex.png");
+    EXPECT_FALSE(scene.IsSelected(scene.level.objects.at("hero")));
 
     EXPECT_FALSE(rux::ChooseFindCandidate(scene, {ObjectType::Camera, "[Main Camera]"})) << "no transformable";
     EXPECT_FALSE(rux::ChooseFindCandidate(scene, {ObjectType::Sprite, "gone"}));
-    EXPECT_TRUE(scene.selection.empty());
+    EXPECT_TRUE(scene.state.selection.empty());
 }

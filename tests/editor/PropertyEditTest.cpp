@@ -46,7 +46,7 @@ const Row rows[] = {
     {"sprite texture", ObjectType::Sprite,
      [](rux::Scene& s, Level::Object& o) {
          o.sprite->setTextureRect({1, 2, 3, 4});
-         return Commit(s, A::TextureRect) && PE::ChangeTexture(s, "X", &s.assets.at("other.png")) &&
+         return Commit(s, A::TextureRect) && PE::ChangeTexture(s, "X", &s.level.assets.at("other.png")) &&
                 PE::ChangeTexture(s, "X", nullptr);
      }},
     {"tile map", ObjectType::TileMap,
@@ -62,11 +62,11 @@ const Row rows[] = {
      }},
     {"shader and uniforms", ObjectType::Sprite,
      [](rux::Scene& s, Level::Object& o) {
-         if (!s.AttachShader("X", &s.assets.at("shaders/tint.frag"), ObjectType::FragmentShader)) return false;
+         if (!s.AttachShader("X", &s.level.assets.at("shaders/tint.frag"), ObjectType::FragmentShader)) return false;
          if (o.fragmentUniformData.size() != 16) return false;
          o.fragmentUniformData[5] = 0x3f;
          return Commit(s, A::FragmentUniforms) &&
-                s.AttachShader("X", &s.assets.at("shaders/move.vert"), ObjectType::VertexShader);
+                s.AttachShader("X", &s.level.assets.at("shaders/move.vert"), ObjectType::VertexShader);
      }},
     {"particles", ObjectType::ParticleSystem,
      [](rux::Scene& s, Level::Object& o) {
@@ -145,7 +145,7 @@ protected:
         ASSERT_TRUE(scene.AddAsset("shaders/move.vert", ObjectType::VertexShader));
     }
     bool Add(ObjectType kind) {
-        if (kind == ObjectType::Text) return scene.AddObject("X", scene.assets.at("font.ttf"), kind);
+        if (kind == ObjectType::Text) return scene.AddObject("X", scene.level.assets.at("font.ttf"), kind);
         if (kind == ObjectType::Sprite || kind == ObjectType::TileMap) return scene.AddObject("X", texture(), kind);
         return scene.AddObjectNoTextures("X", kind);
     }
@@ -158,7 +158,7 @@ TEST_F(PropertyEditTest, EveryFamilyUndoesAndRedoesExactly) {
         SetUp();
         ASSERT_TRUE(Add(row.kind));
         rux_test::UndoExact exact(scene);
-        EXPECT_TRUE(row.edit(scene, scene.objects.at("X")));
+        EXPECT_TRUE(row.edit(scene, scene.level.objects.at("X")));
         EXPECT_TRUE(rux_test::ReferenceInStep(scene)) << "twin after the edit";
         EXPECT_FALSE(PE::CommitEdit(scene, "X", A::Position)) << "nothing left unrecorded";
         EXPECT_TRUE(exact.UndoRedoAndCompare());
@@ -169,7 +169,7 @@ TEST_F(PropertyEditTest, OutOfRangeIndicesAreRefusedWithAMessage) {
     ASSERT_TRUE(scene.AddObjectNoTextures("X", ObjectType::VertexObject));
     ASSERT_TRUE(PE::AddHitbox(scene, "X"));
     const int steps = undo.getUndoStepCount();
-    const auto count = [&] { return static_cast<int>(scene.objects.at("X").vertexObject->vertices.getVertexCount()); };
+    const auto count = [&] { return static_cast<int>(scene.level.objects.at("X").vertexObject->vertices.getVertexCount()); };
     rux_test::ErrCapture err;
     EXPECT_FALSE(PE::RemoveVertex(scene, "X", count()));
     EXPECT_FALSE(PE::CommitVertex(scene, "X", -1));
@@ -189,7 +189,7 @@ TEST_F(PropertyEditTest, OutOfRangeIndicesAreRefusedWithAMessage) {
     EXPECT_EQ(undo.Undo(scene), 1);
     EXPECT_EQ(undo.Undo(scene), 1);
     EXPECT_EQ(count(), n);
-    EXPECT_EQ(scene.objects.at("X").vertexObject->vertices[static_cast<std::size_t>(n - 1)].position, sf::Vector2f(1.f, 1.f));
+    EXPECT_EQ(scene.level.objects.at("X").vertexObject->vertices[static_cast<std::size_t>(n - 1)].position, sf::Vector2f(1.f, 1.f));
     EXPECT_NE(later.text().find("Vertex index " + std::to_string(n + 5) + " out of range"), std::string::npos)
         << later.text();
     EXPECT_NE(later.text().find("Hit line index 0 out of range"), std::string::npos) << later.text();

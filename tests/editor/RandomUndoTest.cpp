@@ -25,14 +25,14 @@ protected:
     // A random object name (the main camera included when `camera`), or "" when there is none.
     std::string AnyObject(bool camera = true) {
         std::vector<std::string> names;
-        for (const auto& [name, o] : scene.objects)
+        for (const auto& [name, o] : scene.level.objects)
             if (camera || name != rux::c_mainCameraName) names.push_back(name);
         return names.empty() ? std::string() : names[static_cast<std::size_t>(Int(0, int(names.size()) - 1))];
     }
 
     std::string OfKind(ObjectType kind) {
         std::vector<std::string> names;
-        for (const auto& [name, o] : scene.objects)
+        for (const auto& [name, o] : scene.level.objects)
             if (o.type == kind) names.push_back(name);
         return names.empty() ? std::string() : names[static_cast<std::size_t>(Int(0, int(names.size()) - 1))];
     }
@@ -45,17 +45,17 @@ protected:
                                 ObjectType::VertexObject, ObjectType::Camera, ObjectType::PointLight,
                                 ObjectType::DirectionalLight, ObjectType::ParticleSystem, ObjectType::Sprite})
             ASSERT_TRUE(scene.AddObjectNoTextures(scene.getFreeNextObjectName(kind), kind));
-        ASSERT_TRUE(scene.AddObject("Label", scene.assets.at("font.ttf"), ObjectType::Text));
+        ASSERT_TRUE(scene.AddObject("Label", scene.level.assets.at("font.ttf"), ObjectType::Text));
         rux::Level::Object& shaded = AddSprite("Shaded", {10, 10}, -128);
-        shaded.fragmentShader = &scene.assets.at("shaders/tint.frag");
+        shaded.fragmentShader = &scene.level.assets.at("shaders/tint.frag");
         shaded.fragmentUniformData = {0, 0, 128, 63, 0, 0, 0, 63, 0, 0, 0, 0, 0, 0, 0, 0};
         scene.ReloadShader(shaded);
         scene.MirrorToReference("Shaded");
-        auto& p1 = *scene.objects.at("ParticleSystem-1").particleSystem;
-        p1.eventTargets[1] = scene.objects.at("ParticleSystem-2").particleSystem.get();
+        auto& p1 = *scene.level.objects.at("ParticleSystem-1").particleSystem;
+        p1.eventTargets[1] = scene.level.objects.at("ParticleSystem-2").particleSystem.get();
         p1.eventTargets[2] = &p1;
         // Colours between two bytes, which only an exact copy keeps.
-        for (auto& [name, o] : scene.objects) {
+        for (auto& [name, o] : scene.level.objects) {
             o.color = {0.3f, Float(0, 1), 0.07f, 0.9f};
             rux::ApplyObjectColor(o);
         }
@@ -64,7 +64,7 @@ protected:
 
     // Records the old z order and sets the new one in both levels, as the panel does.
     void SetZ(const std::string& name, int z) {
-        rux::Level::Object& o = scene.objects.at(name);
+        rux::Level::Object& o = scene.level.objects.at(name);
         scene.undo.addMOP(UndoAction::ZOrder, name, o.zOrder);
         o.zOrder = static_cast<std::int8_t>(z);
         reference.objects.at(name).zOrder = o.zOrder;
@@ -85,7 +85,7 @@ protected:
         case 1: {
             const ObjectType kinds[] = {ObjectType::TileMap, ObjectType::Sprite, ObjectType::ParticleSystem};
             const ObjectType kind = kinds[Int(0, 2)];
-            scene.AddObject(scene.getFreeNextObjectName(kind), scene.assets.at(Int(0, 1) ? "tex.png" : "other.png"),
+            scene.AddObject(scene.getFreeNextObjectName(kind), scene.level.assets.at(Int(0, 1) ? "tex.png" : "other.png"),
                             kind);
             break;
         }
@@ -107,7 +107,7 @@ protected:
             break;
         case 6:
             if (!other.empty()) {
-                rux::Level::Object& o = scene.objects.at(other);
+                rux::Level::Object& o = scene.level.objects.at(other);
                 o.color = {Float(0, 1), Float(0, 1), Float(0, 1), Float(0, 1)};
                 rux::ApplyObjectColor(o);
                 scene.undo.findFromDiff(UndoAction::Color, other);
@@ -115,7 +115,7 @@ protected:
             break;
         case 7:
             if (!other.empty()) {
-                scene.objects.at(other).visible = !scene.objects.at(other).visible;
+                scene.level.objects.at(other).visible = !scene.level.objects.at(other).visible;
                 scene.undo.findFromDiff(UndoAction::Visible, other);
             }
             break;
@@ -141,9 +141,9 @@ protected:
             const std::string source = OfKind(ObjectType::ParticleSystem);
             const std::string target = OfKind(ObjectType::ParticleSystem);
             if (source.empty()) break;
-            rux::ParticleSystem& ps = *scene.objects.at(source).particleSystem;
-            const auto before = rux::ParticleEventBytes(scene.objects, ps);
-            ps.eventTargets[static_cast<std::size_t>(Int(0, 2))] = scene.objects.at(target).particleSystem.get();
+            rux::ParticleSystem& ps = *scene.level.objects.at(source).particleSystem;
+            const auto before = rux::ParticleEventBytes(scene.level.objects, ps);
+            ps.eventTargets[static_cast<std::size_t>(Int(0, 2))] = scene.level.objects.at(target).particleSystem.get();
             ps.eventFlags = static_cast<std::uint8_t>(Int(0, 7));
             scene.undo.addModify(UndoStepType::ModifyObject, UndoAction::ParticleEvents, source, before);
             break;
@@ -153,7 +153,7 @@ protected:
             if (map.empty()) break;
             scene.DeselectAll();
             scene.SelectObject(map);
-            rux::TileMap& tiles = *scene.objects.at(map).tileMap;
+            rux::TileMap& tiles = *scene.level.objects.at(map).tileMap;
             if (Int(0, 3) == 0) {
                 tiles.count = {static_cast<unsigned>(Int(1, 9)), static_cast<unsigned>(Int(1, 9))};
                 tiles.ResizeBuffer();
@@ -168,14 +168,14 @@ protected:
             if (text.empty()) break;
             sf::String str;
             for (int k = Int(0, 6); k > 0; --k) str += static_cast<sf::Uint32>(Int(0x20, 0x3000));
-            scene.objects.at(text).text->setString(str);
+            scene.level.objects.at(text).text->setString(str);
             scene.undo.findFromDiff(UndoAction::TextString, text);
             break;
         }
         case 17: {
             const std::string ps = OfKind(ObjectType::ParticleSystem);
             if (ps.empty()) break;
-            rux::ParticleSystem& p = *scene.objects.at(ps).particleSystem;
+            rux::ParticleSystem& p = *scene.level.objects.at(ps).particleSystem;
             p.lifetime = Float(0.1f, 5);
             p.endColor = {Float(0, 1), 0.5f, 0.25f, 1};
             p.spawnPosition = {Float(-9, 9), 3};
@@ -185,14 +185,14 @@ protected:
         case 18: {
             const std::string light = OfKind(ObjectType::PointLight);
             if (light.empty()) break;
-            scene.objects.at(light).pointLight->radius = Float(1, 200);
+            scene.level.objects.at(light).pointLight->radius = Float(1, 200);
             scene.undo.findFromDiff(UndoAction::PointRadius, light);
             break;
         }
         case 19:
-            if (!other.empty() && !scene.objects.at(other).hitbox) {
+            if (!other.empty() && !scene.level.objects.at(other).hitbox) {
                 scene.undo.addModify(UndoStepType::ModifyObject, UndoAction::HitboxAdded, other, {});
-                for (rux::Level* level : {static_cast<rux::Level*>(&scene), &reference}) {
+                for (rux::Level* level : {&scene.level, &reference}) {
                     auto& box = level->objects.at(other).hitbox;
                     box = std::make_unique<rux::Hitbox>();
                     box->lines.push_back({{1, 2}, {3, static_cast<float>(i)}});
@@ -202,9 +202,9 @@ protected:
         case 20: {
             const std::string sprite = OfKind(ObjectType::Sprite);
             if (sprite.empty()) break;
-            rux::Level::Object& o = scene.objects.at(sprite);
+            rux::Level::Object& o = scene.level.objects.at(sprite);
             const std::string old = o.texture && o.texture != rux::Level::getMissingTexture() ? o.texture->path.string() : "";
-            const rux::Level::AssetObject* next = &scene.assets.at(Int(0, 1) ? "tex.png" : "other.png");
+            const rux::Level::AssetObject* next = &scene.level.assets.at(Int(0, 1) ? "tex.png" : "other.png");
             scene.undo.addModify(UndoStepType::ModifyObject, UndoAction::TextureAsset, sprite, {}, old);
             rux::SetObjectTexture(o, next);
             rux::SetObjectTexture(reference.objects.at(sprite), next);
@@ -229,7 +229,7 @@ TEST_F(RandomEdits, AThousandEditsUndoToTheSameBytes) {
     }
     EXPECT_GT(undo.getUndoStepCount(), 300);
     EXPECT_TRUE(exact.UndoRedoAndCompare());
-    EXPECT_TRUE(scene.objects.at("Shaded").shader);
+    EXPECT_TRUE(scene.level.objects.at("Shaded").shader);
 }
 
 } // namespace

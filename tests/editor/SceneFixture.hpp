@@ -69,16 +69,16 @@ protected:
     }
 
     void SetUp() override {
-        scene.projectFolder = ProjectFolder();
+        scene.state.projectFolder = ProjectFolder();
         ASSERT_TRUE(scene.AddAsset("tex.png", rux::ObjectType::Texture));
     }
 
-    const rux::Level::AssetObject& texture() { return scene.assets.at("tex.png"); }
+    const rux::Level::AssetObject& texture() { return scene.level.assets.at("tex.png"); }
 
     // A sprite of the 32 × 16 texture at `position`, recorded like any user's creation.
     rux::Level::Object& AddSprite(const std::string& name, sf::Vector2f position = {}, std::int8_t z = 0) {
         EXPECT_TRUE(scene.AddObject(name, texture(), rux::ObjectType::Sprite)) << name;
-        rux::Level::Object& o = scene.objects.at(name);
+        rux::Level::Object& o = scene.level.objects.at(name);
         o.transformable->setPosition(position);
         o.zOrder = z;
         scene.MirrorToReference(name);
@@ -87,7 +87,7 @@ protected:
 
     std::vector<std::string> SelectedNames() const {
         std::vector<std::string> names;
-        for (const auto& [name, kind] : scene.selection) names.push_back(name);
+        for (const auto& [name, kind] : scene.state.selection) names.push_back(name);
         return names;
     }
 

@@ -19,7 +19,7 @@ protected:
         SceneTest::SetUp();
         InputEvent::Get() = InputEvent();
         gizmo.Start();
-        scene.hooks.gizmoTarget = [this](sf::Transformable* t) {
+        scene.state.hooks.gizmoTarget = [this](sf::Transformable* t) {
             gizmo.target = t;
             if (!t)
                 gizmo.tool = rux::ToolSelect;

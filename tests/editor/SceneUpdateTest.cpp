@@ -63,32 +63,32 @@ protected:
     // A 10 × 2 map of 10 × 10 cells, selected, in edit mode.
     rux::TileMap& EditedMap() {
         EXPECT_TRUE(scene.AddObjectNoTextures("Map", ObjectType::TileMap));
-        rux::TileMap& map = *scene.objects.at("Map").tileMap;
+        rux::TileMap& map = *scene.level.objects.at("Map").tileMap;
         map.count = {10, 2};
         map.tileSize = {10, 10};
         map.ResizeBuffer();
         scene.MirrorToReference("Map");
         scene.SelectObject("Map");
-        scene.editModeFlag = true;
+        scene.state.editModeFlag = true;
         return map;
     }
 
     // Vertices at `points`, selected, in edit mode.
     rux::VertexObject& EditedVertices(const std::vector<sf::Vector2f>& points) {
         EXPECT_TRUE(scene.AddObjectNoTextures("V", ObjectType::VertexObject));
-        rux::VertexObject& vo = *scene.objects.at("V").vertexObject;
+        rux::VertexObject& vo = *scene.level.objects.at("V").vertexObject;
         vo.vertices.resize(points.size());
         for (std::size_t i = 0; i < points.size(); ++i) vo.vertices[i].position = points[i];
         scene.MirrorToReference("V");
         scene.SelectObject("V");
-        scene.editModeFlag = true;
+        scene.state.editModeFlag = true;
         return vo;
     }
 
     int Steps() const { return undo.getUndoStepCount(); }
     // Edit mode moves the main camera, which the level saves; leaving gives the centre back.
     void LeaveEditMode() {
-        scene.editModeFlag = false;
+        scene.state.editModeFlag = false;
         Frame({5000, 5000}, false);
     }
 };
@@ -234,7 +234,7 @@ TEST(VertexEditTest, SnapRoundsHalvesAwayFromZero) {
 
 TEST_F(SceneUpdateTest, APaintStrokeIsOneUndoStepAndAClickOnTheSameIdToo) {
     rux::TileMap& map = EditedMap();
-    scene.paintTileId = 3;
+    scene.state.paintTileId = 3;
     UndoExact exact(scene);
     const int base = Steps();
     for (int x = 0; x < 10; ++x) Frame({x * 10.f + 5.f, 5.f}, true);
@@ -252,10 +252,10 @@ TEST_F(SceneUpdateTest, APaintStrokeIsOneUndoStepAndAClickOnTheSameIdToo) {
     Click({-15.f, 5.f}); // outside: nothing painted, nothing recorded
     EXPECT_EQ(Steps(), base + 3);
 
-    scene.editModeFlag = false;
+    scene.state.editModeFlag = false;
     Click({45.f, 15.f});
     EXPECT_EQ(map.tiles[4][1], 0) << "no painting outside edit mode";
-    scene.editModeFlag = true;
+    scene.state.editModeFlag = true;
     EXPECT_TRUE(exact.UndoAllAndCompare());
 }
 
@@ -263,11 +263,11 @@ TEST_F(SceneUpdateTest, TileEditingIsEditModeOnATileMap) {
     EXPECT_FALSE(scene.EditingTiles());
     EditedMap();
     EXPECT_TRUE(scene.EditingTiles()) << "the main view leaves the wheel to the tile picker";
-    scene.editModeFlag = false;
+    scene.state.editModeFlag = false;
     EXPECT_FALSE(scene.EditingTiles());
     ASSERT_TRUE(scene.AddObjectNoTextures("Shape", ObjectType::VertexObject));
     scene.SelectObject("Shape");
-    scene.editModeFlag = true;
+    scene.state.editModeFlag = true;
     EXPECT_FALSE(scene.EditingTiles()) << "vertex editing keeps the wheel zooming";
     LeaveEditMode();
 }
@@ -276,23 +276,23 @@ TEST_F(SceneUpdateTest, TileRequestsOfThePanelAreEachOneUndoStep) {
     rux::TileMap& map = EditedMap();
     UndoExact exact(scene);
     const int base = Steps();
-    scene.paintTileId = 7;
-    scene.requests.fillTiles = true;
+    scene.state.paintTileId = 7;
+    scene.state.requests.fillTiles = true;
     Frame({500, 500}, false);
-    EXPECT_FALSE(scene.requests.fillTiles);
+    EXPECT_FALSE(scene.state.requests.fillTiles);
     EXPECT_EQ(map.tiles[9][1], 7);
     map.tiles[2][0] = 1; // as a paint stroke would, recorded:
     scene.AddTilemapUndoStep();
-    scene.paintTileId = 9;
-    scene.requests.replaceTileId = 7;
-    scene.requests.replaceState = 2;
+    scene.state.paintTileId = 9;
+    scene.state.requests.replaceTileId = 7;
+    scene.state.requests.replaceState = 2;
     Frame({500, 500}, false);
-    EXPECT_EQ(scene.requests.replaceState, 0);
+    EXPECT_EQ(scene.state.requests.replaceState, 0);
     EXPECT_EQ(map.tiles[9][1], 9);
     EXPECT_EQ(map.tiles[2][0], 1);
-    scene.requests.shiftTiles = 1;
+    scene.state.requests.shiftTiles = 1;
     Frame({500, 500}, false);
-    EXPECT_EQ(scene.requests.shiftTiles, 0);
+    EXPECT_EQ(scene.state.requests.shiftTiles, 0);
     EXPECT_EQ(map.tiles[1][0], 1);
     EXPECT_EQ(map.tiles[9][0], 0);
     EXPECT_EQ(Steps(), base + 4);
@@ -316,29 +316,29 @@ TEST_F(SceneUpdateTest, StrokesOfEveryToolUndoAndRedoToTheCell) {
         EXPECT_EQ(twin.tiles, map.tiles);
         EXPECT_EQ(twin.cellFlags, map.cellFlags);
     };
-    scene.paintTileId = 3;
+    scene.state.paintTileId = 3;
     stroke({{0, 0}, {1, 0}, {1, 1}});
     stroke({{0, 0}, {1, 1}}, sf::Keyboard::LControl); // picks a 2 x 2 stamp
-    scene.tileBrush.turnClockwise();
+    scene.state.tileBrush.turnClockwise();
     stroke({{5, 0}});
     EXPECT_EQ(map.getTileFlags(6, 0), rux::TurnFlagsClockwise(0));
-    scene.tileBrush.tool = Tool::Erase;
+    scene.state.tileBrush.tool = Tool::Erase;
     stroke({{0, 0}, {5, 1}});
-    scene.tileBrush.tool = Tool::Rectangle;
+    scene.state.tileBrush.tool = Tool::Rectangle;
     stroke({{2, 0}, {4, 1}});
-    scene.tileBrush.tool = Tool::Terrain;
-    scene.tileBrush.terrain = "corner16";
+    scene.state.tileBrush.tool = Tool::Terrain;
+    scene.state.tileBrush.terrain = "corner16";
     stroke({{7, 0}, {8, 0}, {8, 1}, {9, 1}});
     stroke({{8, 0}}, sf::Keyboard::LShift);
     // A fill recorded while the button is still down, then more of the same stroke.
-    scene.tileBrush.tool = Tool::Stamp;
-    scene.paintTileId = 5;
+    scene.state.tileBrush.tool = Tool::Stamp;
+    scene.state.paintTileId = 5;
     Frame(at(0, 1), true);
-    scene.paintTileId = 6;
-    scene.requests.fillTiles = true;
+    scene.state.paintTileId = 6;
+    scene.state.requests.fillTiles = true;
     Frame(at(9, 0), true);
     EXPECT_EQ(map.tiles[0][1], 6);
-    scene.paintTileId = 7;
+    scene.state.paintTileId = 7;
     stroke({{3, 1}});
     EXPECT_EQ(map.tiles[3][1], 7);
     EXPECT_EQ(Steps(), base + 8);
@@ -351,13 +351,13 @@ TEST_F(SceneUpdateTest, DraggingAVertexIsOneStepAndSnappingIsRecordedToo) {
     UndoExact exact(scene);
     const int base = Steps();
     Click({21, 1});
-    ASSERT_EQ(scene.selectedVertex, 1);
+    ASSERT_EQ(scene.state.selectedVertex, 1);
     Frame({21, 1}, true);  // grabs
     Frame({26, 4}, true);  // moves by (5, 3)
     EXPECT_EQ(vo.vertices[1].position, sf::Vector2f(25, 3));
     Frame({26, 4}, false);
     EXPECT_EQ(Steps(), base + 1);
-    EXPECT_EQ(scene.selectedVertex, 1) << "the release that ends a drag is no click";
+    EXPECT_EQ(scene.state.selectedVertex, 1) << "the release that ends a drag is no click";
     EXPECT_EQ(reference.objects.at("V").vertexObject->vertices[1].position, sf::Vector2f(25, 3));
 
     Frame({25, 3}, true, sf::Keyboard::LShift);
@@ -376,7 +376,7 @@ TEST_F(SceneUpdateTest, DraggingAVertexIsOneStepAndSnappingIsRecordedToo) {
     Frame({110, 100}, true);
     EXPECT_EQ(vo.vertices[1].position, sf::Vector2f(30, 10));
     Frame({110, 100}, false);
-    EXPECT_EQ(scene.selectedVertex, -1) << "a click on nothing clears the vertex selection";
+    EXPECT_EQ(scene.state.selectedVertex, -1) << "a click on nothing clears the vertex selection";
     LeaveEditMode();
     EXPECT_TRUE(exact.UndoAllAndCompare());
 }
@@ -387,8 +387,8 @@ TEST_F(SceneUpdateTest, CtrlClickAppendsAVertexToTheObjectAndItsTwin) {
     Click({7, 8}, sf::Keyboard::LControl);
     ASSERT_EQ(vo.vertices.getVertexCount(), 3u);
     EXPECT_EQ(vo.vertices[2].position, sf::Vector2f(7, 8));
-    EXPECT_EQ(rux::VertexHandleIcons(vo, scene.selectedVertex).getVertexCount(), 18u);
-    EXPECT_EQ(scene.selectedVertex, 2);
+    EXPECT_EQ(rux::VertexHandleIcons(vo, scene.state.selectedVertex).getVertexCount(), 18u);
+    EXPECT_EQ(scene.state.selectedVertex, 2);
     const rux::VertexObject& twin = *reference.objects.at("V").vertexObject;
     ASSERT_EQ(twin.vertices.getVertexCount(), 3u);
     EXPECT_EQ(twin.vertices[2].position, sf::Vector2f(7, 8));
@@ -397,7 +397,7 @@ TEST_F(SceneUpdateTest, CtrlClickAppendsAVertexToTheObjectAndItsTwin) {
     Frame({9, 8}, false);
     EXPECT_EQ(undo.Undo(scene), 1);
     EXPECT_EQ(vo.vertices[2].position, sf::Vector2f(7, 8));
-    EXPECT_EQ(scene.selectedVertex, -1) << "undo lets go of the vertex";
+    EXPECT_EQ(scene.state.selectedVertex, -1) << "undo lets go of the vertex";
     LeaveEditMode();
     EXPECT_TRUE(exact.UndoAllAndCompare());
     EXPECT_EQ(vo.vertices.getVertexCount(), 2u);
@@ -412,7 +412,7 @@ TEST_F(SceneUpdateTest, TheSelectedVertexIsLetGoWheneverItMightNoLongerExist) {
         {"adding to the selection", [&] { scene.SelectObjectMulti("S"); }},
         {"selecting an asset", [&] { scene.SelectAsset("tex.png"); }},
         {"deselecting", [&] { scene.DeselectAll(); }},
-        {"leaving edit mode", [&] { scene.editModeFlag = false; Frame({500, 500}, false); }},
+        {"leaving edit mode", [&] { scene.state.editModeFlag = false; Frame({500, 500}, false); }},
         {"an undo", [&] { undo.addMOP(UndoAction::ZOrder, "S", std::int8_t{0}); undo.Undo(scene); }},
         {"losing vertices", [&] { vo.vertices.resize(2); Frame({500, 500}, false); }},
     };
@@ -420,20 +420,20 @@ TEST_F(SceneUpdateTest, TheSelectedVertexIsLetGoWheneverItMightNoLongerExist) {
         vo.vertices.resize(3);
         scene.DeselectAll();
         scene.SelectObject("V");
-        scene.editModeFlag = true;
+        scene.state.editModeFlag = true;
         Frame({500, 500}, false);
         scene.SelectVertex(2);
-        ASSERT_EQ(scene.selectedVertex, 2) << what;
+        ASSERT_EQ(scene.state.selectedVertex, 2) << what;
         action();
-        EXPECT_EQ(scene.selectedVertex, -1) << what;
+        EXPECT_EQ(scene.state.selectedVertex, -1) << what;
     }
     scene.SelectVertex(3);
-    EXPECT_EQ(scene.selectedVertex, -1) << "past the end selects nothing";
+    EXPECT_EQ(scene.state.selectedVertex, -1) << "past the end selects nothing";
 }
 
 TEST_F(SceneUpdateTest, OutOfRangeIndicesInUndoStepsAreSkippedWithALine) {
     EditedVertices({{0, 0}, {20, 0}});
-    rux::Level::Object& o = scene.objects.at("V");
+    rux::Level::Object& o = scene.level.objects.at("V");
     o.hitbox = std::make_unique<rux::Hitbox>();
     o.hitbox->lines.push_back({{0, 0}, {5, 5}});
     scene.MirrorToReference("V");
@@ -472,21 +472,21 @@ TEST_F(SceneUpdateTest, CtrlDragMovesTheSelectionOnlyWhenItStartsOnIt) {
     Frame({110, 105}, true, sf::Keyboard::LControl);
     Frame({130, 115}, true, sf::Keyboard::LControl);
     EXPECT_EQ(a.transformable->getPosition(), sf::Vector2f(120, 110));
-    EXPECT_TRUE(scene.draggingSelection);
+    EXPECT_TRUE(scene.state.draggingSelection);
     Frame({130, 115}, false, sf::Keyboard::LControl);
-    EXPECT_FALSE(scene.draggingSelection);
+    EXPECT_FALSE(scene.state.draggingSelection);
     EXPECT_EQ(Steps(), base + 1);
     EXPECT_EQ(SelectedNames(), std::vector<std::string>{"A"}) << "the release of a drag is no click";
 
     Frame({0, 0}, false, sf::Keyboard::LControl); // outside A: a box instead
     Frame({0, 0}, true, sf::Keyboard::LControl);
     Frame({50, 50}, true, sf::Keyboard::LControl);
-    EXPECT_TRUE(scene.boxSelecting);
+    EXPECT_TRUE(scene.state.boxSelecting);
     EXPECT_EQ(a.transformable->getPosition(), sf::Vector2f(120, 110));
     Frame({300, 300}, true, sf::Keyboard::LControl);
     EXPECT_TRUE(scene.IsHovered(a));
     Frame({300, 300}, false, sf::Keyboard::LControl);
-    EXPECT_FALSE(scene.boxSelecting);
+    EXPECT_FALSE(scene.state.boxSelecting);
     EXPECT_EQ(SelectedNames(), std::vector<std::string>{"A"}) << "Ctrl keeps A; the box found nothing new";
     EXPECT_EQ(Steps(), base + 1);
     EXPECT_TRUE(exact.UndoAllAndCompare());
@@ -494,23 +494,23 @@ TEST_F(SceneUpdateTest, CtrlDragMovesTheSelectionOnlyWhenItStartsOnIt) {
 
 TEST_F(SceneUpdateTest, EditModeCentresTheCameraOnTheMapAndGivesItBack) {
     EditedMap();
-    scene.editModeFlag = false;
+    scene.state.editModeFlag = false;
     Frame({0, 0}, false);
     rux::Camera& camera = *scene.getMainCamera();
     camera.setCenter(123, 45);
-    scene.editModeFlag = true;
+    scene.state.editModeFlag = true;
     Frame({0, 0}, false);
     EXPECT_EQ(camera.getCenter(), sf::Vector2f(50, 10));
-    scene.editModeFlag = false;
+    scene.state.editModeFlag = false;
     Frame({0, 0}, false);
     EXPECT_EQ(camera.getCenter(), sf::Vector2f(123, 45));
 }
 
 TEST_F(SceneUpdateTest, ParticleEventsChainAndLeaveTheTargetsSettingsExact) {
     for (const char* name : {"A", "B", "C"}) ASSERT_TRUE(scene.AddObjectNoTextures(name, ObjectType::ParticleSystem));
-    rux::ParticleSystem& a = *scene.objects.at("A").particleSystem;
-    rux::ParticleSystem& b = *scene.objects.at("B").particleSystem;
-    rux::ParticleSystem& c = *scene.objects.at("C").particleSystem;
+    rux::ParticleSystem& a = *scene.level.objects.at("A").particleSystem;
+    rux::ParticleSystem& b = *scene.level.objects.at("B").particleSystem;
+    rux::ParticleSystem& c = *scene.level.objects.at("C").particleSystem;
     a.eventFlags = 4; // creation events
     a.eventTargets[0] = &b;
     a.inheritPosition[0] = a.inheritColor[0] = a.inheritLifetime[0] = true;
@@ -532,15 +532,15 @@ TEST_F(SceneUpdateTest, ParticleEventsChainAndLeaveTheTargetsSettingsExact) {
     EXPECT_EQ(b.lifetime, 0.123f);
 
     const int before = b.activeParticles;
-    scene.updateParticles = false;
+    scene.state.updateParticles = false;
     Frame({0, 0}, false);
     EXPECT_EQ(b.activeParticles, before);
-    scene.updateParticles = true;
-    scene.objects.at("A").visible = false;
+    scene.state.updateParticles = true;
+    scene.level.objects.at("A").visible = false;
     Frame({0, 0}, false);
     EXPECT_EQ(b.activeParticles, before) << "hidden systems rest";
 
-    scene.objects.at("A").visible = true;
+    scene.level.objects.at("A").visible = true;
     a.eventTargets[0] = &a; // a system that feeds itself still ends its frame
     for (int i = 0; i < 5; ++i) Frame({0, 0}, false);
     EXPECT_LE(a.activeParticles, a.maxParticles);

@@ -27,46 +27,46 @@ TEST_F(SceneTest, ClickRules) {
     AddSprite("C", {200, 0});
     int shown = 0, cleared = 0;
     std::string lastShown;
-    scene.hooks.panelShowObject = [&](rux::Level::Object& o) {
+    scene.state.hooks.panelShowObject = [&](rux::Level::Object& o) {
         ++shown;
-        for (auto& [n, x] : scene.objects)
+        for (auto& [n, x] : scene.level.objects)
             if (&x == &o) lastShown = n;
     };
-    scene.hooks.panelDeselect = [&] { ++cleared; };
+    scene.state.hooks.panelDeselect = [&] { ++cleared; };
 
     // Plain click on the only selected object leaves nothing selected.
     scene.Pick(Click({5, 5}));
     EXPECT_EQ(SelectedNames(), Names{"A"});
     scene.Pick(Click({5, 5}));
-    EXPECT_TRUE(scene.selection.empty());
-    EXPECT_FALSE(scene.IsSelected(scene.objects.at("A")));
+    EXPECT_TRUE(scene.state.selection.empty());
+    EXPECT_FALSE(scene.IsSelected(scene.level.objects.at("A")));
 
     // Ctrl-click adds; Ctrl-click on one of three removes it.
     scene.Pick(Click({5, 5}));
     scene.Pick(Click({105, 5}, true));
     scene.Pick(Click({205, 5}, true));
     EXPECT_EQ(SelectedNames(), (Names{"A", "B", "C"}));
-    EXPECT_TRUE(scene.multiSelection);
+    EXPECT_TRUE(scene.state.multiSelection);
     scene.Pick(Click({105, 5}, true));
     EXPECT_EQ(SelectedNames(), (Names{"A", "C"}));
-    EXPECT_FALSE(scene.IsSelected(scene.objects.at("B")));
+    EXPECT_FALSE(scene.IsSelected(scene.level.objects.at("B")));
     scene.Pick(Click({5, 5}, true));
     EXPECT_EQ(SelectedNames(), Names{"C"});
-    EXPECT_FALSE(scene.multiSelection);
+    EXPECT_FALSE(scene.state.multiSelection);
     EXPECT_EQ(lastShown, "C");
 
     // Ctrl on empty space keeps the selection, a plain click there clears it.
     scene.Pick(Click({500, 500}, true));
     EXPECT_EQ(SelectedNames(), Names{"C"});
     scene.Pick(Click({500, 500}));
-    EXPECT_TRUE(scene.selection.empty());
-    EXPECT_EQ(scene.previousSelection, (std::vector<rux::Scene::SelectionEntry>{{"C", ObjectType::Sprite}}));
+    EXPECT_TRUE(scene.state.selection.empty());
+    EXPECT_EQ(scene.state.previousSelection, (std::vector<rux::Scene::SelectionEntry>{{"C", ObjectType::Sprite}}));
 
     // A plain click on another object replaces the selection.
     scene.Pick(Click({5, 5}));
     scene.Pick(Click({105, 5}));
     EXPECT_EQ(SelectedNames(), Names{"B"});
-    EXPECT_FALSE(scene.IsSelected(scene.objects.at("A")));
+    EXPECT_FALSE(scene.IsSelected(scene.level.objects.at("A")));
 }
 
 TEST_F(SceneTest, ReleaseAfterAHandleDragOnlyHighlights) {
@@ -74,15 +74,15 @@ TEST_F(SceneTest, ReleaseAfterAHandleDragOnlyHighlights) {
     rux::PickInput in = Click({5, 5});
     in.gizmoIdle = false;
     scene.Pick(in);
-    EXPECT_TRUE(scene.selection.empty());
-    EXPECT_TRUE(scene.IsHovered(scene.objects.at("A")));
+    EXPECT_TRUE(scene.state.selection.empty());
+    EXPECT_TRUE(scene.IsHovered(scene.level.objects.at("A")));
 }
 
 TEST_F(SceneTest, EditModePicksNothing) {
     AddSprite("A");
-    scene.editModeFlag = true;
+    scene.state.editModeFlag = true;
     EXPECT_FALSE(scene.Pick(Click({5, 5})));
-    EXPECT_TRUE(scene.selection.empty());
+    EXPECT_TRUE(scene.state.selection.empty());
 }
 
 struct PickCase {
@@ -112,7 +112,7 @@ TEST_F(SceneTest, PickingOrder) {
 TEST_F(SceneTest, InvisibleObjectsAndCamerasAreNotPicked) {
     AddSprite("A").visible = false;
     ASSERT_TRUE(scene.AddObjectNoTextures("Cam", ObjectType::Camera));
-    scene.objects.at("Cam").camera->setCenter(4, 4);
+    scene.level.objects.at("Cam").camera->setCenter(4, 4);
     EXPECT_EQ(scene.ObjectAt({4, 4}), nullptr);
     EXPECT_FALSE(rux::Scene::SelectableInView(ObjectType::Camera));
     for (int k : {0, 3, 4, 5, 7, 10}) EXPECT_FALSE(rux::Scene::SelectableInView(static_cast<ObjectType>(k))) << k;
@@ -127,8 +127,8 @@ TEST_F(SceneTest, BoxSelection) {
         scene.BoxSelectBegin(from, 1.f);
         scene.BoxSelectDrag(to, 1.f);
         scene.BoxSelectEnd(ctrl);
-        EXPECT_EQ(scene.selectionBox.getOutlineThickness(), 0.f);
-        EXPECT_FALSE(scene.boxSelecting);
+        EXPECT_EQ(scene.state.selectionBox.getOutlineThickness(), 0.f);
+        EXPECT_FALSE(scene.state.boxSelecting);
         auto names = SelectedNames();
         std::sort(names.begin(), names.end());
         return names;
@@ -149,7 +149,7 @@ TEST_F(SceneTest, BoxThatNeverMovedSelectsNothing) {
     scene.SelectObject("A");
     scene.BoxSelectBegin({5, 5}, 1.f);
     scene.BoxSelectDrag({5, 5}, 1.f);
-    EXPECT_FALSE(scene.boxSelecting);
+    EXPECT_FALSE(scene.state.boxSelecting);
     scene.BoxSelectEnd(false);
     EXPECT_EQ(SelectedNames(), Names{"A"});
 }
@@ -158,28 +158,28 @@ TEST_F(SceneTest, SelectingAnAssetAndBack) {
     AddSprite("A");
     scene.SelectObject("A");
     scene.SelectAsset("tex.png");
-    EXPECT_EQ(scene.selection, (std::vector<rux::Scene::SelectionEntry>{{"tex.png", ObjectType::Texture}}));
-    EXPECT_FALSE(scene.IsSelected(scene.objects.at("A")));
+    EXPECT_EQ(scene.state.selection, (std::vector<rux::Scene::SelectionEntry>{{"tex.png", ObjectType::Texture}}));
+    EXPECT_FALSE(scene.IsSelected(scene.level.objects.at("A")));
     EXPECT_TRUE(scene.getSelectedObjects().empty());
-    const auto assetCount = scene.assets.size();
+    const auto assetCount = scene.level.assets.size();
     scene.SelectAsset("no/such.png");
-    EXPECT_EQ(scene.assets.size(), assetCount) << "an unknown path adds no asset record";
+    EXPECT_EQ(scene.level.assets.size(), assetCount) << "an unknown path adds no asset record";
     scene.DeselectAll();
-    EXPECT_FALSE(scene.IsSelected(scene.assets.at("tex.png")));
+    EXPECT_FALSE(scene.IsSelected(scene.level.assets.at("tex.png")));
 }
 
 TEST_F(SceneTest, BoundingBoxes) {
     ASSERT_TRUE(scene.AddObjectNoTextures("L", ObjectType::PointLight));
-    rux::Level::Object& l = scene.objects.at("L");
+    rux::Level::Object& l = scene.level.objects.at("L");
     l.transformable->setScale(2, 1);
     EXPECT_EQ(rux::Scene::getBB(l), sf::FloatRect(-100, -50, 200, 100));
     ASSERT_TRUE(scene.AddObjectNoTextures("D", ObjectType::DirectionalLight));
-    EXPECT_EQ(rux::Scene::getBB(scene.objects.at("D")), sf::FloatRect(0, -25, 50, 50));
+    EXPECT_EQ(rux::Scene::getBB(scene.level.objects.at("D")), sf::FloatRect(0, -25, 50, 50));
     ASSERT_TRUE(scene.AddObjectNoTextures("P", ObjectType::ParticleSystem));
-    scene.objects.at("P").particleSystem->spawnRadius = 10;
-    EXPECT_EQ(rux::Scene::getBB(scene.objects.at("P")), sf::FloatRect(-17, -17, 34, 34));
+    scene.level.objects.at("P").particleSystem->spawnRadius = 10;
+    EXPECT_EQ(rux::Scene::getBB(scene.level.objects.at("P")), sf::FloatRect(-17, -17, 34, 34));
     EXPECT_EQ(rux::Scene::getBB(AddSprite("S")), sf::FloatRect(0, 0, 32, 16));
-    EXPECT_EQ(rux::Scene::getBB(scene.objects.at(rux::c_mainCameraName)), sf::FloatRect(0, 0, 0, 0));
+    EXPECT_EQ(rux::Scene::getBB(scene.level.objects.at(rux::c_mainCameraName)), sf::FloatRect(0, 0, 0, 0));
 }
 
 TEST_F(SceneTest, SelectionBoxTakesTheThemesButtonColour) {
@@ -188,7 +188,7 @@ TEST_F(SceneTest, SelectionBoxTakesTheThemesButtonColour) {
         rux::ApplyTheme(theme);
         scene.ApplyThemeColors();
         const ImVec4 button = ImGui::GetStyleColorVec4(ImGuiCol_Button);
-        EXPECT_EQ(scene.selectionBox.getFillColor(),
+        EXPECT_EQ(scene.state.selectionBox.getFillColor(),
                   sf::Color(static_cast<sf::Uint8>(button.x * 255), static_cast<sf::Uint8>(button.y * 255),
                             static_cast<sf::Uint8>(button.z * 255), 96))
             << theme;
@@ -210,10 +210,10 @@ TEST_F(SceneTest, ClicksOnOneSpotStepThroughStackedObjects) {
     rux::PickInput hover = Click({4, 4});
     hover.release = false;
     auto hovered = [&] {
-        scene.hoveredObjects.clear();
+        scene.state.hoveredObjects.clear();
         scene.Pick(hover);
         Names names;
-        for (auto& [n, o] : scene.objects)
+        for (auto& [n, o] : scene.level.objects)
             if (scene.IsHovered(o)) names.push_back(n);
         return names;
     };
@@ -236,20 +236,20 @@ TEST_F(SceneTest, LockedAndHiddenLayersAreNotPicked) {
     AddSprite("ground", {0, 0}, 1);
     AddSprite("props", {0, 0}, 2);
     AddSprite("roof", {0, 0}, 3);
-    scene.layers.byZ[3].locked = true;
-    scene.layers.byZ[2].visible = false;
+    scene.level.layers.byZ[3].locked = true;
+    scene.level.layers.byZ[2].visible = false;
     scene.Pick(Click({4, 4}));
     EXPECT_EQ(SelectedNames(), Names{"ground"});
-    scene.layers.byZ[1].locked = true;
+    scene.level.layers.byZ[1].locked = true;
     scene.Pick(Click({4, 4}));
-    EXPECT_TRUE(scene.selection.empty());
+    EXPECT_TRUE(scene.state.selection.empty());
 
     // A group's lock holds for its layers.
-    scene.layers = {};
-    scene.layers.groups.push_back({});
-    scene.layers.groups[0].locked = true;
-    scene.layers.byZ[3].group = 0;
-    scene.layers.byZ[2].offset = {200, 0};
+    scene.level.layers = {};
+    scene.level.layers.groups.push_back({});
+    scene.level.layers.groups[0].locked = true;
+    scene.level.layers.byZ[3].group = 0;
+    scene.level.layers.byZ[2].offset = {200, 0};
     EXPECT_EQ(scene.ObjectsAt({4, 4}), Names{"ground"});
     EXPECT_EQ(scene.ObjectsAt({204, 4}), Names{"props"});
     scene.BoxSelectBegin({-10, -10}, 1.f);

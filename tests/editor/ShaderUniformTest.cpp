@@ -29,7 +29,7 @@ protected:
         rux::Global::Get().autoUpdateShaders = rux::Global::Get().autoUpdateTextures = true;
     }
     std::filesystem::path Path(const std::string& key) { return std::filesystem::path(rux_test::ProjectFolder()) / key; }
-    const rux::Level::AssetObject* tint() { return &scene.assets.at("shaders/tint.frag"); }
+    const rux::Level::AssetObject* tint() { return &scene.level.assets.at("shaders/tint.frag"); }
 
     // A change the watcher cannot miss, whatever the file system's time resolution.
     void Touch(const std::string& key, int seconds) {
@@ -60,14 +60,14 @@ TEST_F(ShaderTest, AttachSizesDataAndUndoRestoresIt) {
     const std::string image = rux_test::SceneImage(scene);
     UndoExact exact(scene);
     ASSERT_TRUE(scene.AttachShader("A", tint(), ObjectType::FragmentShader));
-    const rux::Level::Object& a = scene.objects.at("A");
+    const rux::Level::Object& a = scene.level.objects.at("A");
     EXPECT_EQ(a.fragmentUniformData, std::vector<std::uint8_t>(16, 0)) << "amount and tint, zero; the sampler is not a value";
     ASSERT_TRUE(a.shader);
     EXPECT_NE(a.shader->getNativeHandle(), 0u);
     EXPECT_TRUE(rux_test::ReferenceInStep(scene));
-    EXPECT_FALSE(scene.AttachShader("A", &scene.assets.at("tex.png"), ObjectType::FragmentShader));
+    EXPECT_FALSE(scene.AttachShader("A", &scene.level.assets.at("tex.png"), ObjectType::FragmentShader));
     EXPECT_TRUE(exact.UndoAllAndCompare());
-    EXPECT_FALSE(scene.objects.at("A").shader);
+    EXPECT_FALSE(scene.level.objects.at("A").shader);
 }
 
 TEST_F(ShaderTest, ShortStoredDataIsFittedOnDetection) {
@@ -76,8 +76,8 @@ TEST_F(ShaderTest, ShortStoredDataIsFittedOnDetection) {
     a.fragmentUniformData = {1, 2, 3};
     scene.MirrorToReference("A");
     // As after reading a level: no text kept, no list known yet.
-    scene.assets.at("shaders/tint.frag").source.clear();
-    *scene.assets.at("shaders/tint.frag").uniforms = {};
+    scene.level.assets.at("shaders/tint.frag").source.clear();
+    *scene.level.assets.at("shaders/tint.frag").uniforms = {};
     scene.DetectUniformsAll();
     EXPECT_EQ(tint()->uniforms->names, (std::vector<std::string>{"amount", "tint"}));
     std::vector<std::uint8_t> expected(16, 0);
@@ -91,7 +91,7 @@ TEST_F(ShaderTest, NoSourceAnywhereLeavesTheStoredValues) {
     a.fragmentShader = tint();
     a.fragmentUniformData = {1, 2, 3};
     scene.MirrorToReference("A");
-    scene.assets.at("shaders/tint.frag").source.clear();
+    scene.level.assets.at("shaders/tint.frag").source.clear();
     std::filesystem::remove(Path("shaders/tint.frag"));
     scene.DetectUniformsAll();
     EXPECT_EQ(a.fragmentUniformData, (std::vector<std::uint8_t>{1, 2, 3}));
@@ -100,7 +100,7 @@ TEST_F(ShaderTest, NoSourceAnywhereLeavesTheStoredValues) {
 TEST_F(ShaderTest, ApplyUniformsFeedsEditedValues) {
     AddSprite("A");
     ASSERT_TRUE(scene.AttachShader("A", tint(), ObjectType::FragmentShader));
-    rux::Level::Object& a = scene.objects.at("A");
+    rux::Level::Object& a = scene.level.objects.at("A");
     PutFloats(a.fragmentUniformData, 0, {0.5f});
     PutFloats(a.fragmentUniformData, 4, {0.25f, 0.5f, 0.75f});
     rux::Level::ApplyUniforms(a);
@@ -111,7 +111,7 @@ TEST_F(ShaderTest, ApplyUniformsFeedsEditedValues) {
 TEST_F(ShaderTest, ChangedFileIsReadDetectedAndValuesFollowTheirNames) {
     AddSprite("A");
     ASSERT_TRUE(scene.AttachShader("A", tint(), ObjectType::FragmentShader));
-    rux::Level::Object& a = scene.objects.at("A");
+    rux::Level::Object& a = scene.level.objects.at("A");
     PutFloats(a.fragmentUniformData, 4, {0.25f, 0.5f, 0.75f});
     scene.MirrorToReference("A");
     EXPECT_EQ(scene.CheckExternalChanges(100.0), 0) << "first look only remembers";
@@ -138,27 +138,27 @@ TEST_F(ShaderTest, ChangedFileIsReadDetectedAndValuesFollowTheirNames) {
 TEST_F(ShaderTest, CompileFailureKeepsProgramAndSourceAndReportsTheLog) {
     AddSprite("A");
     ASSERT_TRUE(scene.AttachShader("A", tint(), ObjectType::FragmentShader));
-    const rux::Level::Object& a = scene.objects.at("A");
+    const rux::Level::Object& a = scene.level.objects.at("A");
     const unsigned program = a.shader->getNativeHandle();
-    scene.errorText.clear();
+    scene.state.errorText.clear();
     scene.CheckExternalChanges(10.0);
     WriteText(Path("shaders/tint.frag"), "void main() { this is not glsl }\n");
     Touch("shaders/tint.frag", 7);
     rux_test::ErrCapture quiet;
     EXPECT_EQ(scene.CheckExternalChanges(11.0), 0);
-    EXPECT_NE(scene.errorText.find("shaders/tint.frag"), std::string::npos) << scene.errorText;
+    EXPECT_NE(scene.state.errorText.find("shaders/tint.frag"), std::string::npos) << scene.state.errorText;
     EXPECT_EQ(tint()->source, tintSource);
     EXPECT_EQ(tint()->uniforms->names.size(), 2u);
 
-    scene.errorText.clear();
-    scene.ReloadShader(scene.objects.at("A"));
-    EXPECT_NE(scene.errorText.find("failed to compile"), std::string::npos);
+    scene.state.errorText.clear();
+    scene.ReloadShader(scene.level.objects.at("A"));
+    EXPECT_NE(scene.state.errorText.find("failed to compile"), std::string::npos);
     ASSERT_TRUE(a.shader);
     EXPECT_EQ(a.shader->getNativeHandle(), program) << "the working program stays";
 }
 
 TEST_F(ShaderTest, ChangedTextureReloadedUnchangedNot) {
-    const auto& t = scene.assets.at("tex.png");
+    const auto& t = scene.level.assets.at("tex.png");
     ASSERT_EQ(t.texture->getSize(), sf::Vector2u(32, 16));
     EXPECT_EQ(scene.CheckExternalChanges(50.0), 0);
     EXPECT_EQ(scene.CheckExternalChanges(51.0), 0);
@@ -191,10 +191,10 @@ TEST_F(ShaderTest, TheLevelAnimatesOnlyWhileTimeOrParticlesMoveIt) {
     WriteText(Path("shaders/clock.frag"), "uniform float time;\nvoid main() { gl_FragColor = vec4(time); }\n");
     ASSERT_TRUE(scene.AddAsset("shaders/clock.frag", ObjectType::FragmentShader));
     AddSprite("B");
-    ASSERT_TRUE(scene.AttachShader("B", &scene.assets.at("shaders/clock.frag"), ObjectType::FragmentShader));
+    ASSERT_TRUE(scene.AttachShader("B", &scene.level.assets.at("shaders/clock.frag"), ObjectType::FragmentShader));
     ASSERT_TRUE(scene.AddObjectNoTextures("P", ObjectType::ParticleSystem));
-    rux::Level::Object& b = scene.objects.at("B");
-    rux::ParticleSystem& p = *scene.objects.at("P").particleSystem;
+    rux::Level::Object& b = scene.level.objects.at("B");
+    rux::ParticleSystem& p = *scene.level.objects.at("P").particleSystem;
 
     const struct {
         bool animateShaders, updateParticles, clockVisible, particlesOn;
@@ -204,8 +204,8 @@ TEST_F(ShaderTest, TheLevelAnimatesOnlyWhileTimeOrParticlesMoveIt) {
         {false, true, true, false, false},  {true, true, false, false, false}, {false, false, true, true, false},
     };
     for (const auto& c : cases) {
-        scene.animateShaders = c.animateShaders;
-        scene.updateParticles = c.updateParticles;
+        scene.state.animateShaders = c.animateShaders;
+        scene.state.updateParticles = c.updateParticles;
         b.visible = c.clockVisible;
         p.updateEnabled = c.particlesOn;
         EXPECT_EQ(scene.Animating(), c.animating) << c.animateShaders << c.updateParticles << c.clockVisible

@@ -152,9 +152,9 @@ TEST_F(SceneTest, TerrainSetsAreKeptInTheProjectFolder) {
     grass.atlas = "tex.png";
     grass.cells[15] = 99;
     sets.sets.push_back(grass);
-    ASSERT_TRUE(sets.save(scene.projectFolder));
+    ASSERT_TRUE(sets.save(scene.state.projectFolder));
     rux::TerrainSets back;
-    ASSERT_TRUE(back.load(scene.projectFolder));
+    ASSERT_TRUE(back.load(scene.state.projectFolder));
     ASSERT_EQ(back.sets.size(), 1u);
     EXPECT_EQ(back.sets[0].cells, grass.cells);
     EXPECT_EQ(back.sets[0].atlas, "tex.png");
@@ -168,18 +168,18 @@ TEST_F(SceneTest, TerrainSetsAreKeptInTheProjectFolder) {
         {"{\"count\":1,\"sets\":[{\"name\":\"x\",\"layout\":\"corner16\"," + cells, "not a complete JSON"},
     };
     for (const auto& d : damaged) {
-        rux_test::WriteText(scene.projectFolder / rux::TerrainSets::c_fileName, d.text);
+        rux_test::WriteText(scene.state.projectFolder / rux::TerrainSets::c_fileName, d.text);
         std::string error;
-        EXPECT_FALSE(back.load(scene.projectFolder, &error)) << d.text;
+        EXPECT_FALSE(back.load(scene.state.projectFolder, &error)) << d.text;
         EXPECT_NE(error.find(d.error), std::string::npos) << error;
         EXPECT_NE(error.find(rux::TerrainSets::c_fileName), std::string::npos) << error;
         EXPECT_EQ(back.sets.size(), 1u);
     }
     // The next save keeps the damaged file beside the new one.
-    ASSERT_TRUE(back.save(scene.projectFolder));
-    std::ifstream kept(scene.projectFolder / (std::string(rux::TerrainSets::c_fileName) + ".damaged"));
+    ASSERT_TRUE(back.save(scene.state.projectFolder));
+    std::ifstream kept(scene.state.projectFolder / (std::string(rux::TerrainSets::c_fileName) + ".damaged"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damaged[2].text);
-    ASSERT_TRUE(back.load(scene.projectFolder));
+    ASSERT_TRUE(back.load(scene.state.projectFolder));
     EXPECT_EQ(back.sets.size(), 1u);
 }
 
@@ -189,7 +189,7 @@ TEST_F(SceneTest, PropertiesSurviveCopyPasteDuplicateAndUndo) {
     rux::CustomProperty p;
     p.name = "enemy";
     p.text = "bat";
-    scene.objects.at("Spawn").setProperty(p);
+    scene.level.objects.at("Spawn").setProperty(p);
     ASSERT_TRUE(rux::PropertyEdit::CommitEdit(scene, "Spawn", rux::UndoAction::CustomProperties));
     scene.SelectObject("Spawn");
     scene.CopySelectedObjectsToClipboard();
@@ -197,13 +197,13 @@ TEST_F(SceneTest, PropertiesSurviveCopyPasteDuplicateAndUndo) {
     std::vector<std::string> made;
     ASSERT_TRUE(scene.DuplicateSelectedObjects(made));
     for (const std::string& name : std::vector<std::string>{"Spawn2", made.front()}) {
-        ASSERT_TRUE(scene.objects.count(name)) << name;
-        ASSERT_NE(scene.objects.at(name).findProperty("enemy"), nullptr) << name;
-        EXPECT_EQ(scene.objects.at(name).findProperty("enemy")->text, "bat");
+        ASSERT_TRUE(scene.level.objects.count(name)) << name;
+        ASSERT_NE(scene.level.objects.at(name).findProperty("enemy"), nullptr) << name;
+        EXPECT_EQ(scene.level.objects.at(name).findProperty("enemy")->text, "bat");
     }
     EXPECT_TRUE(rux_test::ReferenceInStep(scene));
     EXPECT_TRUE(exact.UndoRedoAndCompare());
-    EXPECT_TRUE(scene.objects.at("Spawn").properties.empty()) << "undone to the start";
+    EXPECT_TRUE(scene.level.objects.at("Spawn").properties.empty()) << "undone to the start";
 }
 
 } // namespace

@@ -34,15 +34,15 @@ inline std::string SceneImage(const rux::Scene& scene) {
     std::string out;
     scene.getSceneSave(out);
     out += "|assets";
-    for (const auto& [path, a] : scene.assets) {
+    for (const auto& [path, a] : scene.level.assets) {
         PutText(out, path.string());
         Put(out, static_cast<std::int32_t>(a.type));
     }
     out += "|objects";
     std::unordered_map<const rux::ParticleSystem*, std::string> owner;
-    for (const auto& [name, o] : scene.objects)
+    for (const auto& [name, o] : scene.level.objects)
         if (o.particleSystem) owner[o.particleSystem.get()] = name;
-    for (const auto& [name, o] : scene.objects) {
+    for (const auto& [name, o] : scene.level.objects) {
         PutText(out, name);
         Put(out, o.color);
         Put(out, static_cast<std::uint8_t>(o.shader != nullptr));

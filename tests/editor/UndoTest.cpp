@@ -29,7 +29,7 @@ TEST_F(SceneTest, GroupedMovesUndoTogether) {
     EXPECT_TRUE(steps[5].second->grouped);
     EXPECT_TRUE(ReferenceInStep(scene));
     EXPECT_EQ(undo.Undo(scene), 3);
-    EXPECT_EQ(scene.objects.at("C").transformable->getPosition(), sf::Vector2f(20, 0));
+    EXPECT_EQ(scene.level.objects.at("C").transformable->getPosition(), sf::Vector2f(20, 0));
     EXPECT_TRUE(exact.UndoAllAndCompare());
 }
 
@@ -37,20 +37,20 @@ TEST_F(SceneTest, AGroupWithOneChangeRecordsOneUngroupedStep) {
     AddSprite("A");
     AddSprite("B");
     scene.SelectObjectAuto({"A", "B"});
-    scene.objects.at("B").transformable->setRotation(30);
+    scene.level.objects.at("B").transformable->setRotation(30);
     const int before = undo.getUndoStepCount();
     EXPECT_EQ(scene.CommitSelectionChanges({UndoAction::Position, UndoAction::Rotation}), 1);
     ASSERT_EQ(undo.getUndoStepCount(), before + 1);
     EXPECT_FALSE(undo.getSteps().back().second->grouped);
     EXPECT_EQ(undo.Undo(scene), 1);
-    EXPECT_EQ(scene.objects.at("B").transformable->getRotation(), 0.f);
+    EXPECT_EQ(scene.level.objects.at("B").transformable->getRotation(), 0.f);
 }
 
 TEST_F(SceneTest, DraggingBackToTheStartRecordsNothing) {
     AddSprite("A", {5, 5});
     scene.SelectObject("A");
     const int before = undo.getUndoStepCount();
-    auto* t = scene.objects.at("A").transformable;
+    auto* t = scene.level.objects.at("A").transformable;
     t->move(40, 0);
     t->move(-40, 0);
     EXPECT_EQ(scene.CommitSelectionChanges(), 0);
@@ -64,8 +64,8 @@ TEST_F(SceneTest, UndoOfCreateAndDelete) {
     ASSERT_TRUE(scene.AddAsset("shaders/tint.frag", ObjectType::FragmentShader));
     ASSERT_TRUE(scene.AddAsset("shaders/move.vert", ObjectType::VertexShader));
     rux::Level::Object& a = AddSprite("A", {1, 2});
-    a.fragmentShader = &scene.assets.at("shaders/tint.frag");
-    a.vertexShader = &scene.assets.at("shaders/move.vert");
+    a.fragmentShader = &scene.level.assets.at("shaders/tint.frag");
+    a.vertexShader = &scene.level.assets.at("shaders/move.vert");
     a.fragmentUniformData.assign(16, 1);
     a.vertexUniformData.assign(8, 2);
     scene.ReloadShader(a);
@@ -78,21 +78,21 @@ TEST_F(SceneTest, UndoOfCreateAndDelete) {
     UndoExact exact(scene);
     scene.SelectObjectAuto({"A", "B", "C", rux::c_mainCameraName});
     scene.DeleteSelectedObjects();
-    EXPECT_EQ(scene.objects.size(), 1u);
+    EXPECT_EQ(scene.level.objects.size(), 1u);
     EXPECT_EQ(reference.objects.size(), 1u);
     EXPECT_EQ(undo.Undo(scene), 1) << "one step holds all three";
-    ASSERT_TRUE(scene.objects.count("A"));
-    ASSERT_TRUE(scene.objects.at("A").shader) << "the shader is built again";
-    EXPECT_NE(scene.objects.at("A").shader->getNativeHandle(), 0u);
+    ASSERT_TRUE(scene.level.objects.count("A"));
+    ASSERT_TRUE(scene.level.objects.at("A").shader) << "the shader is built again";
+    EXPECT_NE(scene.level.objects.at("A").shader->getNativeHandle(), 0u);
     EXPECT_TRUE(exact.UndoAllAndCompare());
 
     // Undo of a creation removes the object from both levels.
     ASSERT_TRUE(scene.AddObjectNoTextures("L", ObjectType::PointLight));
     scene.SelectObject("L");
     undo.Undo(scene);
-    EXPECT_FALSE(scene.objects.count("L"));
+    EXPECT_FALSE(scene.level.objects.count("L"));
     EXPECT_FALSE(reference.objects.count("L"));
-    EXPECT_TRUE(scene.selection.empty());
+    EXPECT_TRUE(scene.state.selection.empty());
 }
 
 TEST_F(SceneTest, UndoNeverRemovesTheMainCamera) {
@@ -100,7 +100,7 @@ TEST_F(SceneTest, UndoNeverRemovesTheMainCamera) {
     step->name = rux::c_mainCameraName;
     undo.addUndoStep(UndoStepType::CreateObject, step);
     undo.Undo(scene);
-    EXPECT_TRUE(scene.objects.count(rux::c_mainCameraName));
+    EXPECT_TRUE(scene.level.objects.count(rux::c_mainCameraName));
     EXPECT_EQ(undo.Undo(scene), 0) << "empty history";
 }
 
@@ -127,7 +127,7 @@ TEST_F(SceneTest, UiTogglesGoToTheApplication) {
 TEST_F(SceneTest, HistoryLines) {
     AddSprite("A");
     scene.SelectObject("A");
-    scene.objects.at("A").transformable->move(1, 0);
+    scene.level.objects.at("A").transformable->move(1, 0);
     scene.CommitSelectionChanges();
     undo.addMAP(UndoAction::TextureSmooth, "tex.png", false);
     undo.addUIToggle(2, false);
@@ -149,7 +149,7 @@ TEST_F(SceneTest, TileUndo) {
     ASSERT_TRUE(scene.AddObject("M", texture(), ObjectType::TileMap));
     UndoExact exact(scene);
     scene.SelectObject("M");
-    rux::TileMap& map = *scene.objects.at("M").tileMap;
+    rux::TileMap& map = *scene.level.objects.at("M").tileMap;
     map.setTile(1, 2, 9);
     scene.AddTilemapUndoStep();
     map.count = {7, 3};
@@ -172,11 +172,11 @@ TEST_F(SceneTest, DirectlyRecordedProperties) {
     s.zOrder = -128;
     undo.addMOP(UndoAction::BlendMode, "S", std::int8_t{2});
     s.blendMode = rux::c_blendModes[1];
-    undo.addMOP(UndoAction::MaxParticles, "P", scene.objects.at("P").particleSystem->maxParticles);
-    scene.objects.at("P").particleSystem->maxParticles = 7;
-    undo.addMOP(UndoAction::CameraCenter, "C", scene.objects.at("C").camera->getCenter());
-    scene.objects.at("C").camera->setCenter(1, 1);
-    rux::VertexObject& v = *scene.objects.at("V").vertexObject;
+    undo.addMOP(UndoAction::MaxParticles, "P", scene.level.objects.at("P").particleSystem->maxParticles);
+    scene.level.objects.at("P").particleSystem->maxParticles = 7;
+    undo.addMOP(UndoAction::CameraCenter, "C", scene.level.objects.at("C").camera->getCenter());
+    scene.level.objects.at("C").camera->setCenter(1, 1);
+    rux::VertexObject& v = *scene.level.objects.at("V").vertexObject;
     v.vertices.append(sf::Vertex({4, 4}, sf::Color::Red));
     undo.addModify(UndoStepType::ModifyObject, UndoAction::VertexAppended, "V", {});
     scene.MirrorToReference("V"); // the twin follows as the panel keeps it
@@ -185,10 +185,10 @@ TEST_F(SceneTest, DirectlyRecordedProperties) {
     scene.MirrorToReference("S");
     // Texture asset change, recorded with the old path.
     undo.addModify(UndoStepType::ModifyObject, UndoAction::TextureAsset, "S", {}, "tex.png");
-    rux::SetObjectTexture(s, &scene.assets.at("other.png"));
+    rux::SetObjectTexture(s, &scene.level.assets.at("other.png"));
     scene.MirrorToReference("S");
     EXPECT_TRUE(exact.UndoAllAndCompare());
-    EXPECT_EQ(scene.objects.at("S").sprite->getTexture(), texture().texture.get());
+    EXPECT_EQ(scene.level.objects.at("S").sprite->getTexture(), texture().texture.get());
 }
 
 TEST(ObjectProperty, EveryDiffedValueRoundTrips) {
@@ -236,8 +236,8 @@ TEST(ObjectProperty, EveryDiffedValueRoundTrips) {
 TEST_F(SceneTest, ParticleLinks) {
     ASSERT_TRUE(scene.AddObjectNoTextures("A", ObjectType::ParticleSystem));
     ASSERT_TRUE(scene.AddObjectNoTextures("B", ObjectType::ParticleSystem));
-    rux::ParticleSystem* a = scene.objects.at("A").particleSystem.get();
-    rux::ParticleSystem* b = scene.objects.at("B").particleSystem.get();
+    rux::ParticleSystem* a = scene.level.objects.at("A").particleSystem.get();
+    rux::ParticleSystem* b = scene.level.objects.at("B").particleSystem.get();
     a->eventTargets[2] = b;
     a->eventTargets[0] = a; // a self-link
     b->eventTargets[1] = a;
@@ -249,7 +249,7 @@ TEST_F(SceneTest, ParticleLinks) {
     EXPECT_EQ(a->eventTargets[2], nullptr);
     EXPECT_EQ(a->eventTargets[0], a);
     EXPECT_TRUE(exact.UndoAllAndCompare());
-    b = scene.objects.at("B").particleSystem.get();
+    b = scene.level.objects.at("B").particleSystem.get();
     EXPECT_EQ(a->eventTargets[2], b);
     EXPECT_EQ(b->eventTargets[1], a);
 
@@ -258,8 +258,8 @@ TEST_F(SceneTest, ParticleLinks) {
     std::vector<std::string> names;
     ASSERT_TRUE(scene.DuplicateSelectedObjects(names));
     ASSERT_EQ(names, (std::vector<std::string>{"A2", "B2"}));
-    rux::ParticleSystem* a2 = scene.objects.at("A2").particleSystem.get();
-    rux::ParticleSystem* b2 = scene.objects.at("B2").particleSystem.get();
+    rux::ParticleSystem* a2 = scene.level.objects.at("A2").particleSystem.get();
+    rux::ParticleSystem* b2 = scene.level.objects.at("B2").particleSystem.get();
     EXPECT_EQ(a2->eventTargets[0], a2);
     EXPECT_EQ(a2->eventTargets[2], b2);
     EXPECT_EQ(b2->eventTargets[1], a2);
@@ -268,9 +268,9 @@ TEST_F(SceneTest, ParticleLinks) {
     scene.SelectObject("A");
     scene.CopySelectedObjectsToClipboard();
     scene.PasteObjectsFromClipboardAndSelect();
-    EXPECT_EQ(scene.objects.at("A3").particleSystem->eventTargets[2], b);
+    EXPECT_EQ(scene.level.objects.at("A3").particleSystem->eventTargets[2], b);
     // Undo of the creations clears every link to the copies.
-    b->eventTargets[0] = scene.objects.at("A3").particleSystem.get();
+    b->eventTargets[0] = scene.level.objects.at("A3").particleSystem.get();
     EXPECT_TRUE(exact.UndoAllAndCompare());
     EXPECT_EQ(b->eventTargets[0], nullptr);
     for (const auto& [name, o] : reference.objects) {
@@ -285,12 +285,12 @@ TEST_F(SceneTest, EveryStepKindRedoesExactly) {
     ASSERT_TRUE(scene.AddAsset("shaders/tint.frag", ObjectType::FragmentShader));
     ASSERT_TRUE(scene.AddObjectNoTextures("P1", ObjectType::ParticleSystem));
     ASSERT_TRUE(scene.AddObjectNoTextures("P2", ObjectType::ParticleSystem));
-    auto& p1 = *scene.objects.at("P1").particleSystem;
-    p1.eventTargets[0] = scene.objects.at("P2").particleSystem.get();
+    auto& p1 = *scene.level.objects.at("P1").particleSystem;
+    p1.eventTargets[0] = scene.level.objects.at("P2").particleSystem.get();
     p1.eventTargets[1] = &p1;
-    scene.objects.at("P2").particleSystem->eventTargets[2] = &p1;
+    scene.level.objects.at("P2").particleSystem->eventTargets[2] = &p1;
     rux::Level::Object& shaded = AddSprite("Shaded", {4, 4});
-    shaded.fragmentShader = &scene.assets.at("shaders/tint.frag");
+    shaded.fragmentShader = &scene.level.assets.at("shaders/tint.frag");
     shaded.fragmentUniformData.assign(16, 3);
     scene.ReloadShader(shaded);
     scene.MirrorAllToReference();
@@ -309,10 +309,10 @@ TEST_F(SceneTest, EveryStepKindRedoesExactly) {
              ASSERT_EQ(scene.CommitSelectionChanges({UndoAction::Position}), 2);
          }},
         {"particle events", [&] {
-             auto& ps = *scene.objects.at("P2").particleSystem;
-             const auto before = rux::ParticleEventBytes(scene.objects, ps);
+             auto& ps = *scene.level.objects.at("P2").particleSystem;
+             const auto before = rux::ParticleEventBytes(scene.level.objects, ps);
              ps.eventFlags = 0x5;
-             ps.eventTargets[0] = scene.objects.at("P1").particleSystem.get();
+             ps.eventTargets[0] = scene.level.objects.at("P1").particleSystem.get();
              ps.eventTargets[2] = nullptr;
              ps.inheritColor[0] = true;
              undo.addModify(UndoStepType::ModifyObject, UndoAction::ParticleEvents, "P2", before);
@@ -336,7 +336,7 @@ TEST_F(SceneTest, EveryStepKindRedoesExactly) {
 TEST_F(SceneTest, RedoListLivesUntilTheNextRecordedStep) {
     AddSprite("A");
     scene.SelectObject("A");
-    scene.objects.at("A").transformable->move(5, 0);
+    scene.level.objects.at("A").transformable->move(5, 0);
     scene.CommitSelectionChanges();
     ASSERT_EQ(undo.Undo(scene), 1);
     ASSERT_EQ(undo.getRedoStepCount(), 1);
@@ -349,11 +349,11 @@ TEST_F(SceneTest, RedoListLivesUntilTheNextRecordedStep) {
     EXPECT_EQ(undo.getRedoStepCount(), 1);
 
     EXPECT_EQ(undo.Redo(scene), 1);
-    EXPECT_EQ(scene.objects.at("A").transformable->getPosition(), sf::Vector2f(5, 0));
+    EXPECT_EQ(scene.level.objects.at("A").transformable->getPosition(), sf::Vector2f(5, 0));
     EXPECT_EQ(undo.Redo(scene), 0) << "nothing left to redo";
 
     undo.Undo(scene);
-    scene.objects.at("A").transformable->move(0, 1);
+    scene.level.objects.at("A").transformable->move(0, 1);
     scene.CommitSelectionChanges();
     EXPECT_EQ(undo.getRedoStepCount(), 0) << "a new step clears redo";
     AddSprite("B");
@@ -376,13 +376,13 @@ TEST(ParticleEventSlots, SwitchBitsMatchTheirEventTypes) {
 
 TEST_F(SceneTest, ParticleEventBytesRefuseOtherLayouts) {
     ASSERT_TRUE(scene.AddObjectNoTextures("P", ObjectType::ParticleSystem));
-    auto& ps = *scene.objects.at("P").particleSystem;
+    auto& ps = *scene.level.objects.at("P").particleSystem;
     ps.eventFlags = 2;
-    auto bytes = rux::ParticleEventBytes(scene.objects, ps);
+    auto bytes = rux::ParticleEventBytes(scene.level.objects, ps);
     bytes.pop_back();
-    EXPECT_FALSE(rux::ApplyParticleEventBytes(&scene.objects, ps, bytes));
+    EXPECT_FALSE(rux::ApplyParticleEventBytes(&scene.level.objects, ps, bytes));
     bytes[0] = 0xFF;
-    EXPECT_FALSE(rux::ApplyParticleEventBytes(&scene.objects, ps, {0xFF, 200, 0, 0, 0}));
+    EXPECT_FALSE(rux::ApplyParticleEventBytes(&scene.level.objects, ps, {0xFF, 200, 0, 0, 0}));
     EXPECT_EQ(ps.eventFlags, 2);
 }
 
@@ -393,7 +393,7 @@ namespace {
 TEST_F(SceneTest, TileStepsKeepOnlyTheChangedCellsAndTheirFlags) {
     ASSERT_TRUE(scene.AddObject("M", texture(), ObjectType::TileMap));
     scene.SelectObject("M");
-    rux::TileMap& map = *scene.objects.at("M").tileMap;
+    rux::TileMap& map = *scene.level.objects.at("M").tileMap;
     map.count = {512, 512};
     map.ResizeBuffer();
     scene.AddTilemapUndoStep(); // the new size: a whole-map step
@@ -421,7 +421,7 @@ TEST_F(SceneTest, TileStepsKeepOnlyTheChangedCellsAndTheirFlags) {
 TEST_F(SceneTest, TheHistoryDropsItsOldestStepsPastItsMemoryBudget) {
     ASSERT_TRUE(scene.AddObject("M", texture(), ObjectType::TileMap));
     scene.SelectObject("M");
-    rux::TileMap& map = *scene.objects.at("M").tileMap;
+    rux::TileMap& map = *scene.level.objects.at("M").tileMap;
     undo.setMemoryBudget(1 << 20);
     // Each resize keeps the whole old map (300 kB at 320 x 320 cells).
     for (unsigned n : {320u, 300u, 320u, 300u, 320u, 300u}) {

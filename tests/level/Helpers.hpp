@@ -93,7 +93,9 @@ public:
     }
 
 protected:
-    Outline outlineOf(const Object& o) const override { return outline(o); }
+    void draw(sf::RenderTarget& target, sf::RenderStates states) const override {
+        drawOutlined(target, states, [this](const Object& o) { return outline(o); });
+    }
 };
 
 } // namespace testing_rux

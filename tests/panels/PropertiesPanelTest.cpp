@@ -52,18 +52,18 @@ TEST_F(PanelTest, EveryTabOfEveryKindDrawsAndRecordsNothing) {
     ASSERT_TRUE(scene.AddAsset("shaders/tint.frag", ObjectType::FragmentShader));
     ASSERT_TRUE(scene.AddAsset("shaders/move.vert", ObjectType::VertexShader));
     AddSprite("Sprite");
-    ASSERT_TRUE(scene.AttachShader("Sprite", &scene.assets.at("shaders/tint.frag"), ObjectType::FragmentShader));
-    ASSERT_TRUE(scene.AttachShader("Sprite", &scene.assets.at("shaders/move.vert"), ObjectType::VertexShader));
+    ASSERT_TRUE(scene.AttachShader("Sprite", &scene.level.assets.at("shaders/tint.frag"), ObjectType::FragmentShader));
+    ASSERT_TRUE(scene.AttachShader("Sprite", &scene.level.assets.at("shaders/move.vert"), ObjectType::VertexShader));
     ASSERT_TRUE(rux::PropertyEdit::AddHitbox(scene, "Sprite"));
     ASSERT_TRUE(rux::PropertyEdit::AddHitLine(scene, "Sprite", {0, 0}, {1, 1}));
     ASSERT_TRUE(scene.AddObject("Map", texture(), ObjectType::TileMap));
-    ASSERT_TRUE(scene.AddObject("Label", scene.assets.at("font.ttf"), ObjectType::Text));
+    ASSERT_TRUE(scene.AddObject("Label", scene.level.assets.at("font.ttf"), ObjectType::Text));
     ASSERT_TRUE(scene.AddObjectNoTextures("Shape", ObjectType::VertexObject));
     ASSERT_TRUE(rux::PropertyEdit::AppendVertex(scene, "Shape", sf::Vertex({1, 1})));
     ASSERT_TRUE(scene.AddObjectNoTextures("Sparks", ObjectType::ParticleSystem));
     ASSERT_TRUE(scene.AddObjectNoTextures("Sparks2", ObjectType::ParticleSystem));
-    scene.objects.at("Sparks").particleSystem->eventFlags = 7;
-    scene.objects.at("Sparks").particleSystem->eventTargets[1] = scene.objects.at("Sparks2").particleSystem.get();
+    scene.level.objects.at("Sparks").particleSystem->eventFlags = 7;
+    scene.level.objects.at("Sparks").particleSystem->eventTargets[1] = scene.level.objects.at("Sparks2").particleSystem.get();
     scene.MirrorToReference("Sparks");
     ASSERT_TRUE(scene.AddObjectNoTextures("Cam", ObjectType::Camera));
     ASSERT_TRUE(scene.AddObjectNoTextures("Lamp", ObjectType::PointLight));
@@ -76,7 +76,7 @@ TEST_F(PanelTest, EveryTabOfEveryKindDrawsAndRecordsNothing) {
         scene.SelectObject(name);
         Frame();
         Frame();
-        const auto kind = static_cast<std::size_t>(scene.objects.at(name).type);
+        const auto kind = static_cast<std::size_t>(scene.level.objects.at(name).type);
         EXPECT_EQ(panel.TabMask(), rux::c_ItemTabs[kind]);
     }
     for (const char* path : {"tex.png", "font.ttf", "shaders/tint.frag"}) {
@@ -99,7 +99,7 @@ TEST_F(PanelTest, OnlyASingleSelectionShows) {
     EXPECT_EQ(panel.TabMask(), 0u);
     scene.SelectObjectMulti("B"); // toggles B off again
     Frame();
-    ASSERT_EQ(scene.selection.size(), 1u);
+    ASSERT_EQ(scene.state.selection.size(), 1u);
     EXPECT_NE(panel.TabMask(), 0u) << "deselecting one shows the other";
     scene.DeselectAll();
     Frame();
@@ -112,7 +112,7 @@ TEST_F(PanelTest, SelectedVertexFollowsTheVertexCount) {
     panel.openTabs = 1u << rux::VertexObject_;
     scene.SelectObject("Shape");
     Frame();
-    const int last = static_cast<int>(scene.objects.at("Shape").vertexObject->vertices.getVertexCount()) - 1;
+    const int last = static_cast<int>(scene.level.objects.at("Shape").vertexObject->vertices.getVertexCount()) - 1;
     panel.selectedVertex = last;
     Frame();
     EXPECT_EQ(panel.selectedVertex, last);
@@ -143,12 +143,12 @@ TEST_F(PanelTest, AssetsHaveADeleteRefusedWhileInUse) {
         scene.SelectAsset(path);
         Frame();
         // The panel's Delete posts the request the scene's update carries out.
-        scene.requests.remove = true;
+        scene.state.requests.remove = true;
         scene.UpdateProperties();
     }
-    EXPECT_TRUE(scene.assets.count("tex.png"));
-    EXPECT_NE(scene.errorText.find("Asset tex.png is used by: User"), std::string::npos) << scene.errorText;
-    EXPECT_FALSE(scene.assets.count("other.png"));
+    EXPECT_TRUE(scene.level.assets.count("tex.png"));
+    EXPECT_NE(scene.state.errorText.find("Asset tex.png is used by: User"), std::string::npos) << scene.state.errorText;
+    EXPECT_FALSE(scene.level.assets.count("other.png"));
 }
 
 TEST_F(PanelTest, NewObjectsOpenTheirOwnSection) {

@@ -66,13 +66,13 @@ TEST_F(Windows, ExpandAllAndClickARow) {
     bool selected = false;
     for (float y = 40; y < 400 && !selected; y += 4) {
         Frame({100, y});
-        if (!scene.IsHovered(scene.objects.at("Plain"))) {
-            scene.hoveredObjects.clear();
+        if (!scene.IsHovered(scene.level.objects.at("Plain"))) {
+            scene.state.hoveredObjects.clear();
             continue;
         }
         Frame({100, y}, true);
         Frame({100, y}, false);
-        selected = scene.IsSelected(scene.objects.at("Plain"));
+        selected = scene.IsSelected(scene.level.objects.at("Plain"));
     }
     EXPECT_TRUE(selected);
     EXPECT_EQ(SelectedNames(), std::vector<std::string>{"Plain"});
@@ -81,9 +81,9 @@ TEST_F(Windows, ExpandAllAndClickARow) {
 TEST_F(Windows, ForcedSectionsAndHistory) {
     AddSprite("A");
     scene.SelectObject("A");
-    EXPECT_NE(scene.forceOpenSections & (1u << 2), 0u);
+    EXPECT_NE(scene.state.forceOpenSections & (1u << 2), 0u);
     Frame();
-    EXPECT_EQ(scene.forceOpenSections, 0u) << "asked once";
+    EXPECT_EQ(scene.state.forceOpenSections, 0u) << "asked once";
     EXPECT_EQ(tree.openSectionCount, 1u);
     for (int i = 0; i < 500; ++i) undo.addUIToggle(1, true);
     Frame();
@@ -108,7 +108,7 @@ TEST_F(Windows, LargeLevelsAndChangedRows) {
     ASSERT_TRUE(scene.RenameObject("L1000", "Renamed"));
     Frame();
     Frame();
-    EXPECT_TRUE(scene.IsSelected(scene.objects.at("Renamed")));
+    EXPECT_TRUE(scene.IsSelected(scene.level.objects.at("Renamed")));
 }
 
 } // namespace

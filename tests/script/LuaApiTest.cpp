@@ -39,7 +39,7 @@ TEST_P(Api, Runs) {
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
 
-sf::Transformable& T(rux::Scene& s, const char* name) { return *s.objects.at(name).transformable; }
+sf::Transformable& T(rux::Scene& s, const char* name) { return *s.level.objects.at(name).transformable; }
 
 const Case c_general[] = {
     {"SetPos", "rux_set_pos('s', 1, 2)\nlocal x, y = rux_get_pos('s')\n"
@@ -74,13 +74,13 @@ const Case c_object[] = {
     {"ZOrderIsFloat", "rux_set_zor('s', -3)\nlocal z = rux_get_zor('s')\nassert(z == -3 and math.type(z) == 'float')"},
     {"ZOrderLowBits", "rux_set_zor('s', 300)\nrux_set_zor('t', 200)\nrux_set_zor('x', -129.9)", "", nullptr,
      [](rux::Scene& s) {
-         EXPECT_EQ(s.objects.at("s").zOrder, 44);
-         EXPECT_EQ(s.objects.at("t").zOrder, -56);
-         EXPECT_EQ(s.objects.at("x").zOrder, 127);
+         EXPECT_EQ(s.level.objects.at("s").zOrder, 44);
+         EXPECT_EQ(s.level.objects.at("t").zOrder, -56);
+         EXPECT_EQ(s.level.objects.at("x").zOrder, 127);
      }},
     {"ColorLowBits", "rux_set_col('s', 256, 0.9, 255, 511)", "", nullptr,
      [](rux::Scene& s) {
-         const auto& o = s.objects.at("s");
+         const auto& o = s.level.objects.at("s");
          EXPECT_EQ(o.color.x, 0.f);
          EXPECT_EQ(o.color.y, 0.f);
          EXPECT_EQ(o.color.z, 1.f);
@@ -92,21 +92,21 @@ const Case c_object[] = {
                    "rux_set_vis('t', -2)",
      "", nullptr,
      [](rux::Scene& s) {
-         EXPECT_FALSE(s.objects.at("s").visible);
-         EXPECT_TRUE(s.objects.at("t").visible);
+         EXPECT_FALSE(s.level.objects.at("s").visible);
+         EXPECT_TRUE(s.level.objects.at("t").visible);
      }},
     {"VisibilityWantsNumber", "rux_set_vis('s', true)", "",
      "bad argument #2 to 'rux_set_vis' (number expected, got boolean)"},
     {"BlendIndex", "rux_set_bld('s', 4)\nrux_set_bld('s', -1)\nassert(rux_get_bld('s') == 2)\n"
                    "rux_set_bld('s', 1.7)\nassert(rux_get_bld('s') == 1)",
-     "", nullptr, [](rux::Scene& s) { EXPECT_EQ(s.objects.at("s").blendMode, rux::c_blendModes[1]); }},
+     "", nullptr, [](rux::Scene& s) { EXPECT_EQ(s.level.objects.at("s").blendMode, rux::c_blendModes[1]); }},
     {"AssetNames", "assert(rux_get_tex('s') == 'tex.png')\nassert(rux_get_fnt('x') == 'font.ttf')\n"
                    "assert(rux_get_tex('v') == '')\nassert(rux_get_fnt('s') == '')"},
     {"SetTexture", "rux_set_tex('s', 'other.png')\nassert(rux_get_tex('s') == 'other.png')", "", nullptr,
      [](rux::Scene& s) {
-         const auto& o = s.objects.at("s");
-         EXPECT_EQ(o.texture, &s.assets.at("other.png"));
-         EXPECT_EQ(o.sprite->getTexture(), s.assets.at("other.png").texture.get());
+         const auto& o = s.level.objects.at("s");
+         EXPECT_EQ(o.texture, &s.level.assets.at("other.png"));
+         EXPECT_EQ(o.sprite->getTexture(), s.level.assets.at("other.png").texture.get());
          EXPECT_EQ(o.sprite->getTextureRect(), sf::IntRect(0, 0, 32, 16)); // the rectangle stays
      }},
     {"SetTextureMissing", "rux_set_tex('s', 'nope.png')", "Cannot find nope.png!\n", ""},
@@ -138,11 +138,11 @@ const Case c_sprite[] = {
                "local l, t, w, h = rux_spr_glcb('s')\nassert(l == 0 and t == 0 and w == 32 and h == 16)\n"
                "l, t, w, h = rux_spr_ggbb('s')\nassert(l == 10 and t == 20 and w == 64 and h == 48)"},
     {"SetRect", "rux_spr_stxr('s', 1.9, 2, 3, -4)", "", nullptr,
-     [](rux::Scene& s) { EXPECT_EQ(s.objects.at("s").sprite->getTextureRect(), sf::IntRect(1, 2, 3, -4)); }},
+     [](rux::Scene& s) { EXPECT_EQ(s.level.objects.at("s").sprite->getTextureRect(), sf::IntRect(1, 2, 3, -4)); }},
 };
 INSTANTIATE_TEST_SUITE_P(Sprite, Api, ::testing::ValuesIn(c_sprite), CaseName);
 
-std::vector<std::vector<std::uint16_t>> Tiles(rux::Scene& s) { return s.objects.at("t").tileMap->tiles; }
+std::vector<std::vector<std::uint16_t>> Tiles(rux::Scene& s) { return s.level.objects.at("t").tileMap->tiles; }
 
 const Case c_tileMap[] = {
     {"Read", "local x, y = rux_tmp_gcnt('t')\nassert(x == 2 and y == 4)\nassert(rux_tmp_gtid('t', 1, 3) == 14)\n"
@@ -152,8 +152,8 @@ const Case c_tileMap[] = {
      [](rux::Scene& s) {
          using Column = std::vector<std::uint16_t>;
          EXPECT_EQ(Tiles(s), (std::vector<Column>{{1, 2}, {11, 12}, {0, 0}}));
-         EXPECT_EQ(s.objects.at("t").tileMap->count, sf::Vector2u(3, 2));
-         EXPECT_EQ(s.objects.at("t").tileMap->flags, rux::TileMap::All) << "the geometry is rebuilt";
+         EXPECT_EQ(s.level.objects.at("t").tileMap->count, sf::Vector2u(3, 2));
+         EXPECT_EQ(s.level.objects.at("t").tileMap->flags, rux::TileMap::All) << "the geometry is rebuilt";
      }},
     {"EmptyGrid", "rux_tmp_scnt('t', 0, 4)", "", nullptr, [](rux::Scene& s) { EXPECT_TRUE(Tiles(s).empty()); }},
     {"IdLowBits", "rux_tmp_stid('t', 1, 0, 70000)\nassert(rux_tmp_gtid('t', 1, 0) == 4464)"},
@@ -161,10 +161,10 @@ const Case c_tileMap[] = {
     {"SetOutOfRange", "rux_tmp_stid('t', 0, -1, 5)", "Failed to set tile ID at position: 0 -1\n", ""},
     {"NegativeCount", "rux_tmp_scnt('t', -1, 2)", "Invalid tile count: -1 2 (0 to 4096 per axis)\n", ""},
     {"CountOverCap", "rux_tmp_scnt('t', 4097, 1)", "Invalid tile count: 4097 1 (0 to 4096 per axis)\n", "",
-     [](rux::Scene& s) { EXPECT_EQ(s.objects.at("t").tileMap->count, sf::Vector2u(2, 4)); }},
+     [](rux::Scene& s) { EXPECT_EQ(s.level.objects.at("t").tileMap->count, sf::Vector2u(2, 4)); }},
     {"Sizes", "rux_tmp_stsz('t', 8, 9)\nrux_tmp_stgp('t', 1, 2)\nrux_tmp_stts('t', 4, 5)", "", nullptr,
      [](rux::Scene& s) {
-         const rux::TileMap& m = *s.objects.at("t").tileMap;
+         const rux::TileMap& m = *s.level.objects.at("t").tileMap;
          EXPECT_EQ(m.tileSize, sf::Vector2u(8, 9));
          EXPECT_EQ(m.gap, sf::Vector2u(1, 2));
          EXPECT_EQ(m.textureTileSize, sf::Vector2u(4, 5));
@@ -173,7 +173,7 @@ const Case c_tileMap[] = {
               "rux_tmp_sflg('t', 0, 0, 8 + 16)\nassert(rux_tmp_gflg('t', 0, 0) == 8)",
      "", nullptr,
      [](rux::Scene& s) {
-         const rux::TileMap& m = *s.objects.at("t").tileMap;
+         const rux::TileMap& m = *s.level.objects.at("t").tileMap;
          EXPECT_EQ(m.getTileFlags(1, 2), rux::TileMap::FlipHorizontal | rux::TileMap::FlipDiagonal);
          EXPECT_EQ(m.getTileFlags(0, 0), rux::TileMap::Empty) << "unknown bits dropped";
      }},
@@ -194,7 +194,7 @@ const Case c_properties[] = {
               "assert(rux_prop_get('s', 'none') == nil)\nrux_prop_set('s', 'boss', nil)",
      "", nullptr,
      [](rux::Scene& s) {
-         const rux::Level::Object& o = s.objects.at("s");
+         const rux::Level::Object& o = s.level.objects.at("s");
          ASSERT_EQ(o.properties.size(), 5u); // with the fixture's tint and door
          EXPECT_EQ(o.findProperty("hp")->type, rux::CustomProperty::Type::Integer);
          EXPECT_EQ(o.findProperty("speed")->type, rux::CustomProperty::Type::Number);
@@ -244,11 +244,11 @@ const Case c_text[] = {
     {"Read", "assert(rux_txt_gstr('x') == 'Text')\nassert(rux_txt_gchs('x') == 30)\nassert(rux_txt_gsty('x') == 0)\n"
              "assert(rux_txt_glns('x') == 1 and rux_txt_glts('x') == 1)"},
     {"Utf8RoundTrip", "rux_txt_sstr('x', 'Grüße ✓')\nassert(rux_txt_gstr('x') == 'Grüße ✓')", "", nullptr,
-     [](rux::Scene& s) { EXPECT_EQ(s.objects.at("x").text->getString().getSize(), 7u); }},
+     [](rux::Scene& s) { EXPECT_EQ(s.level.objects.at("x").text->getString().getSize(), 7u); }},
     {"Latin1Bytes", "rux_txt_sstr('x', 'a\\xe9')\nassert(rux_txt_gstr('x') == 'a\\u{e9}')"},
     {"Set", "rux_txt_schs('x', 12.7)\nrux_txt_ssty('x', 5)\nrux_txt_slns('x', 1.5)\nrux_txt_slts('x', 2)", "", nullptr,
      [](rux::Scene& s) {
-         const sf::Text& t = *s.objects.at("x").text;
+         const sf::Text& t = *s.level.objects.at("x").text;
          EXPECT_EQ(t.getCharacterSize(), 12u);
          EXPECT_EQ(t.getStyle(), 5u);
          EXPECT_EQ(t.getLineSpacing(), 1.5f);
@@ -256,11 +256,11 @@ const Case c_text[] = {
      }},
     {"SizeOverCap", "rux_txt_schs('x', 5000)", "Invalid character size: 5000 (0 to 1000)\n", ""},
     {"NegativeSize", "rux_txt_schs('x', -1)", "Invalid character size: -1 (0 to 1000)\n", "",
-     [](rux::Scene& s) { EXPECT_EQ(s.objects.at("x").text->getCharacterSize(), 30u); }},
+     [](rux::Scene& s) { EXPECT_EQ(s.level.objects.at("x").text->getCharacterSize(), 30u); }},
 };
 INSTANTIATE_TEST_SUITE_P(Text, Api, ::testing::ValuesIn(c_text), CaseName);
 
-const sf::VertexArray& Va(rux::Scene& s) { return s.objects.at("v").vertexObject->vertices; }
+const sf::VertexArray& Va(rux::Scene& s) { return s.level.objects.at("v").vertexObject->vertices; }
 
 const Case c_vertex[] = {
     {"Read", "assert(rux_vxo_gvxc('v') == 3)\nlocal x, y = rux_vxo_gpos('v', 2)\nassert(x == 2 and y == 4)\n"
@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(Vertex, Api, ::testing::ValuesIn(c_vertex), CaseName);
 const Case c_addDelete[] = {
     {"VertexObjectWithoutAsset", "assert(rux_add('n', 'nope.png', RUX_VertexObject) == true)", "", nullptr,
      [](rux::Scene& s) {
-         const auto& o = s.objects.at("n");
+         const auto& o = s.level.objects.at("n");
          EXPECT_TRUE(o.vertexObject);
          EXPECT_EQ(o.texture, nullptr);
          EXPECT_TRUE(s.referenceLevel.objects.count("n"));
@@ -309,22 +309,22 @@ const Case c_addDelete[] = {
                         "assert(w == 8 and h == 8)",
      "", nullptr,
      [](rux::Scene& s) {
-         const auto& o = s.objects.at("n");
-         EXPECT_EQ(o.texture, &s.assets.at("other.png"));
-         EXPECT_EQ(o.sprite->getTexture(), s.assets.at("other.png").texture.get());
+         const auto& o = s.level.objects.at("n");
+         EXPECT_EQ(o.texture, &s.level.assets.at("other.png"));
+         EXPECT_EQ(o.sprite->getTexture(), s.level.assets.at("other.png").texture.get());
      }},
     {"Kinds", "assert(rux_add('a', 'tex.png', RUX_Tilemap))\nassert(rux_add('b', 'font.ttf', RUX_Text))\n"
               "assert(rux_add('c', 'tex.png', RUX_ParticleSystem))\nassert(rux_add('d', 'tex.png', RUX_VertexObject))",
      "", nullptr,
      [](rux::Scene& s) {
-         EXPECT_TRUE(s.objects.at("a").tileMap);
-         EXPECT_EQ(s.objects.at("b").font, &s.assets.at("font.ttf"));
-         EXPECT_TRUE(s.objects.at("c").particleSystem);
-         EXPECT_EQ(s.objects.at("d").texture, &s.assets.at("tex.png"));
-         EXPECT_EQ(s.objects.at("d").vertexObject->texture, s.assets.at("tex.png").texture.get());
+         EXPECT_TRUE(s.level.objects.at("a").tileMap);
+         EXPECT_EQ(s.level.objects.at("b").font, &s.level.assets.at("font.ttf"));
+         EXPECT_TRUE(s.level.objects.at("c").particleSystem);
+         EXPECT_EQ(s.level.objects.at("d").texture, &s.level.assets.at("tex.png"));
+         EXPECT_EQ(s.level.objects.at("d").vertexObject->texture, s.level.assets.at("tex.png").texture.get());
      }},
     {"SpriteNeedsAsset", "rux_add('n', 'nope.png', RUX_Sprite)", "Cannot find nope.png!\n", "",
-     [](rux::Scene& s) { EXPECT_FALSE(s.objects.count("n")); }},
+     [](rux::Scene& s) { EXPECT_FALSE(s.level.objects.count("n")); }},
     {"WrongAssetKind", "rux_add('n', 'tex.png', RUX_Text)", "Asset tex.png is not a font!\n", ""},
     {"Exists", "rux_add('s', 'tex.png', RUX_Sprite)", "Object s already exists!\n", ""},
     {"InvalidKind", "rux_add('n', 'tex.png', 3)", "Invalid RUX type 3\n", ""},
@@ -332,10 +332,10 @@ const Case c_addDelete[] = {
     {"EmptyName", "rux_add('', 'tex.png', 2)", "Object name is empty!\n", ""},
     {"Delete", "rux_del('p')\nrux_del('nope')\nrux_del('[Main Camera]')", "", nullptr,
      [](rux::Scene& s) {
-         EXPECT_FALSE(s.objects.count("p"));
+         EXPECT_FALSE(s.level.objects.count("p"));
          EXPECT_FALSE(s.referenceLevel.objects.count("p"));
-         EXPECT_TRUE(s.objects.count(rux::c_mainCameraName));
-         EXPECT_TRUE(s.selection.empty());
+         EXPECT_TRUE(s.level.objects.count(rux::c_mainCameraName));
+         EXPECT_TRUE(s.state.selection.empty());
      }},
 };
 INSTANTIATE_TEST_SUITE_P(AddDelete, Api, ::testing::ValuesIn(c_addDelete), CaseName);
@@ -357,7 +357,7 @@ TEST_F(ScriptTest, AllFunctionsAreRegistered) {
     const ScriptRun run = RunMain(
         "local n = 0\nfor name, value in pairs(_G) do\n"
         "  if type(name) == 'string' and name:sub(1, 4) == 'rux_' then assert(type(value) == 'function') n = n + 1 end\n"
-        "end\nassert(n == 68, n)");
+        "end\nassert(n == 75, n)");
     EXPECT_TRUE(run.ok()) << run.result.error;
 }
 

@@ -38,13 +38,13 @@ protected:
         rux::UndoSystem undo;
         rux::Level reference;
         rux::Scene scene(undo, reference);
-        scene.projectFolder = dir / "P/lvl";
+        scene.state.projectFolder = dir / "P/lvl";
         ASSERT_TRUE(scene.AddAssetAndObject("s", "tex.png", rux::ObjectType::Texture, rux::ObjectType::Sprite));
-        scene.assets.at("tex.png").texture->setSmooth(true);
-        scene.assets.at("tex.png").texture->setRepeated(true);
+        scene.level.assets.at("tex.png").texture->setSmooth(true);
+        scene.level.assets.at("tex.png").texture->setRepeated(true);
         ASSERT_TRUE(scene.AddAssetAndObject("x", "font.ttf", rux::ObjectType::Font, rux::ObjectType::Text));
-        ASSERT_TRUE(scene.AddObject("t", scene.assets.at("tex.png"), rux::ObjectType::TileMap));
-        scene.objects.at("s").transformable->setPosition(3, 4);
+        ASSERT_TRUE(scene.AddObject("t", scene.level.assets.at("tex.png"), rux::ObjectType::TileMap));
+        scene.level.objects.at("s").transformable->setPosition(3, 4);
         scene.getSceneSave(original);
         std::ofstream(dir / "P/lvl.rux", std::ios::binary) << original;
     }

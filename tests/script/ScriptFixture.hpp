@@ -45,15 +45,15 @@ protected:
         ASSERT_TRUE(scene.AddAsset("font.ttf", rux::ObjectType::Font));
         AddSprite("s");
         ASSERT_TRUE(scene.AddObject("t", texture(), rux::ObjectType::TileMap));
-        rux::TileMap& map = *scene.objects.at("t").tileMap;
+        rux::TileMap& map = *scene.level.objects.at("t").tileMap;
         map.count = {2, 4};
         map.ResizeBuffer();
         for (unsigned x = 0; x < 2; ++x)
             for (unsigned y = 0; y < 4; ++y) map.tiles[x][y] = static_cast<std::uint16_t>(10 * x + y + 1);
-        scene.objects.at("t").color = {0.5f, 1.f, 0.f, 1.f};
-        ASSERT_TRUE(scene.AddObject("x", scene.assets.at("font.ttf"), rux::ObjectType::Text));
+        scene.level.objects.at("t").color = {0.5f, 1.f, 0.f, 1.f};
+        ASSERT_TRUE(scene.AddObject("x", scene.level.assets.at("font.ttf"), rux::ObjectType::Text));
         ASSERT_TRUE(scene.AddObjectNoTextures("v", rux::ObjectType::VertexObject));
-        rux::VertexObject& vo = *scene.objects.at("v").vertexObject;
+        rux::VertexObject& vo = *scene.level.objects.at("v").vertexObject;
         vo.vertices.resize(3);
         for (std::size_t i = 0; i < 3; ++i)
             vo.vertices[i] = sf::Vertex({float(i), float(2 * i)}, sf::Color(10, 20, 30, 40), {5.f, 6.f});
@@ -63,7 +63,7 @@ protected:
     }
     void TearDown() override { rux::LuaScript::ClearScene(&scene); }
 
-    rux::Level::Object& object(const std::string& name) { return scene.objects.at(name); }
+    rux::Level::Object& object(const std::string& name) { return scene.level.objects.at(name); }
 };
 
 } // namespace rux_test

@@ -23,19 +23,19 @@ int Script(const std::string& in, const std::string& scriptFile, const std::stri
     rux::Level reference;
     rux::Scene scene(undo, reference);
     // The level as it is in the file: a scene starts with a main camera the file may not hold.
-    scene.objects.erase(rux::c_mainCameraName);
+    scene.level.objects.erase(rux::c_mainCameraName);
     reference.objects.clear();
     {
         ErrCapture quiet;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(in, ec)) return Fail(in, "no such file");
-        if (!scene.loadFromFile(in))
-            return Fail(in, scene.getLoadError().empty() ? "cannot read" : scene.getLoadError());
+        if (!scene.level.loadFromFile(in))
+            return Fail(in, scene.level.getLoadError().empty() ? "cannot read" : scene.level.getLoadError());
     }
     // Saving would replace the missing files' references by the placeholder for good.
-    if (scene.assetsMissing)
+    if (scene.level.assetsMissing)
         return Fail(in, "some asset files are missing; their references would be lost, nothing written");
-    scene.projectFolder = rux::Level::ProjectFolder(in);
+    scene.state.projectFolder = rux::Level::ProjectFolder(in);
 
     rux::LuaScript::GetScene(&scene);
     rux::LuaScript::Result result;
@@ -62,7 +62,7 @@ int Script(const std::string& in, const std::string& scriptFile, const std::stri
         return Fail(out, "not written");
     }
     std::string bytes;
-    scene.saveToMemory(bytes);
+    scene.level.saveToMemory(bytes);
     if (!rux::WriteFileAtomically(out, bytes, &error)) return Fail(out, error);
     return 0;
 }

@@ -95,7 +95,7 @@ void CompareModel::Close() {
 
 bool CompareModel::CompareWith(const fs::path& file, std::string& error) {
     auto version = std::make_unique<Level>();
-    if (!LoadVersionFile(file, scene.projectFolder, *version, error)) return false;
+    if (!LoadVersionFile(file, scene.state.projectFolder, *version, error)) return false;
     Close();
     other = std::move(version);
     source = file;
@@ -111,7 +111,7 @@ bool CompareModel::OpenConflicts(const fs::path& sideFile, const fs::path& level
         return false;
     }
     auto theirs = std::make_unique<Level>();
-    if (!LoadVersion(content.theirs, scene.projectFolder, *theirs, error)) {
+    if (!LoadVersion(content.theirs, scene.state.projectFolder, *theirs, error)) {
         error = sideFile.string() + ": their level: " + error;
         return false;
     }
@@ -131,8 +131,8 @@ bool CompareModel::MergeWith(const fs::path& baseFile, const fs::path& theirsFil
     Level base;
     auto theirs = std::make_unique<Level>();
     ConflictFile content;
-    if (!LoadVersionFile(baseFile, scene.projectFolder, base, error)) return false;
-    if (!ReadWholeFile(theirsFile, content.theirs, &error) || !LoadVersion(content.theirs, scene.projectFolder, *theirs, error)) {
+    if (!LoadVersionFile(baseFile, scene.state.projectFolder, base, error)) return false;
+    if (!ReadWholeFile(theirsFile, content.theirs, &error) || !LoadVersion(content.theirs, scene.state.projectFolder, *theirs, error)) {
         error = theirsFile.string() + ": " + error;
         return false;
     }
@@ -140,17 +140,17 @@ bool CompareModel::MergeWith(const fs::path& baseFile, const fs::path& theirsFil
     std::string image;
     scene.getSceneSave(image);
     Level merged;
-    if (!LoadVersion(image, scene.projectFolder, merged, error)) return false;
+    if (!LoadVersion(image, scene.state.projectFolder, merged, error)) return false;
     content.conflicts = MergeLevels(base, merged, *theirs);
-    const LevelDiff diff = DiffLevels(scene, merged);
+    const LevelDiff diff = DiffLevels(scene.level, merged);
     const std::int32_t start = scene.undo.getUndoStepCount();
     for (const ObjectDiff& d : diff.objects) {
         if (d.change == ObjectDiff::Change::Renamed) scene.RenameObject(d.name, d.newName);
         else ApplyObject(scene, d.name, Find(merged, d.name));
     }
     for (const auto& [path, asset] : merged.assets) {
-        const auto mine = scene.assets.find(path);
-        if (mine == scene.assets.end() || !mine->second.texture) continue;
+        const auto mine = scene.level.assets.find(path);
+        if (mine == scene.level.assets.end() || !mine->second.texture) continue;
         if (mine->second.isSmooth() != asset.isSmooth()) PropertyEdit::SetTextureSmooth(scene, path, asset.isSmooth());
         if (mine->second.isRepeated() != asset.isRepeated()) PropertyEdit::SetTextureRepeated(scene, path, asset.isRepeated());
     }
@@ -255,7 +255,7 @@ void CompareModel::Refresh() {
 }
 
 void CompareModel::DiffRows() {
-    const LevelDiff diff = DiffLevels(*other, scene);
+    const LevelDiff diff = DiffLevels(*other, scene.level);
     for (const AssetDiff& a : diff.assets) {
         // Loaded but used by no object, an asset is not part of the level saved.
         if (a.change == AssetDiff::Change::Added && scene.AssetUsers(a.path).empty()) continue;
@@ -274,7 +274,7 @@ void CompareModel::DiffRows() {
             row.kind = CompareRow::Kind::Added;
             row.text = "added " + Quoted(d.name) + " (" + d.kind + ")";
             row.object = d.name;
-            PlaceObject(row, Find(scene, d.name));
+            PlaceObject(row, Find(scene.level, d.name));
             break;
         case ObjectDiff::Change::Removed:
             row.kind = CompareRow::Kind::Removed;
@@ -285,7 +285,7 @@ void CompareModel::DiffRows() {
             row.kind = CompareRow::Kind::Renamed;
             row.text = "renamed " + Quoted(d.name) + " -> " + Quoted(d.newName) + " (" + d.kind + ")";
             row.object = d.newName;
-            PlaceObject(row, Find(scene, d.newName));
+            PlaceObject(row, Find(scene.level, d.newName));
             break;
         case ObjectDiff::Change::Changed: {
             const bool moved = d.cells.empty() && d.fields.size() == 1 && d.fields[0].field == "position";
@@ -294,7 +294,7 @@ void CompareModel::DiffRows() {
             if (!d.cells.empty())
                 row.text += ", " + std::to_string(d.changedCells) + (d.changedCells == 1 ? " cell" : " cells");
             row.object = d.name;
-            PlaceObject(row, Find(scene, d.name));
+            PlaceObject(row, Find(scene.level, d.name));
             break;
         }
         }
@@ -307,7 +307,7 @@ void CompareModel::DiffRows() {
             field.text = f.field + ": " + Shown(f.before) + " -> " + Shown(f.after);
             list.push_back(std::move(field));
         }
-        const Level::Object* map = Find(scene, d.name);
+        const Level::Object* map = Find(scene.level, d.name);
         for (const CellRect& c : d.cells) {
             CompareRow cells = parent;
             cells.kind = CompareRow::Kind::Cells;
@@ -326,15 +326,15 @@ void CompareModel::ConflictRows() {
         CompareRow row;
         row.kind = CompareRow::Kind::Conflict;
         row.conflict = i;
-        row.object = Find(scene, c.object) ? c.object : std::string();
+        row.object = Find(scene.level, c.object) ? c.object : std::string();
         std::string what = c.field;
         if (c.field == "cells") {
             CellRect r = c.cells;
             what = "cells (" + std::to_string(r.x) + ", " + std::to_string(r.y) + ") " + std::to_string(r.width) + " x " +
                    std::to_string(r.height);
-            PlaceCells(row, Find(scene, c.object), r);
+            PlaceCells(row, Find(scene.level, c.object), r);
         } else {
-            PlaceObject(row, Find(scene, c.object));
+            PlaceObject(row, Find(scene.level, c.object));
         }
         row.text = (c.object.empty() ? "" : Quoted(c.object) + " ") + what + ": ours " + Shown(c.ours) + "; theirs " +
                    Shown(c.theirs);

@@ -55,7 +55,7 @@ void ChooseRow(CompareContext& c, std::size_t index) {
     const CompareRow& row = c.model.rows()[index];
     c.chosen = static_cast<std::ptrdiff_t>(index);
     c.scene.DeselectAll();
-    if (!row.object.empty() && c.scene.objects.count(row.object)) c.scene.SelectObject(row.object);
+    if (!row.object.empty() && c.scene.level.objects.count(row.object)) c.scene.SelectObject(row.object);
     if (row.placed && c.hooks.showInView) {
         sf::Vector2f centre;
         for (const sf::Vector2f& p : row.quad) centre += p / 4.f;
@@ -70,7 +70,7 @@ bool OpenComparison(CompareContext& c) {
     const bool merge = !c.base.empty();
     const bool opened = merge ? c.model.MergeWith(c.base, c.file, error) : c.model.CompareWith(c.file, error);
     if (!opened) {
-        c.scene.errorText += error + "\n";
+        c.scene.state.errorText += error + "\n";
         return false;
     }
     c.chosen = -1;
@@ -99,7 +99,7 @@ void CompareView::ProjectOpened(const fs::path& levelFile) {
     if (!fs::is_regular_file(side, ec)) return;
     std::string error;
     if (!context.model.OpenConflicts(side, levelFile, error)) {
-        context.scene.errorText += error + "\n";
+        context.scene.state.errorText += error + "\n";
         return;
     }
     context.chosen = -1;

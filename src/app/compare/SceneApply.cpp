@@ -28,9 +28,9 @@ const Level::Object* Find(const Level& level, const std::string& name) {
 } // namespace
 
 void RecordObjectChanges(Scene& scene, const std::string& name) {
-    const auto now = scene.objects.find(name);
+    const auto now = scene.level.objects.find(name);
     const auto twin = scene.referenceLevel.objects.find(name);
-    if (now == scene.objects.end() || twin == scene.referenceLevel.objects.end()) return;
+    if (now == scene.level.objects.end() || twin == scene.referenceLevel.objects.end()) return;
     if (now->second.vertexShader || now->second.fragmentShader) scene.ReloadShader(now->second);
     scene.CommitObjectChanges(name);
     for (const A action : c_alsoRecorded) PropertyEdit::CommitEdit(scene, name, action);
@@ -44,7 +44,7 @@ void RecordObjectChanges(Scene& scene, const std::string& name) {
     }
     auto kept = std::make_shared<UndoSystem::DeleteObject>();
     Scene::CopyObjects(scene.referenceLevel.objects, {name}, kept->objects, {name}, Scene::CopyMode::Exact);
-    kept->links = CollectParticleLinks(scene.objects, {name});
+    kept->links = CollectParticleLinks(scene.level.objects, {name});
     scene.undo.addUndoStep(UndoStepType::DeleteObject, kept);
     auto made = std::make_shared<UndoSystem::CreateObject>();
     made->name = name;
@@ -53,22 +53,22 @@ void RecordObjectChanges(Scene& scene, const std::string& name) {
 }
 
 void ApplyObject(Scene& scene, const std::string& name, const Level::Object* target) {
-    const auto it = scene.objects.find(name);
+    const auto it = scene.level.objects.find(name);
     if (!target) {
-        if (it != scene.objects.end()) scene.DeleteObject(name);
+        if (it != scene.level.objects.end()) scene.DeleteObject(name);
         return;
     }
-    if (it == scene.objects.end() || !it->second.anyUsed()) {
+    if (it == scene.level.objects.end() || !it->second.anyUsed()) {
         Scene::ObjectMap one;
-        CopyObject(one[name], scene, *target);
+        CopyObject(one[name], scene.level, *target);
         std::vector<std::string> names;
         scene.ImportObjects(one, names);
         return;
     }
-    CopyObject(it->second, scene, *target);
-    scene.treeRowsDirty = true;
+    CopyObject(it->second, scene.level, *target);
+    scene.state.treeRowsDirty = true;
     // The copy made the object's drawable anew: the gizmo lets go of the old one.
-    if (scene.hooks.gizmoTarget) scene.hooks.gizmoTarget(scene.SelectionTransformable());
+    if (scene.state.hooks.gizmoTarget) scene.state.hooks.gizmoTarget(scene.SelectionTransformable());
     RecordObjectChanges(scene, name);
 }
 
@@ -76,7 +76,7 @@ void ResolveInScene(Scene& scene, const Level& theirs, const MergeConflict& c) {
     if (c.field.rfind("asset ", 0) == 0) {
         const std::filesystem::path path = c.field.substr(6);
         const auto t = theirs.assets.find(path);
-        if (t == theirs.assets.end() || !scene.assets.count(path)) return;
+        if (t == theirs.assets.end() || !scene.level.assets.count(path)) return;
         PropertyEdit::SetTextureSmooth(scene, path, t->second.isSmooth());
         PropertyEdit::SetTextureRepeated(scene, path, t->second.isRepeated());
         return;
@@ -86,12 +86,12 @@ void ResolveInScene(Scene& scene, const Level& theirs, const MergeConflict& c) {
         ApplyObject(scene, t ? c.theirsName : c.object, t);
         return;
     }
-    if (!t || !Find(scene, c.object)) return;
+    if (!t || !Find(scene.level, c.object)) return;
     if (c.field == "name") {
         scene.RenameObject(c.object, c.theirsName);
         return;
     }
-    ResolveTheirs(scene, theirs, c);
+    ResolveTheirs(scene.level, theirs, c);
     RecordObjectChanges(scene, c.object);
 }
 

@@ -33,7 +33,7 @@ bool ExportJobs::Start(ExportWorker::Job job) {
         return false;
     dialogs.open<ExportProgressDialog>(worker, [this](const std::string& failure) {
         if (!failure.empty())
-            scene.errorText += failure + "\n";
+            scene.state.errorText += failure + "\n";
         finished();
     });
     return true;
@@ -42,11 +42,11 @@ bool ExportJobs::Start(ExportWorker::Job job) {
 void ExportJobs::StartCameraExport(Properties& properties) {
     properties.exportRequested = false;
     const std::string target = properties.exportFileName;
-    const auto fail = [&](const std::string& why) { scene.errorText += "Cannot export to " + target + ": " + why + "\n"; };
-    if (scene.selection.empty() || scene.selection.front().second != ObjectType::Camera)
+    const auto fail = [&](const std::string& why) { scene.state.errorText += "Cannot export to " + target + ": " + why + "\n"; };
+    if (scene.state.selection.empty() || scene.state.selection.front().second != ObjectType::Camera)
         return fail("no camera is selected.");
-    const auto it = scene.objects.find(scene.selection.front().first);
-    if (it == scene.objects.end() || !it->second.camera)
+    const auto it = scene.level.objects.find(scene.state.selection.front().first);
+    if (it == scene.level.objects.end() || !it->second.camera)
         return fail("the selected camera no longer exists.");
     const Camera& camera = *it->second.camera;
     if (ImageFormatOf(target).empty())

@@ -149,7 +149,7 @@ void CopyFilesDialog::draw() {
     if (ImGui::Button(ll.lookup("Copy").c_str(), {HalfWidth(), 0}) || DialogEnter(input())) {
         const CopyReport report = CopyFilesInto(tools.dropped, destination);
         for (const std::string& line : report.failures)
-            tools.scene.errorText += line + "\n";
+            tools.scene.state.errorText += line + "\n";
         tools.dropped.clear();
         tools.files.Refresh();
         close();
@@ -175,7 +175,7 @@ void NewFolderDialog::draw() {
     if (choice == DialogChoice::Confirm) {
         std::string error;
         if (!CreateNewFolder(folder, name, error))
-            tools.scene.errorText += error + "\n";
+            tools.scene.state.errorText += error + "\n";
         tools.files.Refresh();
     }
     if (choice != DialogChoice::None)

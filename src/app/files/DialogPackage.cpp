@@ -76,7 +76,7 @@ void SavePackageDialog::draw() {
             return PackFailureText(WritePackage(path, chosen, folder, &progress));
         });
         if (!started)
-            tools.scene.errorText += "An export is still running; the package was not written.\n";
+            tools.scene.state.errorText += "An export is still running; the package was not written.\n";
     }
 }
 
@@ -84,7 +84,7 @@ void ImportPackageDialog::draw() {
     const float scale = tools.settings.menuScale;
     const LL& ll = LL::get();
     if (!listing) {
-        tools.scene.editModeFlag = false;
+        tools.scene.state.editModeFlag = false;
         listing = ListPackage(package.filePath());
         PrepareImportSelection(tools.packageStorage, *listing, tools.project.folder);
     }

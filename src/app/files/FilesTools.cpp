@@ -38,7 +38,7 @@ FilesTools::FilesTools(Scene& scene, const AppSettings& settings, const ProjectP
               .hooks = std::move(hooks)} {}
 
 fs::path CurrentFolder(const FilesContext& context) {
-    return context.files.started() ? context.files.currentFolder() : context.scene.projectFolder;
+    return context.files.started() ? context.files.currentFolder() : context.scene.state.projectFolder;
 }
 
 fs::path FilesTools::CurrentFolder() const { return rux::CurrentFolder(context); }
@@ -70,7 +70,7 @@ void FilesTools::Panel(const InputEvent& input) {
         OpenNewFolderDialog(context);
         break;
     case FilesEvent::Kind::Failed:
-        context.scene.errorText += event.message + "\n";
+        context.scene.state.errorText += event.message + "\n";
         break;
     case FilesEvent::Kind::None:
         break;
@@ -133,7 +133,7 @@ void DeleteFileDialog::draw() {
     const bool deleteKey = input().keyPressed[sf::Keyboard::Delete] && !input().textInputActive;
     if (ImGui::Button(ll.lookup("Delete").c_str(), {-1, 0}) || deleteKey) {
         if (!fs::remove(path, ec))
-            tools.scene.errorText += "Cannot delete " + path.string() + ": " + (ec ? ec.message() : "it is gone") + "\n";
+            tools.scene.state.errorText += "Cannot delete " + path.string() + ": " + (ec ? ec.message() : "it is gone") + "\n";
         tools.files.Refresh();
         close();
     }
@@ -166,12 +166,12 @@ UnpackReport Reported(UnpackReport report, std::string& errorText) {
 
 UnpackReport LoadPackage(FilesContext& context, sf::InputStream& stream, bool all) {
     return Reported(UnpackPackage(stream, context.project.folder, ChosenTargets(context.packageStorage, all)),
-                    context.scene.errorText);
+                    context.scene.state.errorText);
 }
 
 UnpackReport LoadPackage(FilesContext& context, const fs::path& path, bool all) {
     return Reported(UnpackPackage(path, context.project.folder, ChosenTargets(context.packageStorage, all)),
-                    context.scene.errorText);
+                    context.scene.state.errorText);
 }
 
 UnpackReport FilesTools::LoadPackage(sf::InputStream& stream, bool all) { return rux::LoadPackage(context, stream, all); }

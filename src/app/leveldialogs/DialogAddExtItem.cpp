@@ -86,7 +86,7 @@ void AddExtItemDialog::draw() {
     if (choice == DialogChoice::Confirm) {
         std::string error;
         if (WriteExtItem(addExtItemType, exportLocation, level.uiFont, level.codeFont, error).empty())
-            level.scene.errorText += error + "\n";
+            level.scene.state.errorText += error + "\n";
     }
     if (choice != DialogChoice::None)
         close();

@@ -56,28 +56,28 @@ void ApplyTileMapSizes(Level::Object& object, sf::Vector2i tileSize, sf::Vector2
 
 bool AddItemToScene(Scene& scene, const AddItemRequest& request) {
     const ObjectType kind = AddItemKind(request.type);
-    if (!AddItemReady(request) || request.name.empty() || scene.objects.count(request.name))
+    if (!AddItemReady(request) || request.name.empty() || scene.level.objects.count(request.name))
         return false;
     const std::string& name = request.name;
     bool added = false;
     if (kind == ObjectType::Sprite || kind == ObjectType::TileMap) {
-        const auto asset = scene.assets.find(request.asset);
-        if (asset == scene.assets.end() || asset->second.type != ObjectType::Texture)
+        const auto asset = scene.level.assets.find(request.asset);
+        if (asset == scene.level.assets.end() || asset->second.type != ObjectType::Texture)
             return false;
         added = scene.AddObject(name, asset->second, kind);
         if (added && kind == ObjectType::TileMap) {
-            ApplyTileMapSizes(scene.objects.at(name), request.tileSize, request.mapSize);
+            ApplyTileMapSizes(scene.level.objects.at(name), request.tileSize, request.mapSize);
             scene.MirrorToReference(name);
         }
     } else if (kind == ObjectType::Text) {
-        const auto asset = scene.assets.find(request.asset);
-        if (asset == scene.assets.end() || asset->second.type != ObjectType::Font)
+        const auto asset = scene.level.assets.find(request.asset);
+        if (asset == scene.level.assets.end() || asset->second.type != ObjectType::Font)
             return false;
         // A text takes its font from the entry prepared under its name.
-        scene.objects[name].font = &asset->second;
+        scene.level.objects[name].font = &asset->second;
         added = scene.AddObjectNoTextures(name, kind);
         if (!added)
-            scene.objects.erase(name);
+            scene.level.objects.erase(name);
     } else {
         added = scene.AddObjectNoTextures(name, kind);
     }
@@ -135,7 +135,7 @@ void AddItemDialog::draw() {
         const ObjectType assetKind = kind == ObjectType::Text ? ObjectType::Font : ObjectType::Texture;
         const std::string preview = req.asset.generic_string();
         if (ImGui::BeginCombo(ll.lookup(assetKind == ObjectType::Font ? "Font" : "Texture").c_str(), preview.c_str())) {
-            for (const auto& [path, asset] : scene.assets)
+            for (const auto& [path, asset] : scene.level.assets)
                 if (asset.type == assetKind && ImGui::Selectable(path.generic_string().c_str(), path == req.asset))
                     req.asset = path;
             ImGui::EndCombo();
@@ -158,7 +158,7 @@ void AddItemDialog::draw() {
         if (AddItemToScene(scene, req))
             level.properties.OpenTab(Properties::NewObjectTab(AddItemKind(req.type)));
         else
-            scene.errorText += "Cannot add " + newObjectName + ": the name is taken or its asset is missing.\n";
+            scene.state.errorText += "Cannot add " + newObjectName + ": the name is taken or its asset is missing.\n";
         close();
         return;
     }

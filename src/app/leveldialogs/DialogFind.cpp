@@ -90,8 +90,8 @@ std::optional<sf::Vector2f> ChooseFindCandidate(Scene& scene, const FindCandidat
         scene.SelectAsset(candidate.name);
         return std::nullopt;
     }
-    const auto it = scene.objects.find(candidate.name);
-    if (it == scene.objects.end())
+    const auto it = scene.level.objects.find(candidate.name);
+    if (it == scene.level.objects.end())
         return std::nullopt;
     scene.SelectObject(candidate.name);
     const Level::Object& object = it->second;
@@ -133,7 +133,7 @@ void FindDialog::draw() {
     const float listHeight = ImGui::GetContentRegionAvail().y - 30 * scale;
     st.rows = FindRowBudget(listHeight, scale);
     if (fresh || changed) {
-        st.candidates = FindCandidates(scene, st.text, st.rows);
+        st.candidates = FindCandidates(scene.level, st.text, st.rows);
         if (!st.text.empty() || st.current >= static_cast<int>(st.candidates.size()))
             st.current = st.candidates.empty() ? -1 : 0;
     }

@@ -26,8 +26,8 @@ ObjectType LoadTypeKind(int loadType) {
 
 namespace {
 void PlaceNewObject(Scene& scene, const std::string& name, sf::Vector2f position) {
-    const auto it = scene.objects.find(name);
-    if (it == scene.objects.end())
+    const auto it = scene.level.objects.find(name);
+    if (it == scene.level.objects.end())
         return;
     if (it->second.transformable)
         it->second.transformable->setPosition(position);
@@ -39,13 +39,13 @@ void PlaceNewObject(Scene& scene, const std::string& name, sf::Vector2f position
 bool LoadImage(Scene& scene, const ImageLoad& load) {
     const ObjectType kind = LoadTypeKind(load.loadType);
     if (kind == ObjectType::Texture)
-        return scene.assets.count(load.assetPath) || scene.AddAsset(load.assetPath, ObjectType::Texture);
-    if (load.name.empty() || scene.objects.count(load.name))
+        return scene.level.assets.count(load.assetPath) || scene.AddAsset(load.assetPath, ObjectType::Texture);
+    if (load.name.empty() || scene.level.objects.count(load.name))
         return false;
     if (!scene.AddAssetAndObject(load.name, load.assetPath, ObjectType::Texture, kind))
         return false;
     if (kind == ObjectType::TileMap)
-        ApplyTileMapSizes(scene.objects.at(load.name), load.tileSize, load.mapSize);
+        ApplyTileMapSizes(scene.level.objects.at(load.name), load.tileSize, load.mapSize);
     PlaceNewObject(scene, load.name, load.position);
     return true;
 }
@@ -54,7 +54,7 @@ bool LoadTileMapFile(Scene& scene, const std::string& name, const fs::path& file
                      std::string& error) {
     if (name.empty() || !scene.AddObjectNoTextures(name, ObjectType::TileMap))
         return false;
-    Level::Object& object = scene.objects.at(name);
+    Level::Object& object = scene.level.objects.at(name);
     if (!object.tileMap->loadFromFile(file, &error))
         error = "Cannot read the tile map " + file.string() + ": " + error;
     PlaceNewObject(scene, name, position);
@@ -65,7 +65,7 @@ bool LoadParticleFile(Scene& scene, const std::string& name, const fs::path& fil
                       std::string& error) {
     if (name.empty() || !scene.AddObjectNoTextures(name, ObjectType::ParticleSystem))
         return false;
-    Level::Object& object = scene.objects.at(name);
+    Level::Object& object = scene.level.objects.at(name);
     if (!object.particleSystem->loadFromFile(file, &error))
         error = "Cannot read the particle system " + file.string() + ": " + error;
     PlaceNewObject(scene, name, position);
@@ -93,7 +93,7 @@ void LoadAssetDialog::draw() {
     int& loadShaderType = level.loadShaderType;
     const float scale = level.settings.menuScale;
     const LL& ll = LL::get();
-    const fs::path assetPath = chosenFile.assetPath(scene.projectFolder);
+    const fs::path assetPath = chosenFile.assetPath(scene.state.projectFolder);
     const fs::path filePath = chosenFile.filePath();
     bool done = false;   // the entry goes, the drop position is used up
     ImGui::BeginChild("##LoadAsset", {0, -30 * scale});
@@ -122,7 +122,7 @@ void LoadAssetDialog::draw() {
             const ImageLoad load{level.loadAssetType, newObjectName, assetPath, loadAssetTileSize, loadAssetMapSize,
                                  level.dropPosition};
             if (!LoadImage(scene, load))
-                scene.errorText += "Cannot load " + assetPath.generic_string() + " as " + newObjectName + ".\n";
+                scene.state.errorText += "Cannot load " + assetPath.generic_string() + " as " + newObjectName + ".\n";
             done = true;
         }
         ImGui::SameLine();
@@ -143,8 +143,8 @@ void LoadAssetDialog::draw() {
         const bool loadAndOpen = ImGui::Button(ll.lookup("Load and open").c_str(), {HalfWidth(), 0});
         if (load || loadAndOpen) {
             const ObjectType kind = loadShaderType == 1 ? ObjectType::VertexShader : ObjectType::FragmentShader;
-            if (!scene.assets.count(assetPath) && !scene.AddAsset(assetPath, kind))
-                scene.errorText += "Cannot load the shader " + assetPath.generic_string() + ".\n";
+            if (!scene.level.assets.count(assetPath) && !scene.AddAsset(assetPath, kind))
+                scene.state.errorText += "Cannot load the shader " + assetPath.generic_string() + ".\n";
             close();
             if (loadAndOpen)
                 level.hooks.openCode(chosenFile.filePath());
@@ -165,7 +165,7 @@ void LoadAssetDialog::draw() {
             if (!added)
                 error = "Cannot add " + newObjectName + ": the name is empty or taken.";
             if (!error.empty())
-                scene.errorText += error + "\n";
+                scene.state.errorText += error + "\n";
             done = true;
         }
         ImGui::SameLine();
@@ -175,8 +175,8 @@ void LoadAssetDialog::draw() {
         ImGui::TextWrapped(ll.lookup("addFont").c_str(), chosenFile.name.c_str());
         ImGui::EndChild();
         if (ImGui::Button(ll.lookup("OK").c_str(), {HalfWidth(), 0}) || DialogEnter(input())) {
-            if (!scene.assets.count(assetPath) && !scene.AddAsset(assetPath, ObjectType::Font))
-                scene.errorText += "Cannot load the font " + assetPath.generic_string() + ".\n";
+            if (!scene.level.assets.count(assetPath) && !scene.AddAsset(assetPath, ObjectType::Font))
+                scene.state.errorText += "Cannot load the font " + assetPath.generic_string() + ".\n";
             close();
             return;
         }

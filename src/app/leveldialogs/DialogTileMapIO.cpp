@@ -103,7 +103,7 @@ void ExportAssetDialog::draw() {
     if (choice == DialogChoice::Confirm) {
         std::string error;
         if (object && ExportObjectToFile(*object, exportLocation, error).empty())
-            scene.errorText += error + "\n";
+            scene.state.errorText += error + "\n";
     }
     if (choice != DialogChoice::None)
         close();
@@ -125,7 +125,7 @@ void ImportTileMapDialog::draw() {
     if (choice == DialogChoice::Confirm) {
         std::string error;
         if (tileMap && !ImportTileMapInto(scene, importLocation, error))
-            scene.errorText += error + "\n";
+            scene.state.errorText += error + "\n";
     }
     if (choice != DialogChoice::None)
         close();

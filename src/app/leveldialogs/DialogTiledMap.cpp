@@ -24,33 +24,33 @@ bool ImportMapIntoScene(Scene& scene, const fs::path& file, std::string& notes, 
     std::error_code ec;
     if (fs::exists(tiled::c_defaultTextFont, ec)) options.font = tiled::c_defaultTextFont;
     std::string folder = file.stem().string();
-    for (int n = 2; fs::exists(scene.projectFolder / folder, ec); ++n) folder = file.stem().string() + "-" + std::to_string(n);
+    for (int n = 2; fs::exists(scene.state.projectFolder / folder, ec); ++n) folder = file.stem().string() + "-" + std::to_string(n);
     options.prefix = folder;
     Level imported;
     tiled::ImportFiles files;
     if (!tiled::ImportMap(map, options, imported, files, error)) return false;
-    if (!tiled::WriteImportFiles(files, scene.projectFolder, error)) {
-        fs::remove_all(scene.projectFolder / folder, ec);
+    if (!tiled::WriteImportFiles(files, scene.state.projectFolder, error)) {
+        fs::remove_all(scene.state.projectFolder / folder, ec);
         return false;
     }
     // The objects point at the scene's own assets from here on.
     for (const auto& [path, asset] : imported.assets) {
         scene.AddAsset(path, asset.type);
         // Image layers Tiled repeats come as sprites over a repeated texture.
-        const auto added = scene.assets.find(path);
-        if (asset.repeated && added != scene.assets.end() && added->second.texture) added->second.texture->setRepeated(true);
+        const auto added = scene.level.assets.find(path);
+        if (asset.repeated && added != scene.level.assets.end() && added->second.texture) added->second.texture->setRepeated(true);
     }
     imported.objects.erase(c_mainCameraName);
     for (auto& [name, o] : imported.objects) {
         if (o.texture) {
-            const auto it = scene.assets.find(o.texture->path);
-            o.texture = it != scene.assets.end() ? &it->second : Level::getMissingTexture();
+            const auto it = scene.level.assets.find(o.texture->path);
+            o.texture = it != scene.level.assets.end() ? &it->second : Level::getMissingTexture();
             if (o.sprite && o.texture->texture) o.sprite->setTexture(*o.texture->texture, false);
             if (o.tileMap) o.tileMap->texture = o.texture->texture.get();
         }
         if (o.font) {
-            const auto it = scene.assets.find(o.font->path);
-            o.font = it != scene.assets.end() ? &it->second : Level::getMissingFont();
+            const auto it = scene.level.assets.find(o.font->path);
+            o.font = it != scene.level.assets.end() ? &it->second : Level::getMissingFont();
             if (o.text && o.font->font) o.text->setFont(*o.font->font);
         }
     }
@@ -87,15 +87,15 @@ void TiledMapDialog::draw() {
     const DialogChoice choice = ConfirmCancelRow(import ? "Import" : "Save", false, input());
     if (choice == DialogChoice::Confirm && import) {
         std::string error, notes;
-        if (!ImportMapIntoScene(scene, mapLocation, notes, error)) scene.errorText += error + "\n";
-        scene.errorText += notes;
+        if (!ImportMapIntoScene(scene, mapLocation, notes, error)) scene.state.errorText += error + "\n";
+        scene.state.errorText += notes;
     } else if (choice == DialogChoice::Confirm) {
         tiled::ExportFiles files;
         std::string error;
-        if (!tiled::ExportLevel(scene, scene.projectFolder, mapLocation, files, error) ||
+        if (!tiled::ExportLevel(scene.level, scene.state.projectFolder, mapLocation, files, error) ||
             !tiled::WriteExportFiles(files, error))
-            scene.errorText += error + "\n";
-        for (const std::string& line : files.report) scene.errorText += line + "\n";
+            scene.state.errorText += error + "\n";
+        for (const std::string& line : files.report) scene.state.errorText += line + "\n";
     }
     if (choice != DialogChoice::None)
         close();

@@ -30,20 +30,20 @@ bool ReadLevel(Scene& scene, const fs::path& levelFile, const fs::path& folder, 
         *version = ProjectVersionOf(bytes);
     sf::MemoryInputStream stream;
     stream.open(bytes.data(), bytes.size());
-    if (scene.loadFromStream(stream, folder))
+    if (scene.level.loadFromStream(stream, folder))
         return true;
-    error = scene.getLoadError();
+    error = scene.level.getLoadError();
     return false;
 }
 } // namespace
 
 void ApplyShaderUniforms(Scene& scene) {
-    for (auto& [path, asset] : scene.assets) {
+    for (auto& [path, asset] : scene.level.assets) {
         if (asset.type != ObjectType::FragmentShader && asset.type != ObjectType::VertexShader)
             continue;
         scene.DetectUniforms(&asset);
     }
-    for (auto& entry : scene.objects)
+    for (auto& entry : scene.level.objects)
         Level::ApplyUniforms(entry.second);
 }
 
@@ -52,9 +52,9 @@ LoadOutcome LoadProjectInto(Scene& scene, const fs::path& folder, const std::str
     const ProjectPaths project = ProjectPaths::Of(folder);
     const fs::path level = project.levelFile();
     scene.ResetAll();
-    scene.projectFolder = project.folder;
-    if (std::string why; !scene.terrainSets.load(scene.projectFolder, &why)) {
-        scene.terrainSets.sets.clear(); // never the last project's sets
+    scene.state.projectFolder = project.folder;
+    if (std::string why; !scene.state.terrainSets.load(scene.state.projectFolder, &why)) {
+        scene.state.terrainSets.sets.clear(); // never the last project's sets
         sf::err() << why << std::endl;
     }
     std::error_code ec;
@@ -82,7 +82,7 @@ LoadOutcome LoadProjectInto(Scene& scene, const fs::path& folder, const std::str
         if (out.error.empty())
             out.error = e.what();
     }
-    out.missingAssets = scene.assetsMissing;
+    out.missingAssets = scene.level.assetsMissing;
     return out;
 }
 
@@ -159,9 +159,9 @@ bool RestoreLevelInto(Scene& scene, const ProjectPaths& project, const fs::path&
         return false;
     }
     scene.ResetAll();
-    scene.projectFolder = project.folder;
-    if (std::string why; !scene.terrainSets.load(scene.projectFolder, &why)) {
-        scene.terrainSets.sets.clear(); // never the last project's sets
+    scene.state.projectFolder = project.folder;
+    if (std::string why; !scene.state.terrainSets.load(scene.state.projectFolder, &why)) {
+        scene.state.terrainSets.sets.clear(); // never the last project's sets
         sf::err() << why << std::endl;
     }
     bool ok = false;

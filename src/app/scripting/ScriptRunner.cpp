@@ -96,6 +96,7 @@ void ScriptRunner::Log(const std::string& captured) {
 void ScriptRunner::Commit() {
     if (groupStart < 0) return;
     for (const std::string& name : touched) scene.CommitObjectChanges(name);
+    scene.CommitLayerChanges();
     scene.undo.groupSince(groupStart);
     touched.clear();
     groupStart = -1;

@@ -54,7 +54,7 @@ void ScriptTools::RunFile() {
     const fs::path path = runPath;
     std::string text, error;
     if (!ReadScriptFile(path, text, &error)) {
-        scene.errorText += "Cannot read " + path.string() + ": " + error + "\n";
+        scene.state.errorText += "Cannot read " + path.string() + ": " + error + "\n";
         return;
     }
     // A repeated file run picks up the file as it is saved meanwhile.

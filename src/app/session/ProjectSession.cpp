@@ -78,7 +78,7 @@ public:
     MissingAssetsDialog(Scene& scene, const float& scale, std::function<void()> restart)
         : Dialog(MissingAssets), scene(scene), scale(scale), restart(std::move(restart)) {}
     void draw() override {
-        scene.assetsMissing = false;
+        scene.level.assetsMissing = false;
         ImGui::TextColored(AccentColour(), "RUX was unable to load some assets!");
         ImGui::TextUnformatted("There are two options:");
         ImGui::BulletText("Fix missing assets and restart RUX");
@@ -178,9 +178,9 @@ void ProjectSession::StartEmpty(const fs::path& folder, bool fresh) {
     hooks.stopScripts();
     scene.ResetAll();
     projectPaths = ProjectPaths::Of(folder);
-    scene.projectFolder = projectPaths.folder;
-    if (std::string why; !scene.terrainSets.load(scene.projectFolder, &why)) {
-        scene.terrainSets.sets.clear();  // never the last project's sets
+    scene.state.projectFolder = projectPaths.folder;
+    if (std::string why; !scene.state.terrainSets.load(scene.state.projectFolder, &why)) {
+        scene.state.terrainSets.sets.clear();  // never the last project's sets
         sf::err() << why << std::endl;
     }
     hooks.showFiles(projectPaths);
@@ -208,10 +208,10 @@ bool ProjectSession::Save() {
     const SaveResult result = SaveProjectFiles(projectPaths, request);
     if (!result.unreadCopy.empty()) {
         levelUnread = false;
-        scene.errorText += LL::get().lookup("unreadKept") + " " + fs::absolute(result.unreadCopy).string() + "\n";
+        scene.state.errorText += LL::get().lookup("unreadKept") + " " + fs::absolute(result.unreadCopy).string() + "\n";
     }
     if (!result.ok) {
-        scene.errorText += LL::get().lookup("saveFailed") + " " + result.error + "\n";
+        scene.state.errorText += LL::get().lookup("saveFailed") + " " + result.error + "\n";
         sf::err() << "Save failed: " << result.error << std::endl;
         return false;
     }
@@ -242,7 +242,7 @@ void ProjectSession::TravelToBackup() {
     hooks.levelReplaced();
     hooks.stopScripts();
     if (!RestoreBackupInto(scene, projectPaths, file, error))
-        scene.errorText += LL::get().lookup("travelFailed") + " " + error + "\n";
+        scene.state.errorText += LL::get().lookup("travelFailed") + " " + error + "\n";
 }
 
 void ProjectSession::BackupSection(const InputEvent& input) {
@@ -269,12 +269,12 @@ void ProjectSession::BackupSection(const InputEvent& input) {
     ImGui::BeginDisabled(!isOpen);
     if (ImGui::Button(ll.lookup("Export as json").c_str())) {
         std::string json;
-        scene.saveJSON(json);
+        scene.level.saveJSON(json);
         std::string error;
         fs::path target = projectPaths.folder;
         target += ".json";
         if (!WriteFileAtomically(target, json, &error))
-            scene.errorText += ll.lookup("saveFailed") + " " + error + "\n";
+            scene.state.errorText += ll.lookup("saveFailed") + " " + error + "\n";
     }
     ImGui::EndDisabled();
     ToolTip(ll.lookup("ruxTooltip24").c_str());
@@ -340,7 +340,7 @@ void ProjectSession::RecoverFromImage() {
     hooks.levelReplaced();
     hooks.stopScripts();
     if (recoveryFound.levelChanged && !RestoreLevelInto(scene, projectPaths, kept.level(), kept.side(), error)) {
-        scene.errorText += LL::get().lookup("recoverFailed") + " " + error + "\n";
+        scene.state.errorText += LL::get().lookup("recoverFailed") + " " + error + "\n";
         return;
     }
     // Each text back in an editor of its own, changed until saved; a named one saves to its file.

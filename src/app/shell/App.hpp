@@ -22,6 +22,7 @@
 #include "editor/SceneGizmo.hpp"
 #include "editor/TransformType.hpp"
 #include "editor/UndoSystem.hpp"
+#include "panels/Layers.hpp"
 #include "panels/Properties.hpp"
 #include "panels/SceneTree.hpp"
 #include "env/AppSettings.hpp"
@@ -97,7 +98,7 @@ public:
     int restartCount = 0;
 
     // The five main windows, in the order of their open flags.
-    static constexpr int c_panelCount = 5;
+    static constexpr int c_panelCount = 6;
     static const std::array<const char*, c_panelCount> c_panelIds;
     // "windowNames[]" entry + fixed identity, so a window keeps its place across languages.
     static std::string PanelTitle(int index);
@@ -196,6 +197,7 @@ private:
     // --- properties panel (editor/Properties*.cpp): drawn by Panels() in its window --------
     Properties properties{scene};
     SceneTree sceneTree{scene};
+    LayersPanel layersPanel;
 
 
     // Hands the panel's choices to the scene and runs its per-frame update.
@@ -248,7 +250,7 @@ private:
     TesslyTools tessly{window, settings, scene, projectPaths, dialogs};
 
     // --- code editors, and the scripts they run (the Scripts menu, the run window) -----------
-    CodeEditorHost code{fonts["code"], dialogs, scene.errorText, projectPaths.folder};
+    CodeEditorHost code{fonts["code"], dialogs, scene.state.errorText, projectPaths.folder};
     ScriptTools scripts{scene, settings, projectPaths, code};
 
     // --- dialogs that add to the level or write parts of it out (LevelDialogs) --------------
@@ -263,7 +265,7 @@ private:
     void OpenFileAt(const ChosenFile& file, sf::Vector2i windowPoint);
 
     // --- the update check and its dialogs (UpdateNotices) ------------------------------------
-    UpdateNotices updates{settings, dialogs, scene.errorText};
+    UpdateNotices updates{settings, dialogs, scene.state.errorText};
     // --- the open project: opening, saving, backups, crash recovery (ProjectSession) ---------
     ProjectSession session{projectPaths, scene, settings, dialogs, SessionHooks()};
     ProjectSession::Hooks SessionHooks();

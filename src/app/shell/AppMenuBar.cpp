@@ -97,7 +97,7 @@ void App::FileMenu() {
 void App::EditMenu() {
     if (!ImGui::BeginMenu(LL::get().lookup("Edit").c_str()))
         return;
-    const bool selected = !scene.selection.empty();
+    const bool selected = !scene.state.selection.empty();
     if (ImGui::MenuItem(LL::ind("editMenu[]", 0).c_str(), ShortcutName(ActionShortcut::Undo).c_str(), false,
                         undo.getUndoStepCount() > 0))
         shortcuts.Invoke(ActionShortcut::Undo);
@@ -107,7 +107,7 @@ void App::EditMenu() {
     if (ImGui::MenuItem(LL::ind("editMenu[]", 1).c_str(), ShortcutName(ActionShortcut::Copy).c_str(), false, selected))
         shortcuts.Invoke(ActionShortcut::Copy);
     if (ImGui::MenuItem(LL::ind("editMenu[]", 2).c_str(), ShortcutName(ActionShortcut::Paste).c_str(), false,
-                        !scene.clipboard.empty()))
+                        !scene.state.clipboard.empty()))
         shortcuts.Invoke(ActionShortcut::Paste);
     if (ImGui::MenuItem(LL::ind("editMenu[]", 3).c_str(), ShortcutName(ActionShortcut::Duplicate).c_str(), false,
                         selected))

@@ -1,4 +1,4 @@
-// The five main panels and the code editors beside them. Their contents come from the scene,
+// The six main panels and the code editors beside them. Their contents come from the scene,
 // files, properties and history code; the dock places them.
 #include "app/shell/App.hpp"
 #include "panels/History.hpp"
@@ -16,7 +16,7 @@ void App::DrawProperties() {
         properties.queuePopUp = [this](PopUpState state) { Queue(state); };
     if (!properties.openInCodeEditor)
         properties.openInCodeEditor = [this](const std::filesystem::path& asset) {
-            code.OpenFile(scene.projectFolder / asset);
+            code.OpenFile(scene.state.projectFolder / asset);
         };
     properties.Draw(input);
 }
@@ -69,20 +69,22 @@ void App::Panels() {
             if (const std::int32_t redo = DrawHistory(undo); redo > 0)
                 for (const std::int32_t until = undo.getRedoStepCount() - redo; undo.getRedoStepCount() > until;)
                     if (view.UndoRedoStep(true) == 0) break;
+        if (i == 5 && shown)
+            layersPanel.Draw(scene);
         ImGui::End();
     }
 }
 
 void App::UpdateScene() {
     // The properties panel keeps the painting and editing choices; the scene acts on them.
-    scene.paintTileId = properties.paintTileId;
-    scene.hideObjectsWhenEditing = properties.hideObjectsWhenEditing;
-    scene.panelTabMask = properties.TabMask() & properties.openTabs;
+    scene.state.paintTileId = properties.paintTileId;
+    scene.state.hideObjectsWhenEditing = properties.hideObjectsWhenEditing;
+    scene.state.panelTabMask = properties.TabMask() & properties.openTabs;
     if (const std::uint64_t budget = std::uint64_t(settings.historyMemoryMB) << 20; scene.undo.getMemoryBudget() != budget)
         scene.undo.setMemoryBudget(budget);
     if (properties.replaceState == 2) {
-        scene.requests.replaceTileId = properties.replaceTileId;
-        scene.requests.replaceState = 2;
+        scene.state.requests.replaceTileId = properties.replaceTileId;
+        scene.state.requests.replaceState = 2;
         properties.replaceState = 0;
     }
     const SceneInput sceneInput = view.SceneInputOfFrame(input);
@@ -93,8 +95,8 @@ void App::UpdateScene() {
     if (open[1] && dock.Next(c_panelIds[1], flags))
         sceneTree.DrawWindow(&open[1], PanelTitle(1), flags, [this] { dock.Decorate(c_panelIds[1]); });
     // A vertex picked in the view is the one the panel shows.
-    if (scene.selectedVertex >= 0)
-        properties.selectedVertex = scene.selectedVertex;
+    if (scene.state.selectedVertex >= 0)
+        properties.selectedVertex = scene.state.selectedVertex;
 }
 
 void App::UpdateCodeEditors() {

@@ -62,7 +62,7 @@ void App::Queue(PopUpState kind) {
             session, code, dialogs, settings.menuScale, [this] { window.close(); }, [this] { restartRequested = false; });
         return;
     case ErrorMessage:
-        dialogs.open<ErrorMessageDialog>(scene.errorText, settings.menuScale);
+        dialogs.open<ErrorMessageDialog>(scene.state.errorText, settings.menuScale);
         return;
     case ExportAsset: level.ExportAsset(); return;
     case ImportTileMapStart: level.ImportTileMap(files.CurrentFolder()); return;

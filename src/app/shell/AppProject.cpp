@@ -83,7 +83,7 @@ void App::CreateProject(const fs::path& location, const std::string& name, int s
     const fs::path folder = location / name;
     std::error_code ec;
     if (!fs::create_directory(folder, ec)) {
-        scene.errorText += "cannot create " + folder.string() + ": " + ec.message() + "\n";
+        scene.state.errorText += "cannot create " + folder.string() + ": " + ec.message() + "\n";
         return;
     }
     session.StartEmpty(folder, true);
@@ -94,7 +94,7 @@ void App::CreateProject(const fs::path& location, const std::string& name, int s
         stream.open(example.data(), example.size());
         bool unpacked = false;
         if (example.empty())
-            scene.errorText += std::string("The example ") + InternalResource::getPath(startExample) + " is missing.\n";
+            scene.state.errorText += std::string("The example ") + InternalResource::getPath(startExample) + " is missing.\n";
         else
             unpacked = files.LoadPackage(stream, true).status == PackageListing::Status::Ok;
         if (unpacked && fs::exists(projectPaths.levelFile(), ec))
@@ -106,7 +106,7 @@ void App::CreateProject(const fs::path& location, const std::string& name, int s
 }
 
 void App::ErrorDialogUpkeep() {
-    if (!scene.errorText.empty()) {
+    if (!scene.state.errorText.empty()) {
         if (dialogs.empty() || dialogs.topKind() != ErrorMessage) {
             dialogs.remove(ErrorMessage);
             Queue(ErrorMessage);

@@ -38,7 +38,7 @@ void App::FillShortcuts() {
     t.Add(A::ToggleParticleUpdate, S::ViewToggles, viewHasKeys, [this] { view.ToggleView(2); });
     t.Add(A::SelectAll, S::ViewKeys, [this] { return view.state.viewFocused; }, [this] {
         std::vector<std::string> names;
-        for (const auto& entry : scene.objects)
+        for (const auto& entry : scene.level.objects)
             names.push_back(entry.first);
         scene.DeselectAll();
         scene.SelectObjectAuto(names);
@@ -51,7 +51,7 @@ void App::FillShortcuts() {
 
     // On the selection, before the scene's update; also while the view's menu offers them.
     const auto onSelection = [this](A action) {
-        return [this, action] { return !scene.selection.empty() && (view.state.viewFocused || view.MenuOffers(action)); };
+        return [this, action] { return !scene.state.selection.empty() && (view.state.viewFocused || view.MenuOffers(action)); };
     };
     t.Add(A::Delete, S::Scene, onSelection(A::Delete), [this] {
         scene.DeleteSelectedObjects();
@@ -65,8 +65,11 @@ void App::FillShortcuts() {
         scene.CopySelectedObjectsToClipboard();
         view.CloseMenu();
     });
+    t.Add(A::MoveSelectionToLayer, S::Scene,
+          [this] { return !scene.state.selection.empty() && layersPanel.current && view.state.viewFocused; },
+          [this] { scene.MoveSelectionToLayer(*layersPanel.current); });
     t.Add(A::Paste, S::Scene,
-          [this] { return !scene.clipboard.empty() && (view.state.viewFocused || view.MenuOffers(A::Paste)); },
+          [this] { return !scene.state.clipboard.empty() && (view.state.viewFocused || view.MenuOffers(A::Paste)); },
           [this] {
               scene.PasteObjectsFromClipboardAndSelect();
               view.CloseMenu();

@@ -19,7 +19,7 @@
 namespace rux {
 
 const std::array<const char*, App::c_panelCount> App::c_panelIds{"###Main", "###Scene", "###Files", "###Properties",
-                                                                 "###History"};
+                                                                 "###History", "###Layers"};
 
 std::string App::PanelTitle(int index) {
     return LL::get().ind("windowNames[]", index) + c_panelIds[static_cast<std::size_t>(index)];

@@ -166,7 +166,7 @@ void TesslyGeneratorDialog::draw() {
     if (ImGui::RadioButton(ll.lookup("Multiple images").c_str(), g.multiple))
         g.multiple = true;
 
-    ShapeTextureField(tools.state, ShapeTextureChoices(tools), g.texture, scale, &scene.projectFolder);
+    ShapeTextureField(tools.state, ShapeTextureChoices(tools), g.texture, scale, &scene.state.projectFolder);
     if (g.multiple) {
         InputPath(ll.lookup("Input images folder").c_str(), g.item);
         ToolTip(ll.lookup("ruxTooltip4").c_str());
@@ -174,7 +174,7 @@ void TesslyGeneratorDialog::draw() {
         if (ImGui::InputInt2(ll.lookup("Range").c_str(), range))
             g.frameRange = {std::clamp(range[0], 0, 9999), std::clamp(range[1], 0, 9999)};
     } else {
-        InputPath(ll.lookup("Input image location").c_str(), g.target, &scene.projectFolder);
+        InputPath(ll.lookup("Input image location").c_str(), g.target, &scene.state.projectFolder);
         ToolTip(ll.lookup("ruxTooltip3").c_str());
     }
     InputPath(ll.lookup("Output location").c_str(), g.output);

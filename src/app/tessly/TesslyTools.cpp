@@ -23,7 +23,7 @@ std::string TesslyFolder(const TesslyContext& context) {
 
 TextureChoices ShapeTextureChoices(const TesslyContext& context) {
     TextureChoices choices;
-    for (const auto& [path, asset] : context.scene.assets)
+    for (const auto& [path, asset] : context.scene.level.assets)
         if (asset.type == ObjectType::Texture && asset.texture)
             choices.emplace_back(path.generic_string(), asset.texture.get());
     for (const auto& [path, texture] : context.state.loadedTextures)
@@ -74,7 +74,7 @@ void TesslyTools::Update() {
     }
     // Also after a run that failed as it started and so never became busy.
     for (const std::string& target : run.TakeFailures())
-        context.scene.errorText += "Tessly could not convert " + target +
+        context.scene.state.errorText += "Tessly could not convert " + target +
                            ": the image does not load, is too large for the graphics driver, or its output could "
                            "not be written.\n";
 }
@@ -95,7 +95,7 @@ void StartGenerator(TesslyContext& context) {
         shape->create(16, 16, sf::Color::White);
     std::string why;
     if (!g.run.Start(GeneratorRunSettings(g), std::move(shape), why))
-        context.scene.errorText += why + "\n";
+        context.scene.state.errorText += why + "\n";
     context.window.setActive(true);
 }
 

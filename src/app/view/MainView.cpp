@@ -36,9 +36,9 @@ void MainViewPanel::Start(const sf::Texture& handle) {
     Camera().setCenter(0, 0);
     grid.Start();
     gizmo.Start();
-    scene.gizmo = &gizmo;
-    scene.handleTexture = &handle;
-    scene.hooks.gizmoTarget = [this](sf::Transformable* target) {
+    scene.state.gizmo = &gizmo;
+    scene.state.handleTexture = &handle;
+    scene.state.hooks.gizmoTarget = [this](sf::Transformable* target) {
         gizmo.target = target;
         if (!target)
             gizmo.tool = ToolSelect;
@@ -55,8 +55,8 @@ sf::Vector2f MainViewPanel::WorldAt(sf::Vector2i point) {
 }
 
 sf::View& MainViewPanel::Camera() {
-    const auto it = scene.objects.find(c_mainCamera);
-    if (it != scene.objects.end() && it->second.camera)
+    const auto it = scene.level.objects.find(c_mainCamera);
+    if (it != scene.level.objects.end() && it->second.camera)
         return *it->second.camera;
     return fallbackCamera;
 }
@@ -247,8 +247,8 @@ void MainViewPanel::Render() {
         viewImage.draw(grid);
     if (hooks.drawMarks)
         hooks.drawMarks(viewImage);
-    if (scene.boxSelecting)
-        viewImage.draw(scene.selectionBox);
+    if (scene.state.boxSelecting)
+        viewImage.draw(scene.state.selectionBox);
     gizmo.target = scene.SelectionTransformable();
     const bool showGizmo = gizmo.target != nullptr;
     if (showGizmo)

@@ -56,11 +56,11 @@ bool MainViewPanel::MenuCommand(const char* label, ActionShortcut action, bool e
 }
 
 bool MainViewPanel::SelectedObjectAt(sf::Vector2f world) {
-    for (const auto& [name, kind] : scene.selection) {
+    for (const auto& [name, kind] : scene.state.selection) {
         if (!Scene::SelectableInView(kind))
             continue;
-        const auto it = scene.objects.find(name);
-        if (it == scene.objects.end() || !it->second.transformable)
+        const auto it = scene.level.objects.find(name);
+        if (it == scene.level.objects.end() || !it->second.transformable)
             continue;
         const Level::Object& o = it->second;
         if (Collision::TransformedRectangle_Point(Scene::getBB(o), o.transformable->getTransform(), world))
@@ -73,7 +73,7 @@ void MainViewPanel::AddQuick(ObjectType kind) {
     const std::string name = scene.getFreeNextObjectName(kind);
     if (!scene.AddObjectNoTextures(name, kind))
         return;
-    Level::Object& object = scene.objects.at(name);
+    Level::Object& object = scene.level.objects.at(name);
     if (kind != ObjectType::Camera && object.transformable) {
         object.transformable->setPosition(state.createOnPos);
         scene.MirrorToReference(name);
@@ -111,14 +111,14 @@ void MainViewPanel::RightClickMenu() {
         }
         if (MenuCommand("Center camera", ActionShortcut::CenterCamera))
             ImGui::CloseCurrentPopup();
-        if (MenuCommand("Paste", ActionShortcut::Paste, !scene.clipboard.empty()))
+        if (MenuCommand("Paste", ActionShortcut::Paste, !scene.state.clipboard.empty()))
             ImGui::CloseCurrentPopup();
     }
     ImGui::EndPopup();
 }
 
 void MainViewPanel::ToggleView(int index) {
-    bool* flags[] = {&grid.visible, &scene.animateShaders, &scene.updateParticles};
+    bool* flags[] = {&grid.visible, &scene.state.animateShaders, &scene.state.updateParticles};
     bool& flag = *flags[index];
     undo.addUIToggle(static_cast<std::uint16_t>(index), flag);
     flag = !flag;
@@ -127,7 +127,7 @@ void MainViewPanel::ToggleView(int index) {
 void MainViewPanel::Tools() {
     MainViewState& st = state;
     static constexpr const char* labels[] = {"Grid", "Animate shaders", "Update particles"};
-    const bool values[] = {grid.visible, scene.animateShaders, scene.updateParticles};
+    const bool values[] = {grid.visible, scene.state.animateShaders, scene.state.updateParticles};
     hooks.shortcuts(ShortcutStage::ViewToggles);
     for (int i = 0; i < 3; ++i) {
         if (i > 0)
@@ -154,7 +154,7 @@ int MainViewPanel::UndoRedoStep(bool redo) {
     // A repeating script stops first; its changes become the group this takes back.
     hooks.stopScripts();
     const auto toggle = [this](std::uint16_t id, bool value) {
-        bool* flags[] = {&grid.visible, &scene.animateShaders, &scene.updateParticles};
+        bool* flags[] = {&grid.visible, &scene.state.animateShaders, &scene.state.updateParticles};
         if (id >= 3)
             return value;
         const bool before = *flags[id];
@@ -172,10 +172,10 @@ void MainViewPanel::Keys(const InputEvent& in) {
 
     // Q: bring back the last selection, or let go of the current one.
     if (st.viewFocused && in.pressedWith(sf::Keyboard::Q, 0)) {
-        if (scene.selection.empty()) {
+        if (scene.state.selection.empty()) {
             std::vector<std::string> names;
-            for (const auto& [name, kind] : scene.previousSelection)
-                if (!IsAssetKind(static_cast<int>(kind)) && scene.objects.count(name))
+            for (const auto& [name, kind] : scene.state.previousSelection)
+                if (!IsAssetKind(static_cast<int>(kind)) && scene.level.objects.count(name))
                     names.push_back(name);
             scene.SelectObjectAuto(names);
         } else if (!gizmo.dragging()) {
@@ -191,7 +191,7 @@ void MainViewPanel::Drop(const InputEvent& in, sf::Vector2i pointer) {
     const auto drop = payload ? DecodeCreateObj(payload->Data, static_cast<std::size_t>(payload->DataSize))
                               : std::nullopt;
     if (drop) {
-        const ChosenFile file = ChosenFileFromDrop(scene.projectFolder, *drop);
+        const ChosenFile file = ChosenFileFromDrop(scene.state.projectFolder, *drop);
         const sf::Vector2f at = getSFMLViewMousePos(state.viewRect, Camera(), pointer);
         const bool asset = drop->type == FileType::Image || drop->type == FileType::Font;
         // Ctrl adds an image or font as an asset alone, without asking.
