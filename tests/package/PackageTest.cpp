@@ -76,6 +76,7 @@ TEST_F(PackageFixture, LayoutOfEveryFileInPathOrder) {
     }
     WriteFile(root / "L" / "Demo.rux", "level");
     WriteFile(root / "L" / "Demo.led", "side");
+    WriteFile(root / "L" / "Demo.world", "world");
 
     const fs::path out = root / "demo.rpk";
     const PackReport report = PackAll(out);
@@ -85,9 +86,9 @@ TEST_F(PackageFixture, LayoutOfEveryFileInPathOrder) {
     Package expected;
     for (const auto& [name, bytes] : inside)  // the folder's files sort before "Demo.led"
         expected.Record(name, bytes);
-    expected.Record(".led", "side").Record(".rux", "level");
+    expected.Record(".led", "side").Record(".rux", "level").Record(".world", "world");
     EXPECT_EQ(ReadFile(out), expected.Bytes());
-    EXPECT_EQ(report.records, 7);
+    EXPECT_EQ(report.records, 8);
 }
 
 TEST_F(PackageFixture, NothingChosenIsTenBytes) {
@@ -154,6 +155,7 @@ TEST(PackageNames, TargetsStayInsideTheProject) {
     } cases[] = {
         {".rux", "L/N.rux"},
         {".led", "L/N.led"},
+        {".world", "L/N.world"},
         {"a.png", "L/N/a.png"},
         {"Res/sub/a.png", "L/N/Res/sub/a.png"},
         {".gitignore", "L/N/.gitignore"},
