@@ -126,6 +126,20 @@ bool ValidLevelName(const std::string& name) {
                         [](char c) { return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
+namespace {
+
+// A whole number an imported level's main camera keeps under `name` (the map's size in tiles
+// and its grid, kept so that an export gives the same map), or 0.
+unsigned Kept(const Level& level, const char* name) {
+    const auto camera = level.objects.find(c_mainCameraName);
+    if (camera == level.objects.end()) return 0;
+    const CustomProperty* p = camera->second.findProperty(name);
+    if (!p || p->type != CustomProperty::Type::Integer || p->integer < 1 || p->integer > (1 << 16)) return 0;
+    return unsigned(p->integer);
+}
+
+} // namespace
+
 sf::Vector2i LevelContentSize(const Level& level) {
     sf::Vector2u grid(32, 32);
     for (const auto& [name, o] : level.objects)
@@ -133,9 +147,15 @@ sf::Vector2i LevelContentSize(const Level& level) {
             grid = o.tileMap->tileSize;
             break;
         }
+    const sf::Vector2u keptGrid(Kept(level, "mapTileWidth"), Kept(level, "mapTileHeight"));
+    if (keptGrid.x && keptGrid.y) grid = keptGrid;
+    const sf::Vector2u kept(Kept(level, "mapWidth"), Kept(level, "mapHeight"));
     float right = 1, bottom = 1;
+    if (kept.x && kept.y) right = float(kept.x * grid.x), bottom = float(kept.y * grid.y);
     for (const auto& [name, o] : level.objects) {
         if (name == c_mainCameraName || !o.anyUsed()) continue;
+        // An imported map keeps its size; only tile maps that would not fit grow it.
+        if (kept.x && kept.y && !o.tileMap) continue;
         sf::FloatRect r;
         if (o.tileMap) {
             const TileMap& m = *o.tileMap;

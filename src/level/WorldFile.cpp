@@ -49,7 +49,8 @@ public:
         JSON json;
         json.loadFromMemory(text);
         const std::string* type = json.find("type");
-        if (!json.find("maps") || (type && *type != "world")) {
+        // The table keeps no entry for an empty list: a world of no maps is known by its type.
+        if ((!json.find("maps") && !(type && *type == "world")) || (type && *type != "world")) {
             m_world.problems.push_back(file.string() + ": not a world file (no \"maps\" list)");
             return false;
         }

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#include <SFML/Graphics/Image.hpp>
+
+namespace rux { class Level; }
+
 #include <sstream>
 #include <streambuf>
 
@@ -38,11 +42,28 @@ struct RenderOptions {
     std::vector<std::string> showLayers; // when any, only these layers
     bool ignoreVisibility = false;       // hidden layers and groups are drawn too
 };
+// Sets the visibility of every layer the level draws as the options ask.
+void PickLayers(rux::Level& level, const RenderOptions& options);
+// Writes a picture drawn onto a transparent target as OUT (its colours unmultiplied by their
+// alpha), replaced in one step; false after a line on stderr.
+bool SaveImage(sf::Image image, const std::string& out);
 // Draws through a camera into an image; needs an X display for OpenGL.
 int Render(const std::string& in, const std::string& out, const RenderOptions& options);
 // Runs the script's main once against the level (assets from its project folder) and writes
 // the result; any error or message of the script fails and writes nothing. Needs no display.
 int Script(const std::string& in, const std::string& script, const std::string& out, double seconds);
+
+// The levels of project L/N, one line each: name, x, y, width, height, then "side:name" for
+// each neighbour, tab separated. Exit 1 (after lines naming them) when world entries are bad.
+int InfoLevels(const std::string& project);
+// Draws the whole world (`level` empty: the bounding box of its levels) or one level over its
+// bounds, 1:1 and transparent where no level is; needs an X display.
+int RenderWorld(const std::string& project, const std::string& level, const std::string& out,
+                const RenderOptions& options);
+// A Tiled world as the new project L/N, one level per map.
+int ImportWorld(const std::string& world, const std::string& project);
+// Every level of project L/N as a TMX map beside OUT.world, and OUT.world listing them.
+int ExportWorld(const std::string& project, const std::string& out);
 
 // Whether an X display can be opened: the window library ends the process without one.
 bool HasDisplay();
