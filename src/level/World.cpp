@@ -184,7 +184,7 @@ bool FitLevelSize(WorldLevel& entry, const Level& level) {
     return true;
 }
 
-std::pair<std::string, std::string> SplitReference(const World& world, const std::string& current,
+std::pair<std::string, std::string> ResolveReference(const World& world, const std::string& current,
                                                    const std::string& text, const Level* currentLevel) {
     if (currentLevel && currentLevel->objects.count(text)) return {current, text};
     const auto slash = text.find('/');

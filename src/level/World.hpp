@@ -83,7 +83,7 @@ bool FitLevelSize(WorldLevel& entry, const Level& level);
 // An object reference as a property stores it: "Object" in the same level, or "Level/Object"
 // in another. Split into level and object names: the level is `current` when the text names an
 // object there or names no level of `world` before its first "/".
-std::pair<std::string, std::string> SplitReference(const World& world, const std::string& current,
+std::pair<std::string, std::string> ResolveReference(const World& world, const std::string& current,
                                                    const std::string& text, const Level* currentLevel = nullptr);
 
 // Follows a level's rename in the object references that `level` holds to it ("from/Object"

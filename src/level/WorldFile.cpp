@@ -40,6 +40,14 @@ bool WholeNumber(const std::string* text, long long low, int& out) {
     return true;
 }
 
+// The table shows "maps": [] as one element without text or members, as it would show [{}].
+bool EmptyList(const JSON& json) {
+    const std::string* first = json.find("maps[0]");
+    if (!first || !first->empty() || json.find("maps[1]")) return false;
+    const auto next = json.entries().upper_bound("maps[0]");
+    return next == json.entries().end() || next->first.compare(0, 8, "maps[0].") != 0;
+}
+
 class WorldReader {
 public:
     explicit WorldReader(World& world)
@@ -58,6 +66,7 @@ public:
         for (std::size_t i = 0;; ++i) {
             const std::string key = "maps[" + std::to_string(i) + "]";
             if (!json.find(key) && !json.find(key + ".fileName")) break;
+            if (i == 0 && EmptyList(json)) break;
             Entry(json, key, i, file, offset, stack);
         }
         stack.pop_back();

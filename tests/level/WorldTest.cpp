@@ -124,9 +124,9 @@ TEST(World, ReferencesAcrossLevelsFollowRenames) {
     w.levels = {At("Hall", 0, 0, 10, 10), At("Cave", 10, 0, 10, 10)};
     rux::Level hall;
     hall.objects["Door/A"];
-    EXPECT_EQ(rux::SplitReference(w, "Hall", "Cave/Exit", &hall), std::make_pair(std::string("Cave"), std::string("Exit")));
-    EXPECT_EQ(rux::SplitReference(w, "Hall", "Door/A", &hall), std::make_pair(std::string("Hall"), std::string("Door/A")));
-    EXPECT_EQ(rux::SplitReference(w, "Hall", "Nowhere/X", &hall), std::make_pair(std::string("Hall"), std::string("Nowhere/X")));
+    EXPECT_EQ(rux::ResolveReference(w, "Hall", "Cave/Exit", &hall), std::make_pair(std::string("Cave"), std::string("Exit")));
+    EXPECT_EQ(rux::ResolveReference(w, "Hall", "Door/A", &hall), std::make_pair(std::string("Hall"), std::string("Door/A")));
+    EXPECT_EQ(rux::ResolveReference(w, "Hall", "Nowhere/X", &hall), std::make_pair(std::string("Hall"), std::string("Nowhere/X")));
 
     rux::CustomProperty ref;
     ref.name = "to";

@@ -2,7 +2,8 @@
 # Worlds against Tiled itself: a world file of three test maps (one at negative coordinates,
 # one only meeting another at a corner) drawn by tmxrasterizer against rux-level's render of its
 # import, and tmxrasterizer's picture of RUX's exported world against the same render; one
-# level against tmxrasterizer's picture of its map; the levels listed with their neighbours; a
+# level against tmxrasterizer's picture of its map; the levels listed with their neighbours; the
+# viewer example walking into a neighbour; a
 # world naming a missing level lists the others and fails.
 # Usage: compare_world.sh RUX_LEVEL SOURCE_DIR
 set -euo pipefail
@@ -20,7 +21,7 @@ cat > w.world <<'WORLD'
 { "maps": [
     { "fileName": "layers.tmx", "x": -192, "y": -160, "width": 192, "height": 160 },
     { "fileName": "objects-d.tmx", "x": 0, "y": 0, "width": 192, "height": 160 },
-    { "fileName": "stack.tmx", "x": 192, "y": -80, "width": 192, "height": 160 }
+    { "fileName": "stack.tmx", "x": 192, "y": -60, "width": 192, "height": 160 }
   ], "type": "world" }
 WORLD
 
@@ -39,7 +40,7 @@ same() {
 }
 
 "$rl" import w.world "$work/P/W" 2>/dev/null
-same "levels listed" "$("$rl" info "$work/P/W" --levels)" "$(printf 'layers\t-192\t-160\t192\t160\nobjects-d\t0\t0\t192\t160\tright:stack\nstack\t192\t-80\t192\t160\tleft:objects-d')"
+same "levels listed" "$("$rl" info "$work/P/W" --levels)" "$(printf 'layers\t-192\t-160\t192\t160\nobjects-d\t0\t0\t192\t160\tright:stack\nstack\t192\t-60\t192\t160\tleft:objects-d')"
 mkdir -p "$work/out"
 "$rl" export "$work/P/W" "$work/out/w.world" 2>/dev/null
 for pick in "" "--hide-layer ground"; do
@@ -58,10 +59,15 @@ tmxrasterizer --no-smoothing stack.tmx "$work/stack.png" 2>/dev/null
 same "level picture size" "$(identify -format %wx%h "$work/level.png")" 192x160
 check "one level" "$(rmse "$work/stack.png" "$work/level.png" 192x160)"
 
+# The viewer example walks from a level into its neighbour on the right.
+viewer=$(dirname "$rl")/examples/viewer/viewer
+same "viewer walks into the neighbour" "$("$viewer" "$work/P/W" objects-d --frames 4 --walk 2>/dev/null)" \
+    "$(printf 'viewer: entered objects-d\nviewer: entered stack')"
+
 rm "$work/P/W/levels/layers.rux"
 status=0
 out=$("$rl" info "$work/P/W" --levels 2>"$work/err") || status=$?
-same "missing level: the others listed" "$out" "$(printf 'objects-d\t0\t0\t192\t160\tright:stack\nstack\t192\t-80\t192\t160\tleft:objects-d')"
+same "missing level: the others listed" "$out" "$(printf 'objects-d\t0\t0\t192\t160\tright:stack\nstack\t192\t-60\t192\t160\tleft:objects-d')"
 same "missing level: exit status" "$status" 1
 grep -q 'W.world: map 0 ("W/levels/layers.rux"): no such level file' "$work/err" && echo "ok   missing level named" ||
     { echo "FAIL missing level message: $(cat "$work/err")"; failed=1; }
