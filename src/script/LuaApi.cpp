@@ -23,13 +23,14 @@ const std::string_view c_constants = "\nRUX_Tilemap = 0x01\nRUX_Sprite = 0x02\nR
                                      "RUX_TriangleStrip = 0x04\nRUX_TriangleFan = 0x05\n";
 
 std::span<const Group> Groups() {
-    static const std::array<Group, 6> groups{{
+    static const std::array<Group, 7> groups{{
         {"--General RUX functions", GeneralFunctions()},
         {"--General object functions", ObjectFunctions()},
         {"--Sprite functions", SpriteFunctions()},
         {"--Tilemap functions", TileMapFunctions()},
         {"--Text functions", TextFunctions()},
         {"--Vertex object functions", VertexFunctions()},
+        {"--World functions", WorldFunctions()},
     }};
     return groups;
 }

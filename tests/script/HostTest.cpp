@@ -106,11 +106,11 @@ TEST(LuaDocu, LayoutAndColumns) {
                             "--paint or erase terrain (a project set, corner16 or blob47)")
             << line;
     }
-    EXPECT_EQ(functions, 68);
+    EXPECT_EQ(functions, 72);
     EXPECT_EQ(longLines, 2);
     std::size_t registered = 0;
     for (const auto& group : rux::LuaApi::Groups()) registered += group.functions.size();
-    EXPECT_EQ(registered, 68u);
+    EXPECT_EQ(registered, 72u);
 }
 
 } // namespace
