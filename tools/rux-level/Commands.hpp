@@ -60,10 +60,6 @@ int InfoLevels(const std::string& project);
 // bounds, 1:1 and transparent where no level is; needs an X display.
 int RenderWorld(const std::string& project, const std::string& level, const std::string& out,
                 const RenderOptions& options);
-// A Tiled world as the new project L/N, one level per map.
-int ImportWorld(const std::string& world, const std::string& project);
-// Every level of project L/N as a TMX map beside OUT.world, and OUT.world listing them.
-int ExportWorld(const std::string& project, const std::string& out);
 
 // Whether an X display can be opened: the window library ends the process without one.
 bool HasDisplay();
@@ -72,10 +68,11 @@ int Pack(const std::string& project, const std::string& out);
 // Every record of the package into project folder L/N (created when missing).
 int Unpack(const std::string& package, const std::string& project);
 
-// A Tiled map (TMX or JSON) as the new project L/N; what the level has no place for is listed
-// as notes on stderr.
+// A Tiled map (TMX or JSON) as the new project L/N, or a Tiled world (.world) as project L/N
+// with one level per map; what the levels have no place for is listed as notes on stderr.
 int ImportMap(const std::string& map, const std::string& project);
-// The level as a Tiled map: OUT.tmx with its tilesets beside it, or OUT.tmj.
+// The level as a Tiled map: OUT.tmx with its tilesets beside it, or OUT.tmj; for OUT.world,
+// every level of project `level` (L/N) as NAME.tmx beside it and the world listing them.
 int ExportMap(const std::string& level, const std::string& out);
 
 // What changed from level A to level B, as text or JSON: 0 when equal, 1 when they differ,

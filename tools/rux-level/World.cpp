@@ -1,8 +1,7 @@
-// The commands on a project's world of levels: listing, drawing, Tiled worlds in and out.
+// The commands on a project's world of levels: listing and drawing (Tiled worlds go in and
+// out through import and export).
 #include "Commands.hpp"
-#include "editor/SideFile.hpp"
 #include "level/WorldFile.hpp"
-#include "tiled/TiledWorld.hpp"
 #include <RUX.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <cstdio>
@@ -87,37 +86,6 @@ int RenderWorld(const std::string& project, const std::string& only, const std::
     if (!SaveImage(target.getTexture().copyToImage(), out)) return 1;
     if (missing) std::cerr << "rux-level: " << project << ": warning: some asset files are missing or unreadable\n";
     return world.problems.empty() ? 0 : 1;
-}
-
-int ImportWorld(const std::string& worldFile, const std::string& project) {
-    std::vector<std::string> report;
-    std::string error;
-    std::error_code ec;
-    const std::filesystem::path font = std::filesystem::exists(tiled::c_defaultTextFont, ec) ? tiled::c_defaultTextFont : "";
-    const auto side = [](const rux::Level& level) {
-        std::string bytes;
-        rux::WriteSideFile(level, bytes);
-        return bytes;
-    };
-    ErrCapture quiet;
-    if (!tiled::ImportWorldProject(worldFile, project, font, side, report, error)) {
-        std::cerr << "rux-level: " << error << "\n";
-        return 1;
-    }
-    for (const std::string& line : report) std::cerr << "rux-level: " << worldFile << ": note: " << line << "\n";
-    return 0;
-}
-
-int ExportWorld(const std::string& project, const std::string& out) {
-    std::vector<std::string> report;
-    std::string error;
-    ErrCapture quiet;
-    if (!tiled::ExportWorldProject(project, out, report, error)) {
-        std::cerr << "rux-level: " << error << "\n";
-        return 1;
-    }
-    for (const std::string& line : report) std::cerr << "rux-level: " << out << ": note: " << line << "\n";
-    return 0;
 }
 
 } // namespace ruxlevel

@@ -80,10 +80,6 @@ int Usage(const char* what) {
     return 2;
 }
 
-bool EndsWith(const std::string& s, const std::string& end) {
-    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
-
 bool ParseSize(const std::string& text, unsigned& w, unsigned& h) {
     unsigned long a = 0, b = 0;
     char x = 0;
@@ -190,12 +186,10 @@ int main(int argc, char** argv) {
     }
     if (command == "import") {
         if (args.size() != 3) return Usage("import takes a map file and a project folder L/N");
-        if (EndsWith(args[1], ".world")) return ruxlevel::ImportWorld(args[1], args[2]);
         return ruxlevel::ImportMap(args[1], args[2]);
     }
     if (command == "export") {
         if (args.size() != 3) return Usage("export takes a level file and an output map");
-        if (EndsWith(args[2], ".world")) return ruxlevel::ExportWorld(args[1], args[2]);
         return ruxlevel::ExportMap(args[1], args[2]);
     }
     if (command == "diff") {
