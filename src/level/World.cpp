@@ -115,6 +115,10 @@ bool World::rename(const std::string& from, const std::string& to, std::string& 
         error = "a level named \"" + to + "\" exists already";
         return false;
     }
+    if (!project.empty() && l->file == std::filesystem::path(project.filename().string() + ".rux")) {
+        error = "the project's own level takes the project's name";
+        return false;
+    }
     l->name = to;
     l->file.replace_filename(to + l->file.extension().string());
     return true;

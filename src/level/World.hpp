@@ -65,8 +65,9 @@ public:
     // Loads level `name` with its assets from the project folder; false with a line naming the
     // file in `error` when it is unknown or cannot be read.
     bool loadLevel(const std::string& name, Level& level, std::string& error) const;
-    // Renames a level and its files' stem; false with the reason when the new name is taken
-    // or not a valid name. The files themselves are the caller's to move.
+    // Renames a level and its files' stem; false with the reason when the new name is taken,
+    // not a valid name, or the level is the project's own (L/N.rux, named after the project).
+    // The files themselves are the caller's to move.
     bool rename(const std::string& from, const std::string& to, std::string& error);
 };
 

@@ -166,6 +166,37 @@ bool OpenWorld(const fs::path& project, World& world) {
     return ParseWorld(text, file, world);
 }
 
+std::string MoveWorldToProject(std::string_view text, const std::string& name) {
+    // Where each fileName's first component lies in the text; only plain names are touched.
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    std::string from;
+    const std::string_view key = "\"fileName\"";
+    for (std::size_t at = text.find(key); at != std::string_view::npos; at = text.find(key, at + 1)) {
+        std::size_t i = at + key.size();
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' || text[i] == ':')) ++i;
+        if (i >= text.size() || text[i] != '"') return std::string(text);
+        const std::size_t begin = ++i;
+        while (i < text.size() && text[i] != '"' && text[i] != '\\') ++i;
+        if (i >= text.size() || text[i] != '"') return std::string(text);
+        const std::string_view value = text.substr(begin, i - begin);
+        const std::size_t slash = value.find('/');
+        std::size_t length = slash;
+        if (slash == std::string_view::npos) {
+            if (value.size() <= 4 || value.substr(value.size() - 4) != ".rux") return std::string(text);
+            length = value.size() - 4;
+        }
+        const std::string_view project = value.substr(0, length);
+        if (project.empty() || project == "." || project == ".." || (!from.empty() && project != from))
+            return std::string(text);
+        from = project;
+        spans.emplace_back(begin, length);
+    }
+    if (from.empty() || from == name || !ValidLevelName(name)) return std::string(text);
+    std::string out(text);
+    for (auto it = spans.rbegin(); it != spans.rend(); ++it) out.replace(it->first, it->second, name);
+    return out;
+}
+
 namespace {
 
 std::string Quoted(const std::string& s) {

@@ -31,6 +31,11 @@ bool ParseWorld(std::string_view text, const std::filesystem::path& file, World&
 // the reason in `world.problems`) when the world file is there but cannot be read as a world.
 bool OpenWorld(const std::filesystem::path& project, World& world);
 
+// World text of project X made to list the same files of project `name`: "X.rux" becomes
+// "NAME.rux" and "X/..." "NAME/...", every other byte kept; unchanged unless every fileName
+// belongs to one project X. For a package unpacked into a project of another name.
+std::string MoveWorldToProject(std::string_view text, const std::string& name);
+
 // The world as a Tiled world file writes it; a chosen size is marked "fixedSize".
 std::string WorldText(const World& world);
 

@@ -141,6 +141,9 @@ TEST(World, ReferencesAcrossLevelsFollowRenames) {
     EXPECT_EQ(w.levels[1].file, fs::path("P/levels/Grotto.rux"));
     EXPECT_FALSE(w.rename("Grotto", "Hall", error));
     EXPECT_FALSE(w.rename("Grotto", "a/b", error));
+    w.project = "L/P";
+    w.levels[0].file = "P.rux";
+    EXPECT_FALSE(w.rename("Hall", "Lobby", error)); // the project's own level
     EXPECT_EQ(rux::RenameLevelInReferences(hall, "Cave", "Grotto"), 1u);
     EXPECT_EQ(rux::RenameObjectInReferences(hall, false, "Grotto", "Exit", "Way out"), 1u);
     const auto& props = hall.objects["Door/A"].properties;

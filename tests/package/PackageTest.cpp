@@ -8,6 +8,7 @@
 #include "PackageBytes.hpp"
 
 #include <SFML/System/MemoryInputStream.hpp>
+#include "level/WorldFile.hpp"
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -116,6 +117,25 @@ TEST_F(PackageFixture, UnpacksIntoTheOpenProjectWhateverItsName) {
     // Dot files belong inside the folder; only ".rux" and ".led" go beside it.
     EXPECT_FALSE(fs::exists(root / "L" / "Other.gitignore"));
     EXPECT_FALSE(fs::exists(root / "L" / "Other.config"));
+}
+
+TEST_F(PackageFixture, AWorldUnpackedIntoAnotherProjectNamesThatProjectsLevels) {
+    const std::string world = "{ \"maps\": [ { \"fileName\": \"Demo.rux\", \"x\": 0, \"y\": 0 },\n"
+                              "{ \"fileName\" : \"Demo/levels/Cave.rux\", \"x\": -64, \"y\": 0 } ], \"type\": \"world\" }";
+    WriteFile(root / "L" / "Demo.world", world);
+    WriteFile(root / "L" / "Demo.rux", "level");
+    fs::create_directories(demo / "levels");
+    WriteFile(demo / "levels" / "Cave.rux", "cave");
+    const fs::path out = root / "demo.rpk";
+    ASSERT_TRUE(PackAll(out).created);
+    const UnpackReport report = UnpackPackage(out, other);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(ReadFile(root / "L" / "Other.world"),
+              "{ \"maps\": [ { \"fileName\": \"Other.rux\", \"x\": 0, \"y\": 0 },\n"
+              "{ \"fileName\" : \"Other/levels/Cave.rux\", \"x\": -64, \"y\": 0 } ], \"type\": \"world\" }");
+    // Files of more than one project are not guessed at.
+    const std::string mixed = "{\"maps\":[{\"fileName\":\"Demo.rux\"},{\"fileName\":\"Else/a.rux\"}]}";
+    EXPECT_EQ(MoveWorldToProject(mixed, "Other"), mixed);
 }
 
 TEST_F(PackageFixture, ThePackageAmongItsOwnFilesIsAnEmptyRecord) {
