@@ -4,6 +4,6 @@
 # before the window library tries).
 add_executable(rux-level tools/rux-level/main.cpp tools/rux-level/Commands.cpp tools/rux-level/Display.cpp
     tools/rux-level/ScriptCommand.cpp tools/rux-level/Pack.cpp tools/rux-level/Tiled.cpp
-    tools/rux-level/Merge.cpp)
+    tools/rux-level/Merge.cpp tools/rux-level/World.cpp)
 target_link_libraries(rux-level PRIVATE ruxeditor ruxpackage ruxtiled X11::X11)
 set_target_properties(rux-level PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -6,6 +6,9 @@
 //   if (!level.loadFromFile("Projects/Demo.rux")) { /* message on sf::err() */ }
 //   window.setView(*level.objects.at(rux::c_mainCameraName).getCamera());
 //   window.draw(level);
+//
+// A project of many levels is a world: rux::OpenWorld("Projects/Demo", world) lists its levels
+// with their places and neighbours, world.loadLevel(name, level, error) loads one.
 #include "level/Camera.hpp"
 #include "level/Collision.hpp"
 #include "level/Constants.hpp"
@@ -18,3 +21,5 @@
 #include "level/PointLight.hpp"
 #include "level/TileMap.hpp"
 #include "level/VertexObject.hpp"
+#include "level/World.hpp"
+#include "level/WorldFile.hpp"

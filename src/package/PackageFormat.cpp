@@ -34,6 +34,8 @@ bool AcceptedInside(std::string_view name, std::string* why) {
 }
 } // namespace
 
+bool IsBesideName(std::string_view name) { return name == ".rux" || name == ".led" || name == ".world"; }
+
 fs::path NormalProjectFolder(const fs::path& folder) {
     fs::path out = folder.lexically_normal();
     if (!out.has_filename() && out.has_relative_path())
@@ -44,7 +46,7 @@ fs::path NormalProjectFolder(const fs::path& folder) {
 std::optional<std::string> PackageName(const fs::path& projectFolder, const fs::path& file) {
     const fs::path folder = NormalProjectFolder(projectFolder);
     const fs::path path = file.lexically_normal();
-    for (const char* suffix : {".rux", ".led"}) {
+    for (const char* suffix : {".rux", ".led", ".world"}) {
         fs::path beside = folder;
         beside += suffix;
         if (path == beside)
@@ -54,13 +56,13 @@ std::optional<std::string> PackageName(const fs::path& projectFolder, const fs::
     if (inside.empty() || inside == "." || *inside.begin() == "..")
         return std::nullopt;
     const std::string name = inside.generic_string();
-    if (name == ".rux" || name == ".led" || !AcceptedInside(name, nullptr))
+    if (IsBesideName(name) || !AcceptedInside(name, nullptr))
         return std::nullopt;
     return name;
 }
 
 std::optional<fs::path> PackageTarget(const fs::path& projectFolder, std::string_view name, std::string* why) {
-    if (name == ".rux" || name == ".led") {
+    if (IsBesideName(name)) {
         fs::path beside = NormalProjectFolder(projectFolder);
         beside += std::string(name);
         return beside;

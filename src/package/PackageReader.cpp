@@ -1,6 +1,8 @@
 #include "package/PackageReader.hpp"
 
 #include "level/AtomicFile.hpp"
+#include "level/FileIO.hpp"
+#include "level/WorldFile.hpp"
 #include "package/PackageFormat.hpp"
 
 #include <SFML/System/FileInputStream.hpp>
@@ -152,6 +154,18 @@ std::string WriteRecord(sf::InputStream& stream, const PackageRecord& record, co
     return {};
 }
 
+// A world names its project's files with the project's name: unpacked into a project of
+// another name, it is made to name that project's. Empty when done; otherwise why not.
+std::string MoveWorld(const fs::path& file, const fs::path& projectFolder) {
+    std::string text, error;
+    if (!ReadWholeFile(file, text, &error))
+        return error;
+    const std::string moved = MoveWorldToProject(text, NormalProjectFolder(projectFolder).filename().string());
+    if (moved == text || WriteFileAtomically(file, moved, &error))
+        return {};
+    return error;
+}
+
 } // namespace
 
 UnpackReport UnpackPackage(sf::InputStream& stream, const fs::path& projectFolder, const UnpackFilter& wanted) {
@@ -180,6 +194,8 @@ UnpackReport UnpackPackage(sf::InputStream& stream, const fs::path& projectFolde
         if (wanted && !wanted(*target))
             continue;
         why = WriteRecord(stream, record, *target);
+        if (why.empty() && record.name == ".world")
+            why = MoveWorld(*target, projectFolder);
         if (why.empty())
             ++report.written;
         else

@@ -13,7 +13,7 @@ namespace {
 
 // Folder levels of `name` (a record name) below the project's parent.
 int NameDepth(const std::string& name) {
-    if (name == ".rux" || name == ".led")
+    if (IsBesideName(name))
         return 0;
     int depth = 1;
     for (const char c : name)
@@ -48,7 +48,7 @@ void PrepareSaveSelection(PackageStorage& storage, const fs::path& project) {
             continue;
         storage.selection[it->path()] = {NameDepth(*name), false, it->file_size(fileEc)};
     }
-    for (const char* name : {".rux", ".led"}) {
+    for (const char* name : {".rux", ".led", ".world"}) {
         const auto beside = PackageTarget(projectFolder, name);
         if (!beside || !fs::is_regular_file(*beside, ec))
             continue;

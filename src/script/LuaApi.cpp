@@ -23,7 +23,7 @@ const std::string_view c_constants = "\nRUX_Tilemap = 0x01\nRUX_Sprite = 0x02\nR
                                      "RUX_TriangleStrip = 0x04\nRUX_TriangleFan = 0x05\n";
 
 std::span<const Group> Groups() {
-    static const std::array<Group, 7> groups{{
+    static const std::array<Group, 8> groups{{
         {"--General RUX functions", GeneralFunctions()},
         {"--General object functions", ObjectFunctions()},
         {"--Layer functions", LayerFunctions()},
@@ -31,6 +31,7 @@ std::span<const Group> Groups() {
         {"--Tilemap functions", TileMapFunctions()},
         {"--Text functions", TextFunctions()},
         {"--Vertex object functions", VertexFunctions()},
+        {"--World functions", WorldFunctions()},
     }};
     return groups;
 }

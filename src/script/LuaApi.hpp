@@ -1,5 +1,5 @@
 #pragma once
-// The level API of scripts: 75 global functions in seven groups, their documentation, and the
+// The level API of scripts: 79 global functions in eight groups, their documentation, and the
 // helpers the groups share.
 //
 // Lua raises errors with longjmp, which skips C++ destructors. Every function therefore reads
@@ -43,6 +43,7 @@ std::span<const Function> TileMapFunctions();
 std::span<const Function> TextFunctions();
 std::span<const Function> VertexFunctions();
 std::span<const Function> LayerFunctions();
+std::span<const Function> WorldFunctions();
 // rux_prop_set and rux_prop_get, listed with the general object functions.
 int SetProperty(lua_State* L);
 int GetProperty(lua_State* L);

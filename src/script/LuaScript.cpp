@@ -69,6 +69,11 @@ Scene*& SceneSlot() {
     return scene;
 }
 
+World*& WorldSlot() {
+    static World* world = nullptr;
+    return world;
+}
+
 int Panic(lua_State* L) {
     // Every call into Lua is protected; reaching this is a bug of the host.
     std::fprintf(stderr, "Lua panic: %s\n", lua_tostring(L, -1) ? lua_tostring(L, -1) : "?");
@@ -99,6 +104,15 @@ Scene* LuaScript::GetScene(Scene* publish) {
 
 void LuaScript::ClearScene(const Scene* scene) {
     if (SceneSlot() == scene) SceneSlot() = nullptr;
+}
+
+World* LuaScript::GetWorld(World* publish) {
+    if (publish) WorldSlot() = publish;
+    return WorldSlot();
+}
+
+void LuaScript::ClearWorld(const World* world) {
+    if (WorldSlot() == world) WorldSlot() = nullptr;
 }
 
 sf::Clock& LuaScript::GetClock() {

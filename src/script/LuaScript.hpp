@@ -24,6 +24,7 @@ struct lua_Debug;
 namespace rux {
 
 class Scene;
+class World;
 
 class LuaScript {
 public:
@@ -66,6 +67,9 @@ public:
     // argument), returned to every call. ClearScene forgets it if it is still `scene`.
     static Scene* GetScene(Scene* publish = nullptr);
     static void ClearScene(const Scene* scene);
+    // The world of the open project, for the rux_wld_ functions: published like the level.
+    static World* GetWorld(World* publish = nullptr);
+    static void ClearWorld(const World* world);
     // The script clock behind rux_time: restarted when a user starts a run, not by repeats.
     static sf::Clock& GetClock();
 

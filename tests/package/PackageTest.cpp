@@ -8,6 +8,7 @@
 #include "PackageBytes.hpp"
 
 #include <SFML/System/MemoryInputStream.hpp>
+#include "level/WorldFile.hpp"
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -76,6 +77,7 @@ TEST_F(PackageFixture, LayoutOfEveryFileInPathOrder) {
     }
     WriteFile(root / "L" / "Demo.rux", "level");
     WriteFile(root / "L" / "Demo.led", "side");
+    WriteFile(root / "L" / "Demo.world", "world");
 
     const fs::path out = root / "demo.rpk";
     const PackReport report = PackAll(out);
@@ -85,9 +87,9 @@ TEST_F(PackageFixture, LayoutOfEveryFileInPathOrder) {
     Package expected;
     for (const auto& [name, bytes] : inside)  // the folder's files sort before "Demo.led"
         expected.Record(name, bytes);
-    expected.Record(".led", "side").Record(".rux", "level");
+    expected.Record(".led", "side").Record(".rux", "level").Record(".world", "world");
     EXPECT_EQ(ReadFile(out), expected.Bytes());
-    EXPECT_EQ(report.records, 7);
+    EXPECT_EQ(report.records, 8);
 }
 
 TEST_F(PackageFixture, NothingChosenIsTenBytes) {
@@ -115,6 +117,25 @@ TEST_F(PackageFixture, UnpacksIntoTheOpenProjectWhateverItsName) {
     // Dot files belong inside the folder; only ".rux" and ".led" go beside it.
     EXPECT_FALSE(fs::exists(root / "L" / "Other.gitignore"));
     EXPECT_FALSE(fs::exists(root / "L" / "Other.config"));
+}
+
+TEST_F(PackageFixture, AWorldUnpackedIntoAnotherProjectNamesThatProjectsLevels) {
+    const std::string world = "{ \"maps\": [ { \"fileName\": \"Demo.rux\", \"x\": 0, \"y\": 0 },\n"
+                              "{ \"fileName\" : \"Demo/levels/Cave.rux\", \"x\": -64, \"y\": 0 } ], \"type\": \"world\" }";
+    WriteFile(root / "L" / "Demo.world", world);
+    WriteFile(root / "L" / "Demo.rux", "level");
+    fs::create_directories(demo / "levels");
+    WriteFile(demo / "levels" / "Cave.rux", "cave");
+    const fs::path out = root / "demo.rpk";
+    ASSERT_TRUE(PackAll(out).created);
+    const UnpackReport report = UnpackPackage(out, other);
+    ASSERT_TRUE(report.ok()) << report.error;
+    EXPECT_EQ(ReadFile(root / "L" / "Other.world"),
+              "{ \"maps\": [ { \"fileName\": \"Other.rux\", \"x\": 0, \"y\": 0 },\n"
+              "{ \"fileName\" : \"Other/levels/Cave.rux\", \"x\": -64, \"y\": 0 } ], \"type\": \"world\" }");
+    // Files of more than one project are not guessed at.
+    const std::string mixed = "{\"maps\":[{\"fileName\":\"Demo.rux\"},{\"fileName\":\"Else/a.rux\"}]}";
+    EXPECT_EQ(MoveWorldToProject(mixed, "Other"), mixed);
 }
 
 TEST_F(PackageFixture, ThePackageAmongItsOwnFilesIsAnEmptyRecord) {
@@ -154,6 +175,7 @@ TEST(PackageNames, TargetsStayInsideTheProject) {
     } cases[] = {
         {".rux", "L/N.rux"},
         {".led", "L/N.led"},
+        {".world", "L/N.world"},
         {"a.png", "L/N/a.png"},
         {"Res/sub/a.png", "L/N/Res/sub/a.png"},
         {".gitignore", "L/N/.gitignore"},

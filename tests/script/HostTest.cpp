@@ -91,7 +91,9 @@ TEST(LuaDocu, LayoutAndColumns) {
     EXPECT_NE(d.find("RUX_TriangleFan = 0x05\n\n--Functions\n--General RUX functions\nvoid rux_del(string name);"),
               std::string::npos);
     EXPECT_NE(d.find("--set origin of an object\n\n--General object functions\n"), std::string::npos);
-    EXPECT_TRUE(d.ends_with("--update all changes in the GPU memory (call after changing vertex data)"));
+    EXPECT_NE(d.find("--update all changes in the GPU memory (call after changing vertex data)\n\n--World functions\n"),
+              std::string::npos);
+    EXPECT_TRUE(d.ends_with("--move a level in the world"));
 
     std::istringstream in(d);
     int functions = 0, longLines = 0;
@@ -106,11 +108,11 @@ TEST(LuaDocu, LayoutAndColumns) {
                             "--paint or erase terrain (a project set, corner16 or blob47)")
             << line;
     }
-    EXPECT_EQ(functions, 75);
+    EXPECT_EQ(functions, 79);
     EXPECT_EQ(longLines, 2);
     std::size_t registered = 0;
     for (const auto& group : rux::LuaApi::Groups()) registered += group.functions.size();
-    EXPECT_EQ(registered, 75u);
+    EXPECT_EQ(registered, 79u);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ScriptFixture.hpp"
 
 #include "editor/ParticleLinks.hpp"
+#include "level/World.hpp"
 
 #include <functional>
 #include <limits>
@@ -357,8 +358,28 @@ TEST_F(ScriptTest, AllFunctionsAreRegistered) {
     const ScriptRun run = RunMain(
         "local n = 0\nfor name, value in pairs(_G) do\n"
         "  if type(name) == 'string' and name:sub(1, 4) == 'rux_' then assert(type(value) == 'function') n = n + 1 end\n"
-        "end\nassert(n == 75, n)");
+        "end\nassert(n == 79, n)");
     EXPECT_TRUE(run.ok()) << run.result.error;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScriptTest, WorldLevelsTheirPlacesAndNeighboursAndMovingOne) {
+    EXPECT_EQ(RunMain("rux_wld_list()").err, "No world is open!\n");
+    rux::World world;
+    world.levels = {{"Hall", "P.rux", {0, 0}, {100, 50}}, {"Cave", "P/levels/Cave.rux", {100, 10}, {40, 40}}};
+    rux::LuaScript::GetWorld(&world);
+    const ScriptRun run = RunMain(
+        "local l = rux_wld_list()\nassert(#l == 2 and l[1] == 'Hall' and l[2] == 'Cave')\n"
+        "local x, y, w, h = rux_wld_gpos('Cave')\nassert(x == 100 and y == 10 and w == 40 and h == 40)\n"
+        "local n = rux_wld_nbrs('Hall')\nassert(#n == 1 and n[1].name == 'Cave' and n[1].side == 'right')\n"
+        "rux_wld_move('Cave', -40, 0)\nassert(rux_wld_nbrs('Hall')[1].side == 'left')\n"
+        "rux_wld_gpos('Nowhere')");
+    rux::LuaScript::ClearWorld(&world);
+    EXPECT_EQ(run.err, "Cannot find Nowhere!\n");
+    EXPECT_EQ(world.levels[1].position, sf::Vector2i(-40, 0));
 }
 
 } // namespace

@@ -92,7 +92,8 @@ bool Listed(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// Sets the visibility of every layer the level draws as the options ask.
+} // namespace
+
 void PickLayers(rux::Level& level, const RenderOptions& options) {
     if (options.hideLayers.empty() && options.showLayers.empty() && !options.ignoreVisibility) return;
     rux::LayerTable& table = level.layers;
@@ -106,8 +107,6 @@ void PickLayers(rux::Level& level, const RenderOptions& options) {
         if (!options.showLayers.empty() && !Listed(options.showLayers, shown)) layer.visible = false;
     }
 }
-
-} // namespace
 
 int Info(const std::string& file) {
     rux::Level level;
@@ -165,41 +164,8 @@ int Resave(const std::string& in, const std::string& out) {
     return Write(out, bytes) ? 0 : 1;
 }
 
-int Render(const std::string& in, const std::string& out, const RenderOptions& options) {
-    if (!HasDisplay()) return Fail(in, "render draws with OpenGL and needs an X display (is DISPLAY set? on a server use xvfb-run)");
-    rux::Level level;
-    if (!LoadLevel(in, level, false)) return 1;
-    const std::string cameraName = options.camera.empty() ? rux::c_mainCameraName : options.camera;
-    const auto found = level.objects.find(cameraName);
-    if (found == level.objects.end() || !found->second.camera)
-        return Fail(in, "no camera named \"" + cameraName + "\"");
-    const rux::Camera& camera = *found->second.camera;
-    PickLayers(level, options);
-
+bool SaveImage(sf::Image image, const std::string& out) {
     std::error_code ec;
-    unsigned width = options.width, height = options.height;
-    sf::View view = camera;
-    if (options.camera.empty()) {
-        // The main camera's size belongs to the editor's window; show the level 1:1 instead.
-        if (width == 0) width = 1280, height = 720;
-        view.setSize(float(width), float(height));
-    } else if (width == 0) {
-        // A named camera renders like the editor's camera export: its size times its multiplier.
-        width = static_cast<unsigned>(std::abs(camera.getSize().x * camera.textureMultiplier));
-        height = static_cast<unsigned>(std::abs(camera.getSize().y * camera.textureMultiplier));
-    }
-    const unsigned limit = sf::Texture::getMaximumSize();
-    if (width == 0 || height == 0 || width > limit || height > limit)
-        return Fail(out, "image size " + std::to_string(width) + "x" + std::to_string(height) +
-                             " outside 1.." + std::to_string(limit));
-
-    sf::RenderTexture target;
-    if (!target.create(width, height)) return Fail(out, "cannot create a render target");
-    target.clear(sf::Color::Transparent);
-    target.setView(view);
-    target.draw(level);
-    target.display();
-    sf::Image image = target.getTexture().copyToImage();
     // Blending onto a transparent target leaves colours multiplied by their coverage; a PNG
     // holds them unmultiplied, or half-transparent areas would come out darker than drawn.
     const sf::Vector2u pixels = image.getSize();
@@ -223,13 +189,52 @@ int Render(const std::string& in, const std::string& out, const RenderOptions& o
         (target_path.has_parent_path() ? target_path.parent_path() : std::filesystem::path(".")) / tempName;
     if (!image.saveToFile(temp.string())) {
         std::filesystem::remove(temp, ec);
-        return Fail(out, "cannot write the image (the name must end in .png, .bmp, .tga or .jpg)");
+        Fail(out, "cannot write the image (the name must end in .png, .bmp, .tga or .jpg)");
+        return false;
     }
     std::filesystem::rename(temp, target_path, ec);
     if (ec) {
         std::filesystem::remove(temp, ec);
-        return Fail(out, "cannot write: " + ec.message());
+        Fail(out, "cannot write: " + ec.message());
+        return false;
     }
+    return true;
+}
+
+int Render(const std::string& in, const std::string& out, const RenderOptions& options) {
+    if (!HasDisplay()) return Fail(in, "render draws with OpenGL and needs an X display (is DISPLAY set? on a server use xvfb-run)");
+    rux::Level level;
+    if (!LoadLevel(in, level, false)) return 1;
+    const std::string cameraName = options.camera.empty() ? rux::c_mainCameraName : options.camera;
+    const auto found = level.objects.find(cameraName);
+    if (found == level.objects.end() || !found->second.camera)
+        return Fail(in, "no camera named \"" + cameraName + "\"");
+    const rux::Camera& camera = *found->second.camera;
+    PickLayers(level, options);
+
+    unsigned width = options.width, height = options.height;
+    sf::View view = camera;
+    if (options.camera.empty()) {
+        // The main camera's size belongs to the editor's window; show the level 1:1 instead.
+        if (width == 0) width = 1280, height = 720;
+        view.setSize(float(width), float(height));
+    } else if (width == 0) {
+        // A named camera renders like the editor's camera export: its size times its multiplier.
+        width = static_cast<unsigned>(std::abs(camera.getSize().x * camera.textureMultiplier));
+        height = static_cast<unsigned>(std::abs(camera.getSize().y * camera.textureMultiplier));
+    }
+    const unsigned limit = sf::Texture::getMaximumSize();
+    if (width == 0 || height == 0 || width > limit || height > limit)
+        return Fail(out, "image size " + std::to_string(width) + "x" + std::to_string(height) +
+                             " outside 1.." + std::to_string(limit));
+
+    sf::RenderTexture target;
+    if (!target.create(width, height)) return Fail(out, "cannot create a render target");
+    target.clear(sf::Color::Transparent);
+    target.setView(view);
+    target.draw(level);
+    target.display();
+    if (!SaveImage(target.getTexture().copyToImage(), out)) return 1;
     WarnMissing(in, level);
     return 0;
 }

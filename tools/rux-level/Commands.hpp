@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#include <SFML/Graphics/Image.hpp>
+
+namespace rux { class Level; }
+
 #include <sstream>
 #include <streambuf>
 
@@ -38,11 +42,24 @@ struct RenderOptions {
     std::vector<std::string> showLayers; // when any, only these layers
     bool ignoreVisibility = false;       // hidden layers and groups are drawn too
 };
+// Sets the visibility of every layer the level draws as the options ask.
+void PickLayers(rux::Level& level, const RenderOptions& options);
+// Writes a picture drawn onto a transparent target as OUT (its colours unmultiplied by their
+// alpha), replaced in one step; false after a line on stderr.
+bool SaveImage(sf::Image image, const std::string& out);
 // Draws through a camera into an image; needs an X display for OpenGL.
 int Render(const std::string& in, const std::string& out, const RenderOptions& options);
 // Runs the script's main once against the level (assets from its project folder) and writes
 // the result; any error or message of the script fails and writes nothing. Needs no display.
 int Script(const std::string& in, const std::string& script, const std::string& out, double seconds);
+
+// The levels of project L/N, one line each: name, x, y, width, height, then "side:name" for
+// each neighbour, tab separated. Exit 1 (after lines naming them) when world entries are bad.
+int InfoLevels(const std::string& project);
+// Draws the whole world (`level` empty: the bounding box of its levels) or one level over its
+// bounds, 1:1 and transparent where no level is; needs an X display.
+int RenderWorld(const std::string& project, const std::string& level, const std::string& out,
+                const RenderOptions& options);
 
 // Whether an X display can be opened: the window library ends the process without one.
 bool HasDisplay();
@@ -51,10 +68,11 @@ int Pack(const std::string& project, const std::string& out);
 // Every record of the package into project folder L/N (created when missing).
 int Unpack(const std::string& package, const std::string& project);
 
-// A Tiled map (TMX or JSON) as the new project L/N; what the level has no place for is listed
-// as notes on stderr.
+// A Tiled map (TMX or JSON) as the new project L/N, or a Tiled world (.world) as project L/N
+// with one level per map; what the levels have no place for is listed as notes on stderr.
 int ImportMap(const std::string& map, const std::string& project);
-// The level as a Tiled map: OUT.tmx with its tilesets beside it, or OUT.tmj.
+// The level as a Tiled map: OUT.tmx with its tilesets beside it, or OUT.tmj; for OUT.world,
+// every level of project `level` (L/N) as NAME.tmx beside it and the world listing them.
 int ExportMap(const std::string& level, const std::string& out);
 
 // What changed from level A to level B, as text or JSON: 0 when equal, 1 when they differ,

@@ -1,11 +1,14 @@
 #include "Commands.hpp"
 #include "editor/SideFile.hpp"
 #include "tiled/TiledProject.hpp"
+#include "tiled/TiledWorld.hpp"
 #include <iostream>
 
 namespace ruxlevel {
 
 namespace {
+
+bool IsWorld(const std::string& file) { return std::filesystem::path(file).extension() == ".world"; }
 
 void PrintReport(const std::string& file, const std::vector<std::string>& report) {
     for (const std::string& line : report) std::cerr << "rux-level: " << file << ": note: " << line << "\n";
@@ -24,7 +27,8 @@ int ImportMap(const std::string& map, const std::string& project) {
         return bytes;
     };
     ErrCapture quiet;
-    if (!tiled::ImportProject(map, project, font, side, report, error)) {
+    if (!(IsWorld(map) ? tiled::ImportWorldProject(map, project, font, side, report, error)
+                       : tiled::ImportProject(map, project, font, side, report, error))) {
         std::cerr << "rux-level: " << error << "\n";
         return 1;
     }
@@ -36,7 +40,7 @@ int ExportMap(const std::string& level, const std::string& out) {
     std::vector<std::string> report;
     std::string error;
     ErrCapture quiet;
-    if (!tiled::ExportProject(level, out, report, error)) {
+    if (!(IsWorld(out) ? tiled::ExportWorldProject(level, out, report, error) : tiled::ExportProject(level, out, report, error))) {
         std::cerr << "rux-level: " << error << "\n";
         return 1;
     }

@@ -14,6 +14,9 @@ const char* const c_help =
     "Commands:\n"
     "  info FILE.rux                 print the version, the assets and the objects\n"
     "                                (kind, z order, position, name), the layers and groups\n"
+    "  info L/N --levels             one line per level of project N in folder L, tab separated:\n"
+    "                                name, x, y, width, height (world pixels), then each\n"
+    "                                neighbour as SIDE:NAME (left, right, top, bottom, overlap)\n"
     "  json FILE.rux [OUT.json]      write the level as JSON (default FILE.json; - for stdout)\n"
     "  resave IN.rux OUT.rux         read any supported version (#1.4 to #1.9) and write the\n"
     "                                oldest that holds the level (#1.7 unless it needs more);\n"
@@ -26,6 +29,10 @@ const char* const c_help =
     "                                leaves a layer out, --show-layer draws only the layers it\n"
     "                                names (a layer in a group by its own name; an unnamed one\n"
     "                                as \"Layer Z\"), --ignore-visibility draws hidden layers too\n"
+    "  render L/N OUT.png --world|--level NAME [layer options]\n"
+    "                                draw every level of the project at its place, 1:1, over\n"
+    "                                the box holding them all (transparent where no level is),\n"
+    "                                or one level over exactly its bounds\n"
     "  script IN.rux SCRIPT.lua OUT.rux [--time-limit SECONDS]\n"
     "                                run the Lua script's main once against the level, with the\n"
     "                                editor's rux_ functions and sandbox, and write the result;\n"
@@ -42,6 +49,11 @@ const char* const c_help =
     "                                what the level has no place for\n"
     "  export IN.rux OUT.tmx|OUT.tmj write the level as a Tiled map: TMX with its tilesets as\n"
     "                                .tsx files beside it, or Tiled JSON with them inside\n"
+    "  import W.world L/N            create project N from a Tiled world: one level per map,\n"
+    "                                named after the map's file without extension, listed in\n"
+    "                                L/N.world at the maps' places\n"
+    "  export L/N OUT.world          write every level of the project as NAME.tmx beside\n"
+    "                                OUT.world, and the world listing them\n"
     "  diff A.rux B.rux [--json]     what changed from A to B: objects added, removed, renamed\n"
     "                                and changed field by field, tile cells as rectangles,\n"
     "                                properties and assets. Exit 0 equal, 1 different, 2 error\n"
@@ -90,6 +102,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command == "info") {
+        if (args.size() == 3 && (args[1] == "--levels" || args[2] == "--levels"))
+            return ruxlevel::InfoLevels(args[1] == "--levels" ? args[2] : args[1]);
         if (args.size() != 2) return Usage("info takes one level file");
         return ruxlevel::Info(args[1]);
     }
@@ -111,8 +125,15 @@ int main(int argc, char** argv) {
     if (command == "render") {
         ruxlevel::RenderOptions options;
         std::vector<std::string> files;
+        bool world = false;
+        std::string level;
         for (std::size_t i = 1; i < args.size(); ++i) {
-            if (args[i] == "--size" && i + 1 < args.size()) {
+            if (args[i] == "--world") {
+                world = true;
+            } else if (args[i] == "--level" && i + 1 < args.size()) {
+                level = args[++i];
+                if (level.empty()) return Usage("--level wants a name");
+            } else if (args[i] == "--size" && i + 1 < args.size()) {
                 if (!ParseSize(args[++i], options.width, options.height)) return Usage("--size wants WxH");
             } else if (args[i] == "--camera" && i + 1 < args.size()) {
                 options.camera = args[++i];
@@ -128,6 +149,12 @@ int main(int argc, char** argv) {
             } else {
                 files.push_back(args[i]);
             }
+        }
+        if (world || !level.empty()) {
+            if (world && !level.empty()) return Usage("render takes --world or --level, not both");
+            if (files.size() != 2) return Usage("render takes a project L/N and an output PNG");
+            if (options.width || !options.camera.empty()) return Usage("--world and --level draw 1:1, without --size or --camera");
+            return ruxlevel::RenderWorld(files[0], level, files[1], options);
         }
         if (files.size() != 2) return Usage("render takes an input level and an output PNG");
         return ruxlevel::Render(files[0], files[1], options);

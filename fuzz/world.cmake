@@ -1,0 +1,1 @@
+rux_fuzz(world LIBS ruxlevel)
