@@ -6,6 +6,11 @@
 //   if (!level.loadFromFile("Projects/Demo.rux")) { /* message on sf::err() */ }
 //   window.setView(*level.objects.at(rux::c_mainCameraName).getCamera());
 //   window.draw(level);
+//
+// Animated tiles play when the game moves the level's clock on each frame:
+//   level.advanceAnimations(clock.restart());
+// and a tile map's collision comes from its atlas's tile set:
+//   if (const rux::TileSet* set = level.tileSetOf(object)) body = rux::CollisionOf(*object.tileMap, *set);
 #include "level/Camera.hpp"
 #include "level/Collision.hpp"
 #include "level/Constants.hpp"
@@ -14,7 +19,11 @@
 #include "level/Hitbox.hpp"
 #include "level/Level.hpp"
 #include "level/ObjectType.hpp"
+#include "level/Outline.hpp"
 #include "level/ParticleSystem.hpp"
 #include "level/PointLight.hpp"
+#include "level/TileCollision.hpp"
 #include "level/TileMap.hpp"
+#include "level/TileSet.hpp"
+#include "level/TraceAlpha.hpp"
 #include "level/VertexObject.hpp"

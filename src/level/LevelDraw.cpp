@@ -51,6 +51,7 @@ const std::vector<const Level::Object*>& Level::drawOrder() const {
 }
 
 void Level::draw(sf::RenderTarget& target, sf::RenderStates states) const {
+    showAnimationFrames();
     states.transform *= getTransform();
     LevelDrawer drawer(target, states, m_batch);
     if (layers.empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 // The commands of rux-level. Each returns the process exit status: 0 on success, 1 when a file
 // cannot be read or written (after one line on stderr naming the file and the fault).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,12 +38,16 @@ struct RenderOptions {
     std::vector<std::string> hideLayers; // layers left out
     std::vector<std::string> showLayers; // when any, only these layers
     bool ignoreVisibility = false;       // hidden layers and groups are drawn too
+    std::uint64_t advanceAnimations = 0; // milliseconds the tile animations have run
 };
 // Draws through a camera into an image; needs an X display for OpenGL.
 int Render(const std::string& in, const std::string& out, const RenderOptions& options);
 // Runs the script's main once against the level (assets from its project folder) and writes
 // the result; any error or message of the script fails and writes nothing. Needs no display.
 int Script(const std::string& in, const std::string& script, const std::string& out, double seconds);
+
+// The opaque area of each cell of an atlas picture as polygons, as JSON on stdout. Needs no display.
+int Trace(const std::string& atlas, unsigned cellWidth, unsigned cellHeight, unsigned alpha, float tolerance);
 
 // Whether an X display can be opened: the window library ends the process without one.
 bool HasDisplay();
