@@ -401,7 +401,9 @@ TEST_F(Tiled, TileDataImportsAndReadsBackThroughTiled) {
         auto byName = [](tiled::Properties p) {
             std::sort(p.begin(), p.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
             std::vector<std::string> out;
-            for (const auto& x : p) out.push_back(x.name + ":" + x.type + "=" + x.value);
+            // Numbers are compared as numbers: JSON readers spell them their own way.
+            for (const auto& x : p)
+                out.push_back(x.name + ":" + x.type + "=" + (x.type == "float" ? std::to_string(std::stod(x.value)) : x.value));
             return out;
         };
         EXPECT_EQ(byName(got.properties), byName(tile.properties)) << id;
