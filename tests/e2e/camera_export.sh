@@ -4,7 +4,7 @@
 source "$(dirname "$0")/common.bash"
 [ -x "$BUILD_DIR/e2e_make_level" ] || fail "no e2e_make_level in $BUILD_DIR"
 "$BUILD_DIR/e2e_make_level" "$INST/Projects/Sh" || fail "could not make the test project"
-printf '{"checkUpdatesOnStart":"0"}' > "$INST/sett.json"
+printf '{"checkUpdatesOnStart":"0",%s}' "$FPS_CAP" > "$INST/sett.json"
 
 start_editor "$INST/Projects/Sh"
 wait_window

@@ -10,6 +10,13 @@ BUILD_DIR=$2
 INST=$(mktemp -d /tmp/rux-e2e.XXXXXX)
 cp "$RUX_BIN" "$INST/rux"
 cp -r "$BUILD_DIR/Res" "$INST/Res"
+# The example's particles and shaders keep the editor drawing; at the default 60 frames a
+# second two editors side by side take both cores of a small machine from everything else.
+# Scripts that write their own settings keep this cap in them.
+FPS_CAP='"maxFPS":"20"'
+printf '{%s}' "$FPS_CAP" > "$INST/sett.json"
+# Rasterising on the drawing thread costs less CPU in all than handing tiles to helper threads.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 PIDS=()
 # The editor adds a byte to this file for every frame that read all the input waiting for it
 # (a burst of keys is handed out over several frames), so that a step can wait until the

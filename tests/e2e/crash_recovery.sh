@@ -9,7 +9,7 @@ RECOVERY="$INST/Backups/Rc/recovery"
 "$BUILD_DIR/e2e_make_level" "$INST/Projects/Rc" || fail "could not make the test project"
 cp "$LEVEL" "$INST/original.rux"
 # A short interval through the setting, so the test need not wait half a minute.
-echo '{"recoveryInterval":"2","checkUpdatesOnStart":"0"}' >"$INST/sett.json"
+echo "{\"recoveryInterval\":\"2\",\"checkUpdatesOnStart\":\"0\",$FPS_CAP}" >"$INST/sett.json"
 objects() { "$BUILD_DIR/rux-level" json "$1" - 2>/dev/null | python3 -c 'import json,sys; print(len(json.load(sys.stdin)["objects"]))'; }
 slow_click() {
     xdotool mousemove --window "$WID" "$1" "$2"; pause 0.3

@@ -18,7 +18,8 @@ press Escape
 wait_exit 20
 [ "$EXIT_CODE" -eq 0 ] || fail "exit code $EXIT_CODE"
 [ ! -f "$INST/pdo.pdo" ] || fail "heartbeat file left behind"
-[ -f "$INST/sett.json" ] || fail "settings not written"
+# The file the script wrote holds one key; the editor writes every key on the way out.
+grep -q '"resX"' "$INST/sett.json" || fail "settings not written"
 [ -f "$INST/Level_layout.ini" ] || fail "layout not written"
 grep -q '###Main' "$INST/Level_layout.ini" || fail "layout lacks the main view"
 echo "editor_start: ok"

@@ -2,7 +2,7 @@
 # onto its "Input image location" field becomes the input, and "Convert" turns that image
 # into output.png of the same size.
 source "$(dirname "$0")/common.bash"
-printf '{"checkUpdatesOnStart":"0","outOfFocus":"0"}' > "$INST/sett.json"
+printf '{"checkUpdatesOnStart":"0","outOfFocus":"0",%s}' "$FPS_CAP" > "$INST/sett.json"
 start_with_example
 out="$INST/Projects/Ex/output.png"
 click 420 12             # "Tessly"

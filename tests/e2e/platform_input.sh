@@ -22,7 +22,15 @@ trap cleanup EXIT
 typed='Hello, RUX 1.86!'
 "$demo" "$work/state.txt" >"$work/log" 2>&1 &
 pid=$!
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^RUX platform demo$' | head -n 1)
+# One search at a time, retried: a window that vanishes while xdotool walks the tree (GL set-up
+# makes and drops helper windows) kills that xdotool with BadWindow, which must not end the test.
+wid=
+for _ in $(seq 1 60); do
+  wid=$(xdotool search --onlyvisible --name '^RUX platform demo$' 2>/dev/null | head -n 1 || true)
+  [ -n "$wid" ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.5
+done
 [ -n "$wid" ] || { echo "FAIL: demo window never appeared"; cat "$work/log"; exit 1; }
 xdotool windowfocus --sync "$wid"
 sleep 0.5

@@ -17,7 +17,7 @@ kill -CONT "$first"
 EDITOR_PID=$first
 for _ in $(seq 1 30); do [ -f "$INST/pdo" ] || break; pause 0.1; done
 [ ! -f "$INST/pdo" ] || fail "the running editor did not take the focus request within 3 s"
-WID=$(xdotool search --name '^RUX v.1.7.2$' | head -n 1)
+WID=$(xdotool search --name '^RUX v.1.7.2$' 2>/dev/null | head -n 1 || true)
 press Escape
 wait_exit 20
 

@@ -6,7 +6,7 @@ source "$(dirname "$0")/common.bash"
 "$BUILD_DIR/e2e_make_level" "$INST/Projects/Sh" || fail "could not make the test project"
 convert -size 48x32 gradient:red-blue "$INST/Projects/Sh/in.png" || fail "cannot make the input picture"
 # outOfFocus off: the main job must not pause when the pointer leaves the window.
-printf '{"checkUpdatesOnStart":"0","outOfFocus":"0"}' > "$INST/sett.json"
+printf '{"checkUpdatesOnStart":"0","outOfFocus":"0",%s}' "$FPS_CAP" > "$INST/sett.json"
 out="$INST/Projects/Sh/output.png"
 
 # set_field X Y TEXT: replaces the text of the field at X Y.

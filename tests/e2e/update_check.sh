@@ -39,7 +39,7 @@ PY
 
 # start_against NAME: starts the editor pointed at server NAME and waits until it has asked.
 start_against() {
-    printf '{"checkUpdatesOnStart":"1","targetHTTPServer":"127.0.0.1:%s"}' "$(cat "$INST/$1.port")" > "$INST/sett.json"
+    printf '{"checkUpdatesOnStart":"1","targetHTTPServer":"127.0.0.1:%s",%s}' "$(cat "$INST/$1.port")" "$FPS_CAP" > "$INST/sett.json"
     start_editor
     wait_window
     wait_started
