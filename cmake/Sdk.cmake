@@ -7,7 +7,8 @@ include(CMakePackageConfigHelpers)
 
 # RUX.hpp and every level header it includes, directly or not.
 set(RUX_PUBLIC_LEVEL_HEADERS Camera Collision Constants DirectionalLight GpuBuffer Graphics Hitbox
-  CustomProperty Layers Level ObjectType ParticleSystem PointLight TileMap VertexObject World WorldFile)
+  CustomProperty Layers Level ObjectType Outline ParticleSystem PointLight TileCollision TileMap TileSet TraceAlpha
+  VertexObject World WorldFile)
 list(TRANSFORM RUX_PUBLIC_LEVEL_HEADERS PREPEND ${CMAKE_SOURCE_DIR}/src/level/)
 list(TRANSFORM RUX_PUBLIC_LEVEL_HEADERS APPEND .hpp)
 

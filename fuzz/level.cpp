@@ -1,4 +1,4 @@
-// Level files of every version ("#1.4" to "#1.9" with its layer table), read from memory with
+// Level files of every version ("#1.4" to "#1.10" with its layer table and tile sets), read from memory with
 // assets resolved in a folder that does not exist. A level that loads must save and load
 // again; from then on saving and loading must reproduce the same bytes. (The first save may
 // differ from the second: old versions keep assets whose files are missing, the current one

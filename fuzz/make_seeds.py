@@ -85,6 +85,21 @@ def build19():
     return s('#1.9') + body + table
 
 
+def build110():
+    # The "#1.9" records followed by the tile data of the maps' atlas: an animation, a shape of
+    # every kind, a type and a property, and one frame past a small atlas and a crossing polygon
+    # that the reader sets right.
+    body = build19()[len(s('#1.9')):]
+    water = u16(1) + s('water') + u32(3) + u16(1) + i32(100) + u16(2) + i32(0) + u16(3) + i32(50) + u32(0)
+    water += u32(1) + s('depth') + u8(1) + i64(3)
+    wall = u16(5) + s('') + u32(0) + u32(5)
+    wall += u8(0) + s('solid') + f32(0, 0, 16, 16) + u8(1) + s('') + f32(2, 2, 4, 6)
+    wall += u8(2) + s('ramp') + u32(3) + f32(0, 16, 16, 0, 16, 16) + u8(3) + s('spawn') + f32(8, 8, 0, 0)
+    wall += u8(2) + s('bow') + u32(4) + f32(0, 0, 8, 8, 8, 0, 0, 8) + u32(0)
+    sets = u8(1) + u32(1) + s('tex.png') + u32(16, 16, 0, 0) + u32(2) + water + wall
+    return s('#1.10') + body + sets
+
+
 def build_old(tag):
     old = tag in ('#1.4', '#1.5')
     prefix = 'Projects/Demo/' if old else ''
@@ -117,6 +132,7 @@ write(os.path.join(root, 'level'), 'empty17', s('#1.7') + i32(0, 0))
 write(os.path.join(root, 'level'), 'kinds17', build17())
 write(os.path.join(root, 'level'), 'flags18', build18())
 write(os.path.join(root, 'level'), 'layers19', build19())
+write(os.path.join(root, 'level'), 'tiles110', build110())
 for tag in ('#1.6', '#1.5', '#1.4'):
     write(os.path.join(root, 'level'), 'old' + tag[1:].replace('.', ''), build_old(tag))
 write(os.path.join(root, 'tilemap'), 'map.tlm', b'TLM001' + u32(2, 1) + u16(1, 258))

@@ -137,6 +137,8 @@ int main(int argc, char** argv) {
         // Particle systems move on their own; the level only draws them.
         for (auto& [name, object] : current.level.objects)
             if (object.particleSystem) object.particleSystem->Update(dt);
+        // Animated tiles run on the level's clock.
+        level.advanceAnimations(dt);
 
         window.setView(camera);
         window.clear();

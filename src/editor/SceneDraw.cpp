@@ -53,6 +53,7 @@ void Scene::draw(sf::RenderTarget& target, sf::RenderStates states) const {
         }
     }
     const bool showHitboxes = (state.panelTabMask & c_hitboxTab) != 0;
+    level.showAnimationFrames();
     LevelDrawer drawer(target, states, level.batchVertices());
     const LayerTable& layers = level.layers;
     // Parallax follows the view's centre as the level sees it, as the level draws itself.

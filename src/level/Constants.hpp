@@ -23,6 +23,9 @@ inline const std::string c_versionWithProperties = "#1.8";
 // The tag of levels with named or set-up layers: "#1.8" followed by the layer table. Levels
 // without one keep their older tag.
 inline const std::string c_versionWithLayers = "#1.9";
+// The tag of levels whose atlases carry tile data (animations, collision shapes, types and
+// properties of cells): "#1.9" followed by the tile sets. Levels without any keep their older tag.
+inline const std::string c_versionWithTileSets = "#1.10";
 
 // Files store the index. Spelled out instead of copying sf::BlendAlpha and friends so the
 // table does not depend on the order in which static objects of two libraries are built.

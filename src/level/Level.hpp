@@ -11,6 +11,7 @@
 #include "level/ParticleSystem.hpp"
 #include "level/PointLight.hpp"
 #include "level/TileMap.hpp"
+#include "level/TileSet.hpp"
 #include "level/VertexObject.hpp"
 #include <SFML/Graphics/BlendMode.hpp>
 #include <SFML/Graphics/Drawable.hpp>
@@ -22,6 +23,7 @@
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/Graphics/Transformable.hpp>
 #include <SFML/Graphics/Vertex.hpp>
+#include <SFML/System/Time.hpp>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -161,7 +163,7 @@ public:
     // Destroys the objects before the assets they point at.
     ~Level() override;
 
-    // Reads a level file ("#1.9", "#1.8", "#1.7", or the older "#1.6", "#1.5", "#1.4") into this level,
+    // Reads a level file ("#1.10", "#1.9", "#1.8", "#1.7", or the older "#1.6", "#1.5", "#1.4") into this level,
     // adding to what it holds. Asset files are opened at folder / path. A file that is not a
     // level, or is truncated or corrupt, gives false and a line on sf::err(); the records
     // read completely before the fault stay.
@@ -174,8 +176,8 @@ public:
     static std::filesystem::path ProjectFolder(const std::filesystem::path& levelFile);
 
     // The complete image of the level; same level, same bytes. The tag is "#1.7" unless a tile
-    // map has cell flags or an object has custom properties, which need "#1.8", or the level
-    // has layers, which need "#1.9".
+    // map has cell flags or an object has custom properties, which need "#1.8", the level
+    // has layers, which need "#1.9", or tile data, which needs "#1.10".
     void saveToMemory(std::string& out) const;
     // Whether the level needs "#1.8" or later to be saved whole.
     bool usesNewestVersion() const;
@@ -199,6 +201,18 @@ public:
     // The shared stand-in for fonts that could not be loaded, likewise.
     static AssetObject* getMissingFont(const sf::Font* replacement = nullptr);
 
+    // The tile set of a tile map object's atlas, or null when the atlas has none.
+    const TileSet* tileSetOf(const Object& tileMapObject) const;
+    // Moves every tile animation on by `step`; true when some tile now shows another frame.
+    // All cells showing one animated tile change together.
+    bool advanceAnimations(sf::Time step);
+    // Puts the tile animations where they are `ms` milliseconds after the start.
+    void setAnimationTime(std::uint64_t ms);
+    // Milliseconds the tile animations have run.
+    std::uint64_t animationTime() const { return m_animationUs / 1000; }
+    // Milliseconds until some tile next shows another frame; 0 when no tile is animated.
+    std::uint64_t untilNextFrame() const;
+
     // How one file version differs from the current one (defined beside the reader).
     struct Format;
 
@@ -206,6 +220,7 @@ public:
     std::map<std::filesystem::path, AssetObject> assets; // by path relative to the project folder
     bool assetsMissing = false;                          // a load replaced an asset by a stand-in
     LayerTable layers;                                   // names and settings of z orders; empty draws as before
+    TileSets tileSets;                                   // data of atlas cells, by the atlas's asset path
 
     // Objects in drawing order (z ascending, then name), re-sorted only when the sequence of
     // objects or their z orders changed since the last call.
@@ -216,6 +231,8 @@ public:
     // it is empty): how an editor marks what is selected or under the mouse.
     void drawOutlined(sf::RenderTarget& target, sf::RenderStates states,
                       const std::function<Outline(const Object&)>& outline) const;
+    // Points every tile map at the frames its atlas's animations show now; drawing does this first.
+    void showAnimationFrames() const;
 
 protected:
     // Draws the visible objects in z order, then name order, culling those outside the view
@@ -232,6 +249,8 @@ private:
     mutable std::vector<const Object*> m_drawOrder;
     mutable std::vector<sf::Vertex> m_batch;
     std::string m_loadError;
+    std::uint64_t m_animationUs = 0;
+    mutable bool m_framesShown = false; // some tile map was given an animation's frames
 };
 
 } // namespace rux

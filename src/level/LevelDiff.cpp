@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace rux {
@@ -147,6 +148,17 @@ void DiffLayers(const LayerTable& a, const LayerTable& b, std::vector<FieldChang
 LevelDiff DiffLevels(const Level& a, const Level& b) {
     LevelDiff diff;
     DiffLayers(a.layers, b.layers, diff.layers);
+    // Tile sets change as a whole, listed beside the layers.
+    std::set<std::filesystem::path> atlases;
+    for (const Level* l : {&a, &b})
+        for (const auto& [path, set] : l->tileSets) atlases.insert(path);
+    for (const auto& path : atlases) {
+        const auto x = a.tileSets.find(path), y = b.tileSets.find(path);
+        const TileSet* p = x == a.tileSets.end() ? nullptr : &x->second;
+        const TileSet* q = y == b.tileSets.end() ? nullptr : &y->second;
+        if (!p || !q || *p != *q)
+            diff.layers.push_back({"tile set " + AsUtf8(path.string()), DescribeTileSet(p), DescribeTileSet(q)});
+    }
     for (const auto& [path, asset] : a.assets) {
         const auto it = b.assets.find(path);
         const std::string name = AsUtf8(path.generic_string());

@@ -55,6 +55,7 @@ void Level::draw(sf::RenderTarget& target, sf::RenderStates states) const { draw
 void Level::drawOutlined(sf::RenderTarget& target, sf::RenderStates states,
                          const std::function<Outline(const Object&)>& outline) const {
     const auto outlineOf = [&outline](const Object& object) { return outline ? outline(object) : Outline::None; };
+    showAnimationFrames();
     states.transform *= getTransform();
     LevelDrawer drawer(target, states, m_batch);
     if (layers.empty()) {

@@ -3,6 +3,7 @@
 #include "level/LevelJson.hpp"
 #include "level/Level.hpp"
 #include "level/TextCodec.hpp"
+#include "level/TileCollision.hpp"
 #include <charconv>
 
 namespace rux {
@@ -189,6 +190,76 @@ void WriteLayers(JSON& doc, const LayerTable& table) {
     }
 }
 
+std::string Points(const std::vector<sf::Vector2f>& points) {
+    std::string text;
+    for (const sf::Vector2f& p : points) text += (text.empty() ? "" : ";") + Pair(p);
+    return text;
+}
+
+// Only levels with tile data carry these keys, so that the export of any other level is as before.
+void WriteTileSets(JSON& doc, const TileSets& sets) {
+    std::size_t s = 0;
+    for (const auto& [path, set] : sets) {
+        if (set.tiles.empty()) continue;
+        doc.prefix = "tile-sets[" + std::to_string(s++) + "].";
+        doc.setValueStr("atlas", AsUtf8(path.string()));
+        doc.setValueStr("cell-size", Pair(set.cellSize));
+        doc.setValueStr("gap", Pair(set.gap));
+        doc.setValue("tile-count", static_cast<std::int32_t>(set.tiles.size()));
+        std::size_t k = 0;
+        for (const auto& [id, t] : set.tiles) {
+            doc.prefix = "tile-sets[" + std::to_string(s - 1) + "].tiles[" + std::to_string(k++) + "].";
+            doc.setValue("id", static_cast<std::int32_t>(id));
+            if (!t.type.empty()) doc.setValueStr("type", AsUtf8(t.type));
+            if (!t.animation.empty()) {
+                std::string frames;
+                for (const TileFrame& f : t.animation)
+                    frames += (frames.empty() ? "" : ";") + std::to_string(f.cell) + "," + std::to_string(f.duration);
+                doc.setValueStr("animation", frames);
+            }
+            doc.setValue("shape-count", static_cast<std::int32_t>(t.shapes.size()));
+            for (std::size_t j = 0; j < t.shapes.size(); ++j) {
+                const TileShape& sh = t.shapes[j];
+                const std::string key = "shape-" + std::to_string(j);
+                doc.setValueStr(key + "-kind", ShapeKindName(sh.kind));
+                if (!sh.name.empty()) doc.setValueStr(key + "-name", AsUtf8(sh.name));
+                if (sh.kind == TileShape::Kind::Polygon) doc.setValueStr(key + "-points", Points(sh.points));
+                else if (sh.kind == TileShape::Kind::Point) doc.setValueStr(key + "-points", Pair(sf::Vector2f(sh.rect.left, sh.rect.top)));
+                else doc.setValueStr(key + "-rect", Real(sh.rect.left) + "," + Real(sh.rect.top) + "," +
+                                                        Real(sh.rect.width) + "," + Real(sh.rect.height));
+            }
+            WriteProperties(doc, t.properties);
+        }
+    }
+    if (s > 0) {
+        doc.prefix.clear();
+        doc.setValue("tile-set-count", static_cast<std::int32_t>(s));
+    }
+}
+
+// A tile map's collision in level coordinates: merged outlines of full cells, then the other shapes.
+void WriteCollision(JSON& doc, const TileMap& map, const TileSet& set) {
+    const TileMapCollision c = CollisionOf(map, set);
+    doc.setValue("collision-outline-count", static_cast<std::int32_t>(c.outlines.size()));
+    for (std::size_t k = 0; k < c.outlines.size(); ++k) {
+        const std::string key = "collision-outline-" + std::to_string(k);
+        doc.setValueStr(key + "-outer", Points(c.outlines[k].outer));
+        doc.setValue(key + "-hole-count", static_cast<std::int32_t>(c.outlines[k].holes.size()));
+        for (std::size_t h = 0; h < c.outlines[k].holes.size(); ++h)
+            doc.setValueStr(key + "-hole-" + std::to_string(h), Points(c.outlines[k].holes[h]));
+    }
+    doc.setValue("collision-shape-count", static_cast<std::int32_t>(c.shapes.size()));
+    for (std::size_t k = 0; k < c.shapes.size(); ++k) {
+        const PlacedShape& p = c.shapes[k];
+        const std::string key = "collision-shape-" + std::to_string(k);
+        doc.setValueStr(key + "-kind", ShapeKindName(p.kind));
+        if (!p.name.empty()) doc.setValueStr(key + "-name", AsUtf8(p.name));
+        doc.setValueStr(key + "-cell", Pair(p.cell));
+        doc.setValue(key + "-tile", static_cast<std::int32_t>(p.tile));
+        doc.setValueStr(key + "-points", Points(p.points));
+    }
+}
+
 } // namespace
 
 JSON LevelJsonTable(const Level& level) {
@@ -242,9 +313,11 @@ JSON LevelJsonTable(const Level& level) {
             }
         }
         WriteKind(doc, o);
+        if (const TileSet* set = level.tileSetOf(o); set && !set->tiles.empty()) WriteCollision(doc, *o.tileMap, *set);
         WriteProperties(doc, o.properties);
     }
     WriteLayers(doc, level.layers);
+    WriteTileSets(doc, level.tileSets);
     doc.prefix.clear();
     return doc;
 }

@@ -294,12 +294,38 @@ std::vector<MergeConflict> MergeLevels(const Level& base, Level& ours, const Lev
         if (ours.layers == base.layers) ours.layers = theirs.layers;
         else m.conflicts.push_back({"", "", "layers", LayerSummary(ours.layers), LayerSummary(theirs.layers), {}});
     }
+    // So does each atlas's tile set.
+    std::set<std::filesystem::path> atlases;
+    for (const Level* l : {&base, static_cast<const Level*>(&ours), &theirs})
+        for (const auto& [path, set] : l->tileSets) atlases.insert(path);
+    auto find = [](const Level& l, const std::filesystem::path& p) -> const TileSet* {
+        const auto it = l.tileSets.find(p);
+        return it == l.tileSets.end() ? nullptr : &it->second;
+    };
+    auto same = [](const TileSet* a, const TileSet* b) { return a == b || (a && b && *a == *b); };
+    for (const auto& path : atlases) {
+        const TileSet *b = find(base, path), *o = find(ours, path), *t = find(theirs, path);
+        if (same(t, b) || same(t, o)) continue;
+        if (same(o, b)) {
+            if (t) ours.tileSets[path] = *t;
+            else ours.tileSets.erase(path);
+        } else {
+            m.conflicts.push_back({"", "", "tile set " + AsUtf8(path.string()), DescribeTileSet(o), DescribeTileSet(t), {}});
+        }
+    }
     return std::move(m.conflicts);
 }
 
 void ResolveTheirs(Level& level, const Level& theirs, const MergeConflict& c) {
     if (c.field == "layers") {
         level.layers = theirs.layers;
+        return;
+    }
+    if (c.field.rfind("tile set ", 0) == 0) {
+        const std::filesystem::path path = c.field.substr(9);
+        const auto t = theirs.tileSets.find(path);
+        if (t == theirs.tileSets.end()) level.tileSets.erase(path);
+        else level.tileSets[path] = t->second;
         return;
     }
     if (c.field.rfind("asset ", 0) == 0) {

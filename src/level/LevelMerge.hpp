@@ -14,7 +14,8 @@ struct MergeConflict {
     std::string theirsName; // the object's name in theirs ("" when theirs has none)
     // The field's name, "property NAME", "cells", "name" (renamed differently), "object"
     // (removed on one side and changed on the other, or added differently on both),
-    // "asset PATH" or "layers" (the layer table, merged whole).
+    // "asset PATH", "layers" (the layer table, merged whole) or "tile set PATH" (an atlas's
+    // tile data, merged whole).
     std::string field;
     std::string ours;   // our value, as diffs show it
     std::string theirs; // their value

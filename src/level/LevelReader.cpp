@@ -51,6 +51,7 @@ struct Level::Format {
     bool clampPrimitive = false;  // vertex primitive above 5 means triangles
     bool flagsAndProperties = false; // "#1.8": tile maps may carry cell flags, objects properties
     bool layerTable = false;      // "#1.9": the layer table follows the objects
+    bool tileSets = false;        // "#1.10": the tile sets follow the layer table
 };
 
 namespace {
@@ -611,13 +612,26 @@ bool Level::readLevel(sf::InputStream& stream, const std::filesystem::path& fold
     ByteReader in(data);
     Reading reading(*this, in, folder, f);
     LayerTable table;
-    if (!ReadAssetTable(reading) || !ReadObjects(reading) || (f.layerTable && !ReadLayerTable(in, table))) {
+    TileSets sets;
+    if (!ReadAssetTable(reading) || !ReadObjects(reading) || (f.layerTable && !ReadLayerTable(in, table)) ||
+        (f.tileSets && !ReadTileSets(in, sets))) {
         m_loadError = in.error();
         sf::err() << "Cannot read level: " << m_loadError << std::endl;
         return false;
     }
     // A file with a table replaces the layers; one without leaves those the level holds.
     if (f.layerTable) layers = std::move(table);
+    if (f.tileSets) {
+        for (auto& [path, set] : sets) {
+            // Frames past the atlas can only be told once the atlas is known.
+            const auto asset = assets.find(path);
+            if (asset != assets.end() && asset->second.texture && asset->second.texture->getSize().x > 0) {
+                const sf::Vector2u grid = set.atlasGrid(asset->second.texture->getSize());
+                RepairTileSet(set, grid.x * grid.y, "Level tile set \"" + path.string() + "\"");
+            }
+            tileSets[path] = std::move(set);
+        }
+    }
     m_loadError.clear();
     return true;
 }
@@ -652,10 +666,11 @@ bool Level::loadFromStream(sf::InputStream& stream, const std::filesystem::path&
         tag.resize(length);
         if (length != 0 && stream.read(tag.data(), length) != static_cast<sf::Int64>(length)) tag.clear();
     }
-    if (tag == c_versionWithProperties || tag == c_versionWithLayers) {
+    if (tag == c_versionWithProperties || tag == c_versionWithLayers || tag == c_versionWithTileSets) {
         Format f;
         f.flagsAndProperties = true;
-        f.layerTable = tag == c_versionWithLayers;
+        f.layerTable = tag != c_versionWithProperties;
+        f.tileSets = tag == c_versionWithTileSets;
         return readLevel(stream, folder, f);
     }
     if (tag == "#1.7") return readLevel(stream, folder, Format{});

@@ -1,5 +1,6 @@
 // Writing the level image, "#1.7", or "#1.8" when the level uses cell flags or custom
-// properties, or "#1.9" ("#1.8" and the layer table) when it has layers. Deterministic: the same level always gives the same bytes (objects in name
+// properties, or "#1.9" ("#1.8" and the layer table) when it has layers, or "#1.10" ("#1.9"
+// and the tile sets) when its atlases carry tile data. Deterministic: the same level always gives the same bytes (objects in name
 // order, assets in key order, no uninitialised or address-dependent data).
 #include "level/Binary.hpp"
 #include "level/Level.hpp"
@@ -111,8 +112,17 @@ void PutPayload(std::string& out, const std::string& name, const Level::Object& 
 
 } // namespace
 
+namespace {
+bool HasTileData(const TileSets& sets) {
+    for (const auto& [path, set] : sets)
+        for (const auto& [id, t] : set.tiles)
+            if (!t.empty()) return true;
+    return false;
+}
+} // namespace
+
 bool Level::usesNewestVersion() const {
-    if (!layers.empty()) return true;
+    if (!layers.empty() || HasTileData(tileSets)) return true;
     for (const auto& [name, o] : objects) {
         if (!o.anyUsed()) continue;
         if (!o.properties.empty()) return true;
@@ -122,6 +132,7 @@ bool Level::usesNewestVersion() const {
 }
 
 const std::string& Level::versionTag() const {
+    if (HasTileData(tileSets)) return c_versionWithTileSets;
     if (!layers.empty()) return c_versionWithLayers;
     return usesNewestVersion() ? c_versionWithProperties : c_version;
 }
@@ -217,7 +228,9 @@ void Level::saveToMemory(std::string& out) const {
         PutPayload(out, name, o, kind, newest);
         if (newest) PutProperties(out, o.properties);
     }
-    if (!layers.empty()) PutLayerTable(out, layers);
+    const bool withTileSets = HasTileData(tileSets);
+    if (!layers.empty() || withTileSets) PutLayerTable(out, layers);
+    if (withTileSets) PutTileSets(out, tileSets);
 }
 
 } // namespace rux

@@ -34,7 +34,7 @@ void WriteTiles(const TileMap& map, unsigned x0, unsigned y0, unsigned rows, std
         const std::size_t x = x0 + i / rows;
         const std::size_t y = y0 + i % rows;
         // The members are public: ids missing from a short `tiles` draw as 0.
-        const std::uint16_t id = x < map.tiles.size() && y < map.tiles[x].size() ? map.tiles[x][y] : 0;
+        const std::uint16_t id = map.shownCell(x < map.tiles.size() && y < map.tiles[x].size() ? map.tiles[x][y] : 0);
         const std::uint8_t cellFlags = map.getTileFlags(static_cast<unsigned>(x), static_cast<unsigned>(y));
         const float px = static_cast<float>(std::uint64_t(x) * map.tileSize.x);
         const float py = static_cast<float>(std::uint64_t(y) * map.tileSize.y);

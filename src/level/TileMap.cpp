@@ -84,6 +84,12 @@ void TileMap::DrawUpdate() const {
     m_chunks->update(*this);
 }
 
+void TileMap::showCells(std::vector<std::uint16_t> shown) const {
+    if (shown == m_shown) return;
+    m_shown = std::move(shown);
+    flags |= TexCoords;
+}
+
 void TileMap::setTile(unsigned x, unsigned y, std::uint16_t id) { setTile(x, y, id, 0); }
 
 void TileMap::setTile(unsigned x, unsigned y, std::uint16_t id, std::uint8_t cellFlagBits) {

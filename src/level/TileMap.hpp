@@ -63,6 +63,13 @@ public:
     // without a texture.
     std::uint32_t atlasCellCount() const;
 
+    // The atlas cell that tile `id` shows now: another one while its animation plays.
+    std::uint16_t shownCell(std::uint16_t id) const { return id < m_shown.size() ? m_shown[id] : id; }
+    // Makes ids show other cells, entry `id` for tile `id` (ids past the end show themselves);
+    // the level sets this from its animations before drawing. Geometry is refreshed only when
+    // the table changes.
+    void showCells(std::vector<std::uint16_t> shown) const;
+
     // Tile files: ".tlm" ("TLM001" magic, or "TLM002" when cells carry flags) or the older
     // ".tmap" without a magic. Import replaces count, ids and flags only when the whole file
     // is valid; otherwise the map stays as it was and `error` (when given) says why.
@@ -98,6 +105,7 @@ private:
     TileChunks& chunks() const;
 
     mutable std::unique_ptr<TileChunks> m_chunks;
+    mutable std::vector<std::uint16_t> m_shown;
 };
 
 } // namespace rux

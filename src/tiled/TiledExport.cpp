@@ -1,4 +1,5 @@
 #include "TiledExport.hpp"
+#include "TileSetData.hpp"
 #include "ReaderCommon.hpp"
 #include "SpriteNudge.hpp"
 #include <SFML/Graphics/Image.hpp>
@@ -370,6 +371,14 @@ private:
             t.columns = (size.x + t.spacing) / stepX;
             t.tileCount = t.columns * ((size.y + t.spacing) / stepY);
             t.firstGid = NextGid();
+            if (const rux::TileSet* set = m_level.tileSetOf(o)) {
+                if (set->cellSize != t.tileSize)
+                    m_files.report.push_back("tile map \"" + name + "\": its atlas's tile data is measured in cells of another size; the shapes were written unscaled");
+                // RUX counts a row's cells without the gap after the last one; Tiled with it.
+                const std::uint32_t ruxColumns = std::max<std::uint32_t>(1, size.x / stepX);
+                TileSetToTiled(*set, t, [this](const rux::CustomProperty& p) { return Converted(p); },
+                               [&](std::uint16_t id) { return id / ruxColumns * t.columns + id % ruxColumns; });
+            }
             m_map.map.tilesets.push_back(std::move(t));
             found = m_atlasSets.emplace(key, m_map.map.tilesets.size() - 1).first;
         }
@@ -628,27 +637,29 @@ private:
     }
 
     void Properties(const rux::Level::Object& o, tiled::Properties& out) {
-        for (const rux::CustomProperty& p : o.properties) {
-            Property t;
-            t.name = p.name;
-            switch (p.type) {
-            case rux::CustomProperty::Type::Text: t.type = "string", t.value = p.text; break;
-            case rux::CustomProperty::Type::Integer: t.type = "int", t.value = std::to_string(p.integer); break;
-            case rux::CustomProperty::Type::Number: t.type = "float", t.value = Num(p.number); break;
-            case rux::CustomProperty::Type::Boolean: t.type = "bool", t.value = p.boolean ? "true" : "false"; break;
-            case rux::CustomProperty::Type::Colour:
-                t.type = "color";
-                t.value = detail::FormatColour({p.colour.r, p.colour.g, p.colour.b, p.colour.a}, true);
-                break;
-            case rux::CustomProperty::Type::Object: {
-                t.type = "object";
-                const auto it = m_ids.find(p.text);
-                t.value = it == m_ids.end() ? "0" : std::to_string(it->second);
-                break;
-            }
-            }
-            out.push_back(std::move(t));
+        for (const rux::CustomProperty& p : o.properties) out.push_back(Converted(p));
+    }
+
+    Property Converted(const rux::CustomProperty& p) {
+        Property t;
+        t.name = p.name;
+        switch (p.type) {
+        case rux::CustomProperty::Type::Text: t.type = "string", t.value = p.text; break;
+        case rux::CustomProperty::Type::Integer: t.type = "int", t.value = std::to_string(p.integer); break;
+        case rux::CustomProperty::Type::Number: t.type = "float", t.value = Num(p.number); break;
+        case rux::CustomProperty::Type::Boolean: t.type = "bool", t.value = p.boolean ? "true" : "false"; break;
+        case rux::CustomProperty::Type::Colour:
+            t.type = "color";
+            t.value = detail::FormatColour({p.colour.r, p.colour.g, p.colour.b, p.colour.a}, true);
+            break;
+        case rux::CustomProperty::Type::Object: {
+            t.type = "object";
+            const auto it = m_ids.find(p.text);
+            t.value = it == m_ids.end() ? "0" : std::to_string(it->second);
+            break;
         }
+        }
+        return t;
     }
 
     static void ShiftSpriteGids(std::vector<Layer>& layers, std::uint32_t first) {

@@ -1,6 +1,7 @@
 #include "TiledImport.hpp"
 #include "ReaderCommon.hpp"
 #include "SpriteNudge.hpp"
+#include "TileSetData.hpp"
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Text.hpp>
 #include <algorithm>
@@ -136,6 +137,7 @@ private:
     std::map<std::filesystem::path, sf::Vector2u> m_imageSizes;  // by resolved source
     std::map<std::uint32_t, std::string> m_objectNames;          // Tiled object id -> level name
     std::set<const Tileset*> m_animated;                         // reported already
+    std::set<std::filesystem::path> m_tileData;                  // atlases whose tile data is imported
     std::vector<std::pair<rux::Level::Object*, std::pair<std::string, std::uint32_t>>> m_objectRefs;
 
     [[noreturn]] void Bad(const std::string& what) const { throw detail::ReadError(what); }
@@ -338,7 +340,7 @@ private:
                 m.setPosition(at.x + float(bx * m_map.tileSize.x) + float(t.tileOffset.x),
                               at.y + float(by * m_map.tileSize.y) + float(t.tileOffset.y));
                 std::uint32_t skipped = 0;
-                const bool animated = std::any_of(t.tiles.begin(), t.tiles.end(), [](const auto& tile) { return tile.second.animated; });
+                TileDataFor(t, atlas);
                 for (std::uint32_t x = 0; x < m.count.x; ++x) {
                     auto& ids = m.tiles[x];
                     auto& flags = m.cellFlags[x];
@@ -350,8 +352,7 @@ private:
                             flags[y] = rux::TileMap::Empty;
                             continue;
                         }
-                        std::uint32_t local = raw - t.firstGid;
-                        if (animated) local = Shown(t, local);
+                        const std::uint32_t local = raw - t.firstGid;
                         if (local > 0xffff || local >= atlas.tileCount) {
                             ++skipped;
                             ids[y] = 0;
@@ -369,13 +370,22 @@ private:
             }
     }
 
-    // The tile a cell or an object shows: an animated tile's first frame.
+    // The tile a sprite or a tile object shows: an animated tile's first frame, as sprites do
+    // not animate (tile maps do, from their atlas's tile set).
     std::uint32_t Shown(const Tileset& t, std::uint32_t local) {
         const auto it = t.tiles.find(local);
         if (it == t.tiles.end() || !it->second.animated) return local;
         if (m_animated.insert(&t).second)
-            m_files.report.push_back("tileset \"" + t.name + "\": animated tiles show their first frame; the level does not animate them");
+            m_files.report.push_back("tileset \"" + t.name + "\": animated tiles placed as sprites or tile objects show their first frame");
         return it->second.firstFrame;
+    }
+
+    // The tile data of the tileset, kept with its atlas once.
+    void TileDataFor(const Tileset& t, const Atlas& atlas) {
+        if (!m_tileData.insert(atlas.asset->path).second) return;
+        rux::TileSet set = TileSetFromTiled(t, atlas.tileCount, [this](const Property& p) { return Converted(p, nullptr); },
+                                            m_files.report);
+        if (!set.tiles.empty()) m_level.tileSets[atlas.asset->path] = std::move(set);
     }
 
     // Texture, texture rectangle and tile size of one tile of `t`.
@@ -626,7 +636,11 @@ private:
         for (const Property& p : it->second.properties) AddProperty(o, p);
     }
 
-    void AddProperty(rux::Level::Object& o, const Property& p) {
+    void AddProperty(rux::Level::Object& o, const Property& p) { o.setProperty(Converted(p, &o)); }
+
+    // An object property of `owner` is resolved once every object is named; tiles have no
+    // objects of their own to name, so theirs keep the Tiled id as a number.
+    rux::CustomProperty Converted(const Property& p, rux::Level::Object* owner) {
         rux::CustomProperty c;
         c.name = p.name;
         try {
@@ -644,9 +658,13 @@ private:
                 Colour k{0, 0, 0, 0};
                 if (!p.value.empty()) detail::ParseColour(p.value, k);
                 c.colour = {k.r, k.g, k.b, k.a};
-            } else if (p.type == "object") {
+            } else if (p.type == "object" && owner) {
                 c.type = rux::CustomProperty::Type::Object;
-                m_objectRefs.push_back({&o, {p.name, std::uint32_t(std::stoul(p.value.empty() ? "0" : p.value))}});
+                m_objectRefs.push_back({owner, {p.name, std::uint32_t(std::stoul(p.value.empty() ? "0" : p.value))}});
+            } else if (p.type == "object") {
+                m_files.report.push_back("tile property \"" + p.name + "\" refers to an object; kept as its id");
+                c.type = rux::CustomProperty::Type::Integer;
+                c.integer = std::stoll(p.value.empty() ? "0" : p.value);
             } else {
                 if (p.type == "class") m_files.report.push_back("property \"" + p.name + "\" is of a class type; its members were left out");
                 c.type = rux::CustomProperty::Type::Text;
@@ -657,7 +675,7 @@ private:
             c.type = rux::CustomProperty::Type::Text;
             c.text = p.value;
         }
-        o.setProperty(c);
+        return c;
     }
 
     // Object properties name objects by Tiled id; the level names them by name.

@@ -42,33 +42,6 @@ struct Colour {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
 };
 
-struct Tile {
-    std::string image;          // image-collection tilesets: path as written in the file
-    sf::Vector2u imageSize{0, 0};
-    std::optional<Colour> trans; // the colour the image shows transparent (older maps' colour key)
-    Properties properties;
-    // An animated tile: the tile its first frame shows (the only frame a level keeps).
-    bool animated = false;
-    std::uint32_t firstFrame = 0;
-};
-
-struct Tileset {
-    std::uint32_t firstGid = 1;
-    std::string source;         // external tileset file as written, empty when embedded
-    std::string name;
-    sf::Vector2u tileSize{0, 0};
-    std::uint32_t spacing = 0, margin = 0, columns = 0, tileCount = 0;
-    sf::Vector2i tileOffset{0, 0};
-    std::string objectAlignment = "unspecified";
-    std::string image;          // atlas path as written, empty for an image collection
-    sf::Vector2u imageSize{0, 0}; // as declared; 0 when the file leaves it out
-    std::optional<Colour> trans;
-    std::map<std::uint32_t, Tile> tiles; // local id -> tile (image collections and properties)
-    Properties properties;
-    std::string baseDir;        // folder its relative paths start from (the map's or the .tsx's)
-    std::string path;           // the external tileset file as resolved, empty when embedded
-};
-
 struct Text {
     std::string text, fontFamily = "sans-serif";
     int pixelSize = 16;
@@ -89,6 +62,43 @@ struct Object {
     Text text;
     Properties properties;
     std::string templateFile;   // as written
+};
+
+// One frame of a tile's animation.
+struct Frame {
+    std::uint32_t tileId = 0;  // local id in the same tileset
+    std::int64_t duration = 0; // milliseconds, as written
+};
+
+struct Tile {
+    std::string image;          // image-collection tilesets: path as written in the file
+    sf::Vector2u imageSize{0, 0};
+    std::optional<Colour> trans; // the colour the image shows transparent (older maps' colour key)
+    Properties properties;
+    std::string type;           // "type", called "class" since Tiled 1.9
+    // An animated tile: the tile its first frame shows (what a sprite keeps), and all frames.
+    bool animated = false;
+    std::uint32_t firstFrame = 0;
+    std::vector<Frame> animation;
+    // The objects of its <objectgroup>: collision shapes in the tile's pixels.
+    std::vector<Object> shapes;
+};
+
+struct Tileset {
+    std::uint32_t firstGid = 1;
+    std::string source;         // external tileset file as written, empty when embedded
+    std::string name;
+    sf::Vector2u tileSize{0, 0};
+    std::uint32_t spacing = 0, margin = 0, columns = 0, tileCount = 0;
+    sf::Vector2i tileOffset{0, 0};
+    std::string objectAlignment = "unspecified";
+    std::string image;          // atlas path as written, empty for an image collection
+    sf::Vector2u imageSize{0, 0}; // as declared; 0 when the file leaves it out
+    std::optional<Colour> trans;
+    std::map<std::uint32_t, Tile> tiles; // local id -> tile (image collections and properties)
+    Properties properties;
+    std::string baseDir;        // folder its relative paths start from (the map's or the .tsx's)
+    std::string path;           // the external tileset file as resolved, empty when embedded
 };
 
 struct Layer {

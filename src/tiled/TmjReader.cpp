@@ -1,6 +1,7 @@
 // Tiled JSON (.tmj, .tsj, .tj) through nlohmann::json.
 #include "ReaderCommon.hpp"
 #include "TileData.hpp"
+#include "level/TileSet.hpp"
 #include <nlohmann/json.hpp>
 #include <cmath>
 
@@ -114,11 +115,22 @@ struct Js {
                 context.Image(file, base, d.image);
             }
             ReadProperties(tile, d.properties);
-            const json& frames = Array(tile, "animation");
-            if (!frames.empty()) {
-                d.animated = true;
-                d.firstFrame = Count(frames.front(), "tileid", c_gidMask);
+            d.type = Str(tile, "type", d.type);
+            d.type = Str(tile, "class", d.type);
+            for (const json& frame : Array(tile, "animation")) {
+                if (d.animation.size() >= rux::TileSet::c_maxFrames) Bad("tile " + std::to_string(id) + " has too many animation frames");
+                d.animation.push_back({Count(frame, "tileid", c_gidMask), Int(frame, "duration")});
             }
+            if (!d.animation.empty()) {
+                d.animated = true;
+                d.firstFrame = d.animation.front().tileId;
+            }
+            if (const json* group = Get(tile, "objectgroup"))
+                for (const json& o : Array(*group, "objects")) {
+                    if (d.shapes.size() >= rux::TileSet::c_maxShapes) Bad("tile " + std::to_string(id) + " has too many shapes");
+                    d.shapes.emplace_back();
+                    ReadObjectNode(o, d.shapes.back());
+                }
         }
         return t;
     }

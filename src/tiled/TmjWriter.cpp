@@ -33,6 +33,8 @@ void WriteProperties(Json& j, const tiled::Properties& props) {
     j["properties"] = std::move(list);
 }
 
+Json ObjectJson(const Object& o);
+
 Json TilesetJson(const Tileset& t) {
     Json j;
     j["firstgid"] = t.firstGid;
@@ -62,6 +64,18 @@ Json TilesetJson(const Tileset& t) {
                 e["imageheight"] = tile.imageSize.y;
             }
             WriteProperties(e, tile.properties);
+            if (!tile.type.empty()) e["type"] = tile.type;
+            if (!tile.shapes.empty()) {
+                Json objects = Json::array();
+                for (const Object& o : tile.shapes) objects.push_back(ObjectJson(o));
+                e["objectgroup"] = {{"type", "objectgroup"}, {"draworder", "index"}, {"name", ""}, {"opacity", 1},
+                                    {"visible", true}, {"x", 0}, {"y", 0}, {"objects", std::move(objects)}};
+            }
+            if (!tile.animation.empty()) {
+                Json frames = Json::array();
+                for (const Frame& f : tile.animation) frames.push_back({{"tileid", f.tileId}, {"duration", f.duration}});
+                e["animation"] = std::move(frames);
+            }
             tiles.push_back(std::move(e));
         }
         j["tiles"] = std::move(tiles);

@@ -1,6 +1,7 @@
 // TMX, TSX and TX files through pugixml.
 #include "ReaderCommon.hpp"
 #include "TileData.hpp"
+#include "level/TileSet.hpp"
 #include <pugixml.hpp>
 #include <cmath>
 #include <cstdlib>
@@ -102,9 +103,20 @@ struct Xml {
                 context.Image(file, base, d.image);
             }
             ReadProperties(tile, d.properties);
-            if (const pugi::xml_node frame = tile.child("animation").child("frame")) {
+            if (tile.attribute("type")) d.type = tile.attribute("type").value();
+            if (tile.attribute("class")) d.type = tile.attribute("class").value();
+            for (const pugi::xml_node frame : tile.child("animation").children("frame")) {
+                if (d.animation.size() >= rux::TileSet::c_maxFrames) Bad("tile " + std::to_string(id) + " has too many animation frames");
+                d.animation.push_back({Count(frame, "tileid", c_gidMask), Int(frame, "duration")});
+            }
+            if (!d.animation.empty()) {
                 d.animated = true;
-                d.firstFrame = Count(frame, "tileid", c_gidMask);
+                d.firstFrame = d.animation.front().tileId;
+            }
+            for (const pugi::xml_node o : tile.child("objectgroup").children("object")) {
+                if (d.shapes.size() >= rux::TileSet::c_maxShapes) Bad("tile " + std::to_string(id) + " has too many shapes");
+                d.shapes.emplace_back();
+                ReadObjectNode(o, d.shapes.back());
             }
         }
         return t;

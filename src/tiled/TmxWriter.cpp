@@ -39,6 +39,8 @@ void WriteProperties(pugi::xml_node parent, const tiled::Properties& props) {
     }
 }
 
+void Object(pugi::xml_node parent, const tiled::Object& o);
+
 void TilesetBody(pugi::xml_node n, const Tileset& t) {
     n.append_attribute("name") = t.name.c_str();
     n.append_attribute("tilewidth") = t.tileSize.x;
@@ -63,12 +65,26 @@ void TilesetBody(pugi::xml_node n, const Tileset& t) {
     for (const auto& [id, tile] : t.tiles) {
         pugi::xml_node e = n.append_child("tile");
         e.append_attribute("id") = id;
+        if (!tile.type.empty()) e.append_attribute("type") = tile.type.c_str();
         WriteProperties(e, tile.properties);
         if (!tile.image.empty()) {
             pugi::xml_node image = e.append_child("image");
             image.append_attribute("width") = tile.imageSize.x;
             image.append_attribute("height") = tile.imageSize.y;
             image.append_attribute("source") = tile.image.c_str();
+        }
+        if (!tile.shapes.empty()) {
+            pugi::xml_node group = e.append_child("objectgroup");
+            group.append_attribute("draworder") = "index";
+            for (const tiled::Object& o : tile.shapes) Object(group, o);
+        }
+        if (!tile.animation.empty()) {
+            pugi::xml_node animation = e.append_child("animation");
+            for (const Frame& f : tile.animation) {
+                pugi::xml_node frame = animation.append_child("frame");
+                frame.append_attribute("tileid") = f.tileId;
+                frame.append_attribute("duration") = static_cast<long long>(f.duration);
+            }
         }
     }
 }

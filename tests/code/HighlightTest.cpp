@@ -82,7 +82,7 @@ TEST(Highlight, LinesOfLuaAndGlsl) {
 
 TEST(Highlight, VocabularySizes) {
     EXPECT_EQ(rux::WordList(CodeLanguage::GLSL, rux::WordClass::CustomKeyword).size(), 90u);
-    EXPECT_EQ(rux::WordList(CodeLanguage::Lua, rux::WordClass::CustomFunction).size(), 75u); // the 63 of old, the five for cell flags, terrain and properties, and the seven for layers
+    EXPECT_EQ(rux::WordList(CodeLanguage::Lua, rux::WordClass::CustomFunction).size(), 79u); // the 63 of old, the five for cell flags, terrain and properties, the seven for layers and the four for worlds
     EXPECT_TRUE(rux::WordList(CodeLanguage::None, rux::WordClass::ControlFlow).empty());
     EXPECT_EQ(rux::LanguageOfPath("a/b.lua"), CodeLanguage::Lua);
     EXPECT_EQ(rux::LanguageOfPath("b.glsl"), CodeLanguage::GLSL);

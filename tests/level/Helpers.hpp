@@ -3,6 +3,7 @@
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/System/Err.hpp>
+#include <SFML/System/MemoryInputStream.hpp>
 #include <cstdint>
 #include <cstring>
 #include <sstream>
@@ -35,6 +36,20 @@ template <unsigned W, unsigned H> const sf::Texture& WhiteTexture() {
         return tex;
     }();
     return t;
+}
+
+// The level's file image.
+inline std::string SaveLevel(const rux::Level& level) {
+    std::string out;
+    level.saveToMemory(out);
+    return out;
+}
+
+// Reads a file image into `level`; asset files are looked for in a folder that does not exist.
+inline bool LoadLevel(rux::Level& level, const std::string& bytes) {
+    sf::MemoryInputStream in;
+    in.open(bytes.data(), bytes.size());
+    return level.loadFromStream(in, "no-such-folder");
 }
 
 class Headless {

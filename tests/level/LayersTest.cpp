@@ -60,17 +60,8 @@ std::string At(const JSON& doc, const std::string& key) {
     return v ? *v : "<absent>";
 }
 
-std::string Save(const Level& level) {
-    std::string out;
-    level.saveToMemory(out);
-    return out;
-}
-
-bool Load(Level& level, const std::string& bytes) {
-    sf::MemoryInputStream in;
-    in.open(bytes.data(), bytes.size());
-    return level.loadFromStream(in, "no-such-folder");
-}
+std::string Save(const Level& level) { return testing_rux::SaveLevel(level); }
+bool Load(Level& level, const std::string& bytes) { return testing_rux::LoadLevel(level, bytes); }
 
 LayerTable SampleTable() {
     LayerTable t;

@@ -246,3 +246,24 @@ TEST_F(RuxLevelTool, NewestVersionIsShownAndResavedAsItIs) {
     const Result shown = Tool("tool/Flags.rux --frames 3", RUX_BUILD_DIR "/examples/viewer/viewer");
     EXPECT_EQ(shown.status, 0) << shown.err;
 }
+
+TEST_F(RuxLevelTool, TraceAnAtlasWithoutADisplay) {
+    // Two 4 x 4 cells: an opaque one and one with a 2 x 2 island; a third, empty cell.
+    sf::Image atlas;
+    atlas.create(12, 4, sf::Color::Transparent);
+    for (unsigned y = 0; y < 4; ++y)
+        for (unsigned x = 0; x < 4; ++x) atlas.setPixel(x, y, sf::Color::Red);
+    for (unsigned y = 1; y < 3; ++y)
+        for (unsigned x = 5; x < 7; ++x) atlas.setPixel(x, y, sf::Color(0, 0, 0, 200));
+    ASSERT_TRUE(atlas.saveToFile(g_dir + "/tool/atlas.png"));
+    const Result r = Tool("trace tool/atlas.png --tile 4x4 --alpha 10 --tolerance 0.5", c_tool, false);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"tiles\": [{\"id\": 0, \"polygons\": [{\"outer\": [[0, 0], [4, 0], [4, 4], [0, 4]], \"holes\": []}]}, "
+                     "{\"id\": 1, \"polygons\": [{\"outer\": [[1, 1], [3, 1], [3, 3], [1, 3]], \"holes\": []}]}]}\n");
+    // Above the island's alpha only the full cell is left.
+    EXPECT_EQ(Tool("trace tool/atlas.png --tile 4x4 --alpha 200", c_tool, false).out.find("\"id\": 1"), std::string::npos);
+    for (const char* bad : {"trace tool/atlas.png", "trace tool/atlas.png --tile 0x4", "trace tool/atlas.png --tile 4x4 --alpha 255",
+                            "trace tool/atlas.png --tile 4x4 --tolerance -1"})
+        EXPECT_EQ(Tool(bad, c_tool, false).status, 2) << bad;
+    EXPECT_EQ(Tool("trace tool/none.png --tile 4x4", c_tool, false).status, 1);
+}

@@ -298,10 +298,16 @@ TEST_F(Tiled, ExportReadsBackWithTheSameCells) {
         // The level's layers go out under their names.
         const tiled::Layer* ground = FindLayer(back.layers, "ground");
         ASSERT_TRUE(ground) << form;
-        // The animated tile (gid 7) goes out as the frame it shows (gid 10).
-        std::vector<std::uint32_t> shown = FindLayer(original.layers, "ground")->gids;
-        std::replace(shown.begin(), shown.end(), 7u, 10u);
-        EXPECT_EQ(ground->gids, shown) << form;
+        // The animated tile (gid 7) goes out as itself, its tileset keeping the animation.
+        EXPECT_EQ(ground->gids, FindLayer(original.layers, "ground")->gids) << form;
+        const tiled::Tileset* terrain = nullptr;
+        for (const tiled::Tileset& t : back.tilesets)
+            if (t.firstGid <= 7 && (!terrain || t.firstGid > terrain->firstGid)) terrain = &t;
+        ASSERT_TRUE(terrain) << form;
+        const auto animated = terrain->tiles.find(7 - terrain->firstGid);
+        ASSERT_NE(animated, terrain->tiles.end()) << form;
+        ASSERT_EQ(animated->second.animation.size(), 2u) << form;
+        EXPECT_EQ(animated->second.animation[0].tileId, 9u) << form;
         EXPECT_NEAR(ground->opacity, 0.7f, 0.01f);
         // Tile objects keep their flips and rotation; the template's properties came along.
         std::size_t withValue = 0;
@@ -331,3 +337,87 @@ TEST_F(Tiled, ExportReadsBackWithTheSameCells) {
 }
 
 } // namespace
+
+TEST_F(Tiled, TileDataImportsAndReadsBackThroughTiled) {
+    const fs::path dir = fs::absolute("tiledata");
+    fs::remove_all(dir);
+    const auto side = [](const rux::Level&) { return std::string("#1.0"); };
+    std::vector<std::string> report;
+    std::string error;
+    ASSERT_TRUE(tiled::ImportProject(Maps() / "animated.tmx", dir / "P" / "sea", "", side, report, error)) << error;
+    for (const std::string& line : report) EXPECT_EQ(line.find("first frame"), std::string::npos) << line;
+    rux::Level level;
+    ASSERT_TRUE(level.loadFromFile(dir / "P" / "sea.rux")) << level.getLoadError();
+    ASSERT_EQ(level.tileSets.size(), 1u);
+    const rux::TileSet& set = level.tileSets.begin()->second;
+    ASSERT_EQ(set.tiles.size(), 4u);
+    EXPECT_EQ(set.tiles.at(0).type, "water");
+    EXPECT_EQ(set.tiles.at(0).animation, (std::vector<rux::TileFrame>{{1, 100}, {2, 250}, {3, 50}}));
+    const std::vector<rux::TileShape>& slope = set.tiles.at(1).shapes;
+    ASSERT_EQ(slope.size(), 3u);
+    EXPECT_EQ(slope[0].kind, rux::TileShape::Kind::Polygon);
+    EXPECT_EQ(slope[0].points, (std::vector<sf::Vector2f>{{0, 16}, {16, 0}, {16, 16}}));
+    EXPECT_EQ(slope[1].kind, rux::TileShape::Kind::Ellipse);
+    EXPECT_EQ(slope[1].rect, sf::FloatRect(4, 2, 6, 5));
+    EXPECT_EQ(slope[2].kind, rux::TileShape::Kind::Point);
+    EXPECT_EQ(slope[2].name, "spawn");
+    ASSERT_EQ(set.tiles.at(4).properties.size(), 2u);
+    EXPECT_EQ(set.tiles.at(4).properties[1].number, 1.5);
+
+    // RUX's export, read by Tiled itself, holds the same data.
+    ASSERT_TRUE(tiled::ExportProject(dir / "P" / "sea.rux", dir / "P" / "out.tmx", report, error)) << error;
+    fs::path tsx;
+    for (const auto& e : fs::directory_iterator(dir / "P"))
+        if (e.path().extension() == ".tsx") tsx = e.path();
+    ASSERT_FALSE(tsx.empty());
+    const std::string convert = "mkdir -p -m 700 tiled-home && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=tiled-home"
+                                " XDG_CONFIG_HOME=tiled-home tiled --export-tileset json " + tsx.string() + " " +
+                                (dir / "back.tsj").string() + " 2>/dev/null";
+    ASSERT_EQ(std::system(convert.c_str()), 0);
+    const tiled::Map original = [&] {
+        tiled::Map m;
+        EXPECT_TRUE(tiled::LoadMap(Maps() / "animated.tmx", m, error)) << error;
+        return m;
+    }();
+    // Read through a map that names it, as games would.
+    Write(dir / "back.tmj", R"({"type": "map", "orientation": "orthogonal", "renderorder": "right-down", "width": 1,
+        "height": 1, "tilewidth": 16, "tileheight": 16, "infinite": false, "layers": [],
+        "tilesets": [{"firstgid": 1, "source": "back.tsj"}]})");
+    tiled::Map read;
+    ASSERT_TRUE(tiled::LoadMap(dir / "back.tmj", read, error)) << error;
+    ASSERT_EQ(read.tilesets.size(), 1u);
+    const tiled::Tileset& back = read.tilesets[0];
+    const tiled::Tileset& want = original.tilesets.at(0);
+    ASSERT_EQ(back.tiles.size(), want.tiles.size());
+    for (const auto& [id, tile] : want.tiles) {
+        const tiled::Tile& got = back.tiles.at(id);
+        EXPECT_EQ(got.type, tile.type) << id;
+        ASSERT_EQ(got.animation.size(), tile.animation.size()) << id;
+        for (std::size_t i = 0; i < tile.animation.size(); ++i) {
+            EXPECT_EQ(got.animation[i].tileId, tile.animation[i].tileId) << id;
+            EXPECT_EQ(got.animation[i].duration, tile.animation[i].duration) << id;
+        }
+        // Tiled lists properties by name.
+        auto byName = [](tiled::Properties p) {
+            std::sort(p.begin(), p.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+            std::vector<std::string> out;
+            // Numbers are compared as numbers: JSON readers spell them their own way.
+            for (const auto& x : p)
+                out.push_back(x.name + ":" + x.type + "=" + (x.type == "float" ? std::to_string(std::stod(x.value)) : x.value));
+            return out;
+        };
+        EXPECT_EQ(byName(got.properties), byName(tile.properties)) << id;
+        ASSERT_EQ(got.shapes.size(), tile.shapes.size()) << id;
+        for (std::size_t i = 0; i < tile.shapes.size(); ++i) {
+            const tiled::Object &a = got.shapes[i], &b = tile.shapes[i];
+            EXPECT_EQ(a.shape, b.shape) << id;
+            EXPECT_EQ(a.name, b.name) << id;
+            // A polygon may be placed at another point; its corners are where they were.
+            std::vector<sf::Vector2f> pa, pb;
+            for (const sf::Vector2f& p : a.points) pa.push_back({a.x + p.x, a.y + p.y});
+            for (const sf::Vector2f& p : b.points) pb.push_back({b.x + p.x, b.y + p.y});
+            EXPECT_EQ(pa, pb) << id;
+            if (b.points.empty()) EXPECT_EQ(sf::FloatRect(a.x, a.y, a.width, a.height), sf::FloatRect(b.x, b.y, b.width, b.height)) << id;
+        }
+    }
+}

@@ -4,6 +4,7 @@
 # tmxrasterizer's picture of RUX's export (TMX and JSON) against the same render.
 # The same for maps as older Tiled versions wrote them (tests/tiled/old-maps), where the export
 # is held against Tiled's picture of the map itself and must keep the map's grid.
+# Animated tiles are compared at many times after the start (--advance-animations).
 # Fails when a root-mean-square difference over the whole map exceeds 3 (0-255 scale). What is
 # left on the objects map is the first pixel column where a flipped, scaled sprite's pixel centre
 # meets a texel border: Tiled's rounding still takes the lower texel there, RUX the higher one.
@@ -82,6 +83,18 @@ for pick in "${picks[@]}"; do
         raster $pick "$work/out/stack.$out" "$work/stack-export.png"
         check "stack.tmx ${pick:-as saved}: export to $out" "$(rmse "$work/stack.tiled.png" "$work/stack-export.png" 192x160)" 3
     done
+done
+
+# Animated tiles: tmxrasterizer --advance-animations MS against rux-level render of the import
+# and of the TMX export with the same MS, at frame edges, within frames and long after the start.
+"$rl" import animated.tmx "$work/projects/animated" 2>/dev/null
+"$rl" export "$work/projects/animated.rux" "$work/out/animated.tmx" 2>/dev/null
+for ms in 0 17 18 100 101 350 351 399 400 401 730 1063 2063 2064 12345 3600000 86400017; do
+    raster --advance-animations "$ms" animated.tmx "$work/animated.tiled.png"
+    ASAN_OPTIONS=detect_leaks=0 "$rl" render "$work/projects/animated.rux" "$work/animated.rux.png" --size 192x160 --advance-animations "$ms"
+    check "animated.tmx at $ms ms: import" "$(rmse "$work/animated.tiled.png" "$work/animated.rux.png" 192x160)" 3
+    raster --advance-animations "$ms" "$work/out/animated.tmx" "$work/animated-export.png"
+    check "animated.tmx at $ms ms: export" "$(rmse "$work/animated.tiled.png" "$work/animated-export.png" 192x160)" 3
 done
 
 # The grid a map declares: "WIDTHxHEIGHT tiles of TWxTH".

@@ -251,6 +251,37 @@ def main(out):
 </map>
 ''')
 
+    # Animated tiles with frames of different lengths, and tile data: collision shapes of each
+    # kind, types and properties. Written by hand as Tiled 1.8 writes them.
+    w, h = atlas(f"{out}/images/water.png", 4, 2, TILE, 0, 0, PALETTE)
+    gids = [[1, 5, 3, 2, 1 | H, 5, 8, 3, 1, 5 | V, 3, 4][(x + 3 * y) % 12] for y in range(HEIGHT) for x in range(WIDTH)]
+    write(f"{out}/animated.tmx", f'''<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.8" tiledversion="1.8.2" orientation="orthogonal" renderorder="right-down" width="{WIDTH}" height="{HEIGHT}" tilewidth="16" tileheight="16" infinite="0" nextlayerid="2" nextobjectid="1">
+ <tileset firstgid="1" name="water" tilewidth="16" tileheight="16" tilecount="8" columns="4">
+  <image source="images/water.png" width="{w}" height="{h}"/>
+  <tile id="0" type="water">
+   <properties><property name="depth" type="int" value="3"/><property name="deadly" type="bool" value="false"/></properties>
+   <animation><frame tileid="1" duration="100"/><frame tileid="2" duration="250"/><frame tileid="3" duration="50"/></animation>
+  </tile>
+  <tile id="1" type="slope">
+   <objectgroup draworder="index" id="2">
+    <object id="1" name="ramp" x="0" y="16"><polygon points="0,0 16,-16 16,0"/></object>
+    <object id="2" x="4" y="2" width="6" height="5"><ellipse/></object>
+    <object id="3" name="spawn" x="8" y="8"><point/></object>
+   </objectgroup>
+  </tile>
+  <tile id="2"><animation><frame tileid="0" duration="17"/><frame tileid="3" duration="83"/></animation></tile>
+  <tile id="4">
+   <properties><property name="tint" type="color" value="#ff102030"/><property name="speed" type="float" value="1.5"/></properties>
+   <objectgroup draworder="index" id="2"><object id="1" x="0" y="0" width="16" height="16"/></objectgroup>
+   <animation><frame tileid="5" duration="700"/><frame tileid="6" duration="30"/><frame tileid="7" duration="333"/><frame tileid="4" duration="1000"/></animation>
+  </tile>
+ </tileset>
+ <layer id="1" name="sea" width="{WIDTH}" height="{HEIGHT}">
+{data("csv", "", gids)} </layer>
+</map>
+''')
+
 
 if __name__ == "__main__":
     main(sys.argv[1])

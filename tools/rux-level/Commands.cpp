@@ -136,6 +136,8 @@ int Info(const std::string& file) {
                     LayerNotes(level.layers, level.layers.groups[g]).c_str());
     for (const auto& [z, l] : level.layers.byZ)
         std::printf("  layer %5d  %s%s\n", z, level.layers.displayName(z).c_str(), LayerNotes(level.layers, l).c_str());
+    for (const auto& [path, set] : level.tileSets)
+        std::printf("  tile set     %s: %s\n", path.string().c_str(), rux::DescribeTileSet(&set).c_str());
     WarnMissing(file, level);
     return 0;
 }
@@ -162,6 +164,21 @@ int Resave(const std::string& in, const std::string& out) {
     std::string bytes;
     level.saveToMemory(bytes);
     return Write(out, bytes) ? 0 : 1;
+}
+
+int Trace(const std::string& atlas, unsigned cellWidth, unsigned cellHeight, unsigned alpha, float tolerance) {
+    sf::Image image;
+    {
+        ErrCapture quiet;
+        if (!image.loadFromFile(atlas)) return Fail(atlas, "cannot read the image");
+    }
+    rux::TraceSettings settings;
+    settings.cellSize = {cellWidth, cellHeight};
+    settings.alpha = static_cast<std::uint8_t>(alpha);
+    settings.tolerance = tolerance;
+    const std::string json = rux::TraceJson(rux::TraceAlpha(image, settings));
+    std::fwrite(json.data(), 1, json.size(), stdout);
+    return 0;
 }
 
 bool SaveImage(sf::Image image, const std::string& out) {
@@ -211,6 +228,7 @@ int Render(const std::string& in, const std::string& out, const RenderOptions& o
         return Fail(in, "no camera named \"" + cameraName + "\"");
     const rux::Camera& camera = *found->second.camera;
     PickLayers(level, options);
+    level.setAnimationTime(options.advanceAnimations);
 
     unsigned width = options.width, height = options.height;
     sf::View view = camera;

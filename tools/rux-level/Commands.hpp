@@ -1,6 +1,7 @@
 #pragma once
 // The commands of rux-level. Each returns the process exit status: 0 on success, 1 when a file
 // cannot be read or written (after one line on stderr naming the file and the fault).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ struct RenderOptions {
     std::vector<std::string> hideLayers; // layers left out
     std::vector<std::string> showLayers; // when any, only these layers
     bool ignoreVisibility = false;       // hidden layers and groups are drawn too
+    std::uint64_t advanceAnimations = 0; // milliseconds the tile animations have run
 };
 // Sets the visibility of every layer the level draws as the options ask.
 void PickLayers(rux::Level& level, const RenderOptions& options);
@@ -60,6 +62,8 @@ int InfoLevels(const std::string& project);
 // bounds, 1:1 and transparent where no level is; needs an X display.
 int RenderWorld(const std::string& project, const std::string& level, const std::string& out,
                 const RenderOptions& options);
+// The opaque area of each cell of an atlas picture as polygons, as JSON on stdout. Needs no display.
+int Trace(const std::string& atlas, unsigned cellWidth, unsigned cellHeight, unsigned alpha, float tolerance);
 
 // Whether an X display can be opened: the window library ends the process without one.
 bool HasDisplay();

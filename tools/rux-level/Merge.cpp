@@ -180,6 +180,11 @@ int Text(const std::string& file) {
         const std::string notes = rux::DescribeLayer(layers, l);
         out += "layer " + std::to_string(z) + " \"" + l.name + "\"" + (notes.empty() ? "" : " (" + notes + ")") + "\n";
     }
+    for (const auto& [path, set] : level.tileSets) {
+        out += "tile set \"" + path.string() + "\" cells of " + std::to_string(set.cellSize.x) + "x" +
+               std::to_string(set.cellSize.y) + " gap " + std::to_string(set.gap.x) + "," + std::to_string(set.gap.y) + "\n";
+        for (const auto& [id, t] : set.tiles) out += "  cell " + std::to_string(id) + ": " + rux::DescribeTile(t) + "\n";
+    }
     std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
 }

@@ -76,6 +76,7 @@ int RenderWorld(const std::string& project, const std::string& only, const std::
         }
         missing = missing || level.assetsMissing;
         PickLayers(level, options);
+        level.setAnimationTime(options.advanceAnimations);
         // Parallax layers show at their own place when the view is centred on the level's origin.
         sf::View view(sf::FloatRect(float(box.left - entry.position.x), float(box.top - entry.position.y),
                                     float(box.width), float(box.height)));

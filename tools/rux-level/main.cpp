@@ -18,21 +18,28 @@ const char* const c_help =
     "                                name, x, y, width, height (world pixels), then each\n"
     "                                neighbour as SIDE:NAME (left, right, top, bottom, overlap)\n"
     "  json FILE.rux [OUT.json]      write the level as JSON (default FILE.json; - for stdout)\n"
-    "  resave IN.rux OUT.rux         read any supported version (#1.4 to #1.9) and write the\n"
+    "  resave IN.rux OUT.rux         read any supported version (#1.4 to #1.10) and write the\n"
     "                                oldest that holds the level (#1.7 unless it needs more);\n"
     "                                refused while asset files are missing\n"
     "  render IN.rux OUT.png [--size WxH] [--camera NAME] [--hide-layer NAME]...\n"
-    "         [--show-layer NAME]... [--ignore-visibility]\n"
+    "         [--show-layer NAME]... [--ignore-visibility] [--advance-animations MS]\n"
     "                                draw the level into a PNG through the main camera, 1:1 and\n"
     "                                1280x720 by default, or through the named camera with its\n"
     "                                size, rotation and resolution multiplier. --hide-layer\n"
     "                                leaves a layer out, --show-layer draws only the layers it\n"
     "                                names (a layer in a group by its own name; an unnamed one\n"
-    "                                as \"Layer Z\"), --ignore-visibility draws hidden layers too\n"
+    "                                as \"Layer Z\"), --ignore-visibility draws hidden layers too,\n"
+    "                                --advance-animations shows animated tiles as they are MS\n"
+    "                                milliseconds after the start\n"
     "  render L/N OUT.png --world|--level NAME [layer options]\n"
     "                                draw every level of the project at its place, 1:1, over\n"
     "                                the box holding them all (transparent where no level is),\n"
     "                                or one level over exactly its bounds\n"
+    "  trace ATLAS.png --tile WxH [--alpha A] [--tolerance T]\n"
+    "                                print as JSON the opaque area (alpha above A, default 0) of\n"
+    "                                each WxH cell of the picture as polygons with holes, within T\n"
+    "                                pixels (default 1) of the pixels' edges; cells numbered row by\n"
+    "                                row from 0, empty cells left out\n"
     "  script IN.rux SCRIPT.lua OUT.rux [--time-limit SECONDS]\n"
     "                                run the Lua script's main once against the level, with the\n"
     "                                editor's rux_ functions and sandbox, and write the result;\n"
@@ -68,7 +75,7 @@ const char* const c_help =
     "  --help                        show this text\n"
     "\n"
     "Asset paths resolve against the level's project folder (for L/N.rux that is L/N).\n"
-    "info, json, resave, script, import and export need no display; the first four check that\n"
+    "info, json, resave, script, trace, import and export need no display; the first four check that\n"
     "asset files exist without decoding them. render draws with OpenGL and needs an X display\n"
     "(xvfb-run on a server).\n"
     "Output files are replaced in one step; on any error nothing is written.\n"
@@ -144,6 +151,12 @@ int main(int argc, char** argv) {
                 options.showLayers.push_back(args[++i]);
             } else if (args[i] == "--ignore-visibility") {
                 options.ignoreVisibility = true;
+            } else if (args[i] == "--advance-animations" && i + 1 < args.size()) {
+                char* end = nullptr;
+                const std::string& ms = args[++i];
+                const unsigned long long v = std::strtoull(ms.c_str(), &end, 10);
+                if (ms.empty() || *end || ms[0] == '-') return Usage("--advance-animations wants milliseconds");
+                options.advanceAnimations = v;
             } else if (args[i].rfind("--", 0) == 0) {
                 return Usage(("unknown option " + args[i]).c_str());
             } else {
@@ -158,6 +171,30 @@ int main(int argc, char** argv) {
         }
         if (files.size() != 2) return Usage("render takes an input level and an output PNG");
         return ruxlevel::Render(files[0], files[1], options);
+    }
+    if (command == "trace") {
+        unsigned w = 0, h = 0;
+        unsigned long alpha = 0;
+        double tolerance = 1.0;
+        std::vector<std::string> files;
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            char* end = nullptr;
+            if (args[i] == "--tile" && i + 1 < args.size()) {
+                if (!ParseSize(args[++i], w, h)) return Usage("--tile wants WxH");
+            } else if (args[i] == "--alpha" && i + 1 < args.size()) {
+                alpha = std::strtoul(args[++i].c_str(), &end, 10);
+                if (args[i].empty() || *end || alpha > 254) return Usage("--alpha wants 0 to 254");
+            } else if (args[i] == "--tolerance" && i + 1 < args.size()) {
+                tolerance = std::strtod(args[++i].c_str(), &end);
+                if (args[i].empty() || *end || !(tolerance >= 0 && tolerance <= 1000)) return Usage("--tolerance wants pixels");
+            } else if (args[i].rfind("--", 0) == 0) {
+                return Usage(("unknown option " + args[i]).c_str());
+            } else {
+                files.push_back(args[i]);
+            }
+        }
+        if (files.size() != 1 || w == 0) return Usage("trace takes an atlas picture and --tile WxH");
+        return ruxlevel::Trace(files[0], w, h, unsigned(alpha), float(tolerance));
     }
     if (command == "script") {
         double seconds = 5.0;
