@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
         for (auto& [name, object] : current.level.objects)
             if (object.particleSystem) object.particleSystem->Update(dt);
         // Animated tiles run on the level's clock.
-        level.advanceAnimations(dt);
+        current.level.advanceAnimations(dt);
 
         window.setView(camera);
         window.clear();
