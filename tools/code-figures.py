@@ -206,7 +206,7 @@ def scene_figures():
                 continue
             if access != "public" or re.match(r"^(class|struct|enum|using|friend|typedef|static_assert|static)\b", s):
                 continue
-            if not is_function(s):
+            if not is_function(s) and "operator" not in s:
                 fields += s.count(",") + 1 if "(" not in s and "{" not in s else 1
         print(f"Scene: {fields} public data members")
     matched = {}

@@ -10,7 +10,7 @@ const std::string_view luaKeywordsLogic[5]{"and", "false", "not", "or", "true"};
 const std::string_view luaCustomKeywords[11]{
     "RUX_Tilemap", "RUX_Sprite",    "RUX_ParticleSystem", "RUX_Text",          "RUX_VertexObject", "RUX_Points",
     "RUX_Lines",   "RUX_LineStrip", "RUX_Triangles",      "RUX_TriangleStrip", "RUX_TriangleFan"};
-const std::string_view luaCustomFunctions[75]{
+const std::string_view luaCustomFunctions[79]{
     "rux_del",      "rux_add",      "rux_time",     "rux_get_pos",  "rux_get_rot",  "rux_get_scl",  "rux_get_org",
     "rux_set_pos",  "rux_set_rot",  "rux_set_scl",  "rux_set_org",  "rux_get_col",  "rux_get_tex",  "rux_get_fnt",
     "rux_get_zor",  "rux_get_vis",  "rux_get_bld",  "rux_set_col",  "rux_set_tex",  "rux_set_fnt",  "rux_set_zor",
@@ -21,7 +21,8 @@ const std::string_view luaCustomFunctions[75]{
     "rux_vxo_gbnd", "rux_vxo_gvxc", "rux_vxo_sprt", "rux_vxo_sbuf", "rux_vxo_gpos", "rux_vxo_gcol", "rux_vxo_gtex",
     "rux_vxo_spos", "rux_vxo_scol", "rux_vxo_stex", "rux_vxo_push", "rux_vxo_clr",  "rux_vxo_resz", "rux_vxo_upd",
     "rux_tmp_sflg", "rux_tmp_gflg", "rux_tmp_terrain", "rux_prop_set", "rux_prop_get",
-    "rux_lay_list", "rux_lay_name", "rux_lay_add", "rux_lay_ren", "rux_lay_set", "rux_lay_get", "rux_set_lay"};
+    "rux_lay_list", "rux_lay_name", "rux_lay_add", "rux_lay_ren", "rux_lay_set", "rux_lay_get", "rux_set_lay",
+    "rux_wld_list", "rux_wld_gpos", "rux_wld_nbrs", "rux_wld_move"};
 
 const std::string_view glslKeywordsControlFlow[5]{"do", "else", "for", "if", "while"};
 const std::string_view glslKeywordsDefinition[30]{

@@ -16,7 +16,7 @@ extern const std::string_view luaKeywordsDefinition[4];
 extern const std::string_view luaKeywordsExit[2];
 extern const std::string_view luaKeywordsLogic[5];
 extern const std::string_view luaCustomKeywords[11];
-extern const std::string_view luaCustomFunctions[75];
+extern const std::string_view luaCustomFunctions[79];
 extern const std::string_view glslKeywordsControlFlow[5];
 extern const std::string_view glslKeywordsDefinition[30];
 extern const std::string_view glslKeywordsExit[3];

@@ -30,6 +30,7 @@ struct LayerSettings {
     bool isDefault() const;
     // Same name and settings.
     bool operator==(const LayerSettings& other) const;
+    // Different name or settings.
     bool operator!=(const LayerSettings& other) const { return !(*this == other); }
 };
 
@@ -68,6 +69,7 @@ struct LayerTable {
     std::string displayName(std::int8_t z) const;
     // Same layers, groups and origin.
     bool operator==(const LayerTable& other) const;
+    // Different layers, groups or origin.
     bool operator!=(const LayerTable& other) const { return !(*this == other); }
 };
 

@@ -72,8 +72,8 @@ public:
         std::string source;                     // a shader's text as last read
         // A texture's filtering as its level file stored it. Headless readers create no texture
         // and keep the flags here, so that what they save or export still carries them.
-        bool smooth = false;
-        bool repeated = false;
+        bool smooth = false;   // drawn with linear filtering
+        bool repeated = false; // repeats beyond its edges
 
         // Whether it holds a texture, font or uniform list already.
         bool hasResource() const { return texture || font || uniforms; }

@@ -14,7 +14,7 @@ class TileMap;
 
 // A cell's shape where the map puts it.
 struct PlacedShape {
-    TileShape::Kind kind = TileShape::Kind::Rectangle;
+    TileShape::Kind kind = TileShape::Kind::Rectangle; // the shape's form in the tile set
     // Level coordinates: a rectangle's or an ellipse's box as four corners (top-left, top-right,
     // bottom-right, bottom-left of the cell's pixels), a polygon's vertices, a point's position.
     std::vector<sf::Vector2f> points;

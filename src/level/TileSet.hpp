@@ -21,17 +21,20 @@ struct TileFrame {
     std::uint16_t cell = 0;    // the atlas cell shown
     std::int32_t duration = 100; // how long it shows, in milliseconds (at least 1)
 
+    // Whether both frames show the same cell for the same time.
     bool operator==(const TileFrame& o) const { return cell == o.cell && duration == o.duration; }
 };
 
 // A collision shape in the cell's own pixels (0, 0 is the cell's top-left corner).
 struct TileShape {
+    // The shape's form; the order is the one level files store.
     enum class Kind : std::uint8_t { Rectangle, Ellipse, Polygon, Point };
-    Kind kind = Kind::Rectangle;
+    Kind kind = Kind::Rectangle;      // which of the members below describe the shape
     sf::FloatRect rect;               // Rectangle and Ellipse: the box; Point: the position (left, top)
     std::vector<sf::Vector2f> points; // Polygon: the vertices in order, at least 3, not crossing
     std::string name;                 // a name the game may look for ("feet", "ladder")
 
+    // Whether both shapes have the same kind, box, points and name.
     bool operator==(const TileShape& o) const;
 };
 
@@ -49,6 +52,7 @@ struct TileData {
     // Index of the frame showing `ms` milliseconds after the start, as Tiled counts: a frame
     // still shows at the very millisecond its duration ends. 0 when not animated.
     std::size_t frameAt(std::uint64_t ms) const;
+    // Whether both cells hold the same animation, shapes, type and properties.
     bool operator==(const TileData& o) const;
 };
 
@@ -70,7 +74,9 @@ struct TileSet {
     bool animated() const;
     // Cells per row and number of whole or cut cells of an atlas of `atlasSize` pixels.
     sf::Vector2u atlasGrid(sf::Vector2u atlasSize) const;
+    // Whether both sets have the same cell size, gap and cell data.
     bool operator==(const TileSet& o) const { return cellSize == o.cellSize && gap == o.gap && tiles == o.tiles; }
+    // Whether the sets differ in anything operator== compares.
     bool operator!=(const TileSet& o) const { return !(*this == o); }
 };
 

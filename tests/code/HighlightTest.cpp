@@ -3,8 +3,11 @@
 
 #include "code/Highlight.hpp"
 #include "code/Vocabulary.hpp"
+#include "script/LuaApi.hpp"
 
 #include <SFML/Graphics/RenderTexture.hpp>
+
+#include <algorithm>
 
 using rux::CodeLanguage;
 
@@ -78,6 +81,15 @@ TEST(Highlight, LinesOfLuaAndGlsl) {
         EXPECT_EQ(Colours(c.language, c.line, c.startsInComment, &ends), c.colours) << codetest::Narrow(c.line);
         EXPECT_EQ(ends, c.endsInComment) << codetest::Narrow(c.line);
     }
+}
+
+// The word list is kept by hand beside the functions scripts get; one left out is shown as a
+// plain name in the code editor.
+TEST(Highlight, EveryScriptFunctionIsColouredAsOne) {
+    const auto words = rux::WordList(CodeLanguage::Lua, rux::WordClass::CustomFunction);
+    for (const auto& group : rux::LuaApi::Groups())
+        for (const auto& function : group.functions)
+            EXPECT_NE(std::find(words.begin(), words.end(), function.name), words.end()) << function.name;
 }
 
 TEST(Highlight, VocabularySizes) {
