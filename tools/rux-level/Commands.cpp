@@ -94,7 +94,8 @@ bool Listed(const std::vector<std::string>& names, const std::string& name) {
 
 } // namespace
 
-void PickLayers(rux::Level& level, const RenderOptions& options) {
+void ApplyRenderOptions(rux::Level& level, const RenderOptions& options) {
+    level.setAnimationTime(options.advanceAnimations);
     if (options.hideLayers.empty() && options.showLayers.empty() && !options.ignoreVisibility) return;
     rux::LayerTable& table = level.layers;
     if (options.ignoreVisibility)
@@ -227,8 +228,7 @@ int Render(const std::string& in, const std::string& out, const RenderOptions& o
     if (found == level.objects.end() || !found->second.camera)
         return Fail(in, "no camera named \"" + cameraName + "\"");
     const rux::Camera& camera = *found->second.camera;
-    PickLayers(level, options);
-    level.setAnimationTime(options.advanceAnimations);
+    ApplyRenderOptions(level, options);
 
     unsigned width = options.width, height = options.height;
     sf::View view = camera;

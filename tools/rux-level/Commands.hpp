@@ -44,8 +44,8 @@ struct RenderOptions {
     bool ignoreVisibility = false;       // hidden layers and groups are drawn too
     std::uint64_t advanceAnimations = 0; // milliseconds the tile animations have run
 };
-// Sets the visibility of every layer the level draws as the options ask.
-void PickLayers(rux::Level& level, const RenderOptions& options);
+// Sets the animation clock and the visibility of every layer the level draws as the options ask.
+void ApplyRenderOptions(rux::Level& level, const RenderOptions& options);
 // Writes a picture drawn onto a transparent target as OUT (its colours unmultiplied by their
 // alpha), replaced in one step; false after a line on stderr.
 bool SaveImage(sf::Image image, const std::string& out);

@@ -75,8 +75,7 @@ int RenderWorld(const std::string& project, const std::string& only, const std::
             if (!world.loadLevel(entry.name, level, error)) return Fail(project, error);
         }
         missing = missing || level.assetsMissing;
-        PickLayers(level, options);
-        level.setAnimationTime(options.advanceAnimations);
+        ApplyRenderOptions(level, options);
         // Parallax layers show at their own place when the view is centred on the level's origin.
         sf::View view(sf::FloatRect(float(box.left - entry.position.x), float(box.top - entry.position.y),
                                     float(box.width), float(box.height)));
